@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/prompts.h"
+
+namespace karvelin::cli {
+
+enum ExitCode {
+    kCompleted = 0,
+    kStopped = 1,     // the user stopped, or the plan was refused
+    kUsageError = 2,
+    kFileError = 3,
+};
+
+// `args` are the arguments after the command word.
+int RunSplitCommand(const std::vector<std::string>& args, Prompts& prompts);
+int RunJoinCommand(const std::vector<std::string>& args, Prompts& prompts);
+
+}  // namespace karvelin::cli

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace karvelin {
+
+// The platform's path separator: '/' here, '\' on Windows.
+char PathSeparator();
+
+// Empty stays empty; otherwise a separator is appended unless the path ends in one.
+std::string FolderWithBackslash(const std::string& path);
+
+// The last path component.
+std::string FileNameOf(const std::string& path);
+
+// Everything before the last path component, with its trailing separator ("" when none).
+std::string FolderOf(const std::string& path);
+
+// The extension of the last path component with its dot, "" when that name has no dot.
+std::string ExtensionOf(const std::string& path);
+
+// Replaces the text from the last dot of the last path component on with `extension` (which
+// carries its dot); a name without a dot gets `extension` appended.
+std::string ReplaceExtension(const std::string& path, const std::string& extension);
+
+// Compares file names without regard to letter case (ASCII and Latin letters of Windows-1252).
+bool SameNameIgnoringCase(const std::string& a, const std::string& b);
+
+// Looks `fileName` up in `folder` without regard to letter case. An exact match wins; otherwise
+// the first entry whose name matches ignoring case. Returns the full path as it is on disk.
+std::optional<std::string> FindFileIgnoringCase(const std::string& folder,
+                                                const std::string& fileName);
+
+// Whether two paths name the same existing file (same device and inode), whatever their names.
+bool IsSameFile(const std::string& a, const std::string& b);
+
+}  // namespace karvelin

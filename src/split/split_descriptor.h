@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace karvelin {
+
+struct SplitDescriptor {
+    std::string extension;  // without the dot
+    int count = 0;
+    std::int64_t size = 0;
+};
+
+// A descriptor that opened but whose lines do not hold a usable extension, count or size.
+class DescriptorError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Writes `basePath` with extension ".KVL": the extension (its leading dot dropped), the count and
+// the size, three CR LF lines in Windows-1252. Throws FileError.
+void WriteSplitDescriptor(const std::string& basePath, const std::string& extension, int count,
+                          std::int64_t size);
+
+// The descriptor beside a part or descriptor file, found without regard to letter case; the
+// ".KVL" name when none is there.
+std::string SplitDescriptorPath(const std::string& filePath);
+
+// Reads the descriptor beside `filePath`. Nothing when it cannot be opened (the caller then
+// shows UnreadableDescriptorMessage()); DescriptorError when a line does not convert.
+std::optional<SplitDescriptor> ReadSplitDescriptor(const std::string& filePath);
+
+// The three-line message asking the user to type the extension, through the message lookup.
+std::string UnreadableDescriptorMessage();
+
+}  // namespace karvelin

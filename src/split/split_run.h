@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/file.h"
+
+namespace karvelin {
+
+struct SplitRequest {
+    std::string sourcePath;
+    std::int64_t sourceSize = 0;  // S, as shown when the file was selected
+    std::int64_t partSize = 0;    // P
+    std::string targetPath;       // target folder followed by the source file's name
+    bool writeBatch = true;
+    std::string webAddress;       // line 9 of the batch file
+};
+
+struct SplitHooks {
+    // Asked before every part with the full part size; may move `targetPath` to another folder.
+    // `keep` holds the source and every file the run has written so far. False stops the run.
+    std::function<bool(std::string& targetPath, std::int64_t partSize,
+                       const std::vector<std::string>& keep)>
+        checkTarget;
+    // Part `part` of `partCount` is begun.
+    std::function<void(int part, int partCount)> progress;
+    CopyPulse pulse;
+};
+
+struct SplitResult {
+    bool completed = false;   // false: the user stopped at a target check
+    int partCount = 0;        // N
+    int partsWritten = 0;
+    std::string targetPath;   // the final target path (its folder holds the last part)
+    bool batchWritten = false;
+    std::string batchNote;    // why no batch file was written although asked for
+};
+
+// A run refused before anything was written, with the text to show.
+class SplitRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Cuts the source into parts; throws FileError on a file error (what was written stays).
+SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks);
+
+// "F wurde im Ordner" CR folder CR "in N Teile geteilt.", through the message lookup, with the
+// batch note when there is one.
+std::string SplitClosingMessage(const SplitRequest& request, const SplitResult& result);
+
+}  // namespace karvelin

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "platform/drives.h"
+
+namespace karvelin::testing {
+
+// Drives by folder: the longest folder prefix of a path decides its free space and type; a path
+// under no configured folder has free space -1.
+class FakeDrives : public Drives {
+public:
+    struct Drive {
+        std::int64_t freeSpace = -1;
+        bool removable = false;
+    };
+
+    FakeDrives& set(const std::string& folder, std::int64_t freeSpace, bool removable = false) {
+        drives_[folder] = {freeSpace, removable};
+        return *this;
+    }
+
+    std::int64_t freeSpace(const std::string& path) const override { return find(path).freeSpace; }
+    bool isRemovable(const std::string& path) const override { return find(path).removable; }
+
+private:
+    Drive find(const std::string& path) const {
+        Drive best;
+        std::size_t bestLength = 0;
+        for (const auto& [folder, drive] : drives_) {
+            if (path.compare(0, folder.size(), folder) == 0 && folder.size() >= bestLength) {
+                best = drive;
+                bestLength = folder.size();
+            }
+        }
+        return best;
+    }
+
+    std::map<std::string, Drive> drives_;
+};
+
+}  // namespace karvelin::testing
