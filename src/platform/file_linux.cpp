@@ -1,0 +1,236 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+#include "platform/file.h"
+#include "platform/file_error.h"
+
+namespace karvelin {
+
+namespace {
+
+// Between two pulses: large enough that the calls cost nothing next to the copy, small enough
+// that even a slow stick lets a window repaint several times a second.
+constexpr std::int64_t kPulseChunkBytes = std::int64_t{4} << 20;
+
+// The read/write fallback's buffer. 1 to 4 MiB copy equally fast once page-aligned (unaligned
+// ones are far slower); the smaller end keeps peak memory low.
+constexpr std::size_t kCopyBufferBytes = std::size_t{1} << 20;
+
+const char kShortSourceText[] = "File is shorter than expected";
+
+struct FreeDeleter {
+    void operator()(char* buffer) const { std::free(buffer); }
+};
+
+// One buffer per thread, made on first use and kept for every later copy, so a run with many
+// parts does not allocate per part and two runs on different threads never share one.
+char* CopyBuffer() {
+    thread_local std::unique_ptr<char, FreeDeleter> buffer;
+    if (!buffer) {
+        const auto pageSize = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        buffer.reset(static_cast<char*>(std::aligned_alloc(pageSize, kCopyBufferBytes)));
+        if (!buffer) {
+            throw FileError::FromErrno("", ENOMEM);
+        }
+    }
+    return buffer.get();
+}
+
+struct stat StatOf(const File& file) {
+    struct stat status {};
+    if (fstat(file.descriptor(), &status) != 0) {
+        throw FileError::FromErrno(file.path(), errno);
+    }
+    return status;
+}
+
+// Reads up to `length` bytes at `offset`; fewer only at the end of the file.
+std::size_t ReadAt(const File& source, std::int64_t offset, char* buffer, std::size_t length) {
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t got = pread(source.descriptor(), buffer + done, length - done,
+                                  static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw FileError::FromErrno(source.path(), errno);
+        }
+        if (got == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+// Copies up to `length` bytes through the buffer; returns the bytes copied, fewer only at the
+// end of the source.
+std::int64_t CopyThroughBuffer(const File& source, std::int64_t sourceOffset, File& target,
+                               std::int64_t length) {
+    char* buffer = CopyBuffer();
+    std::int64_t copied = 0;
+    while (copied < length) {
+        const auto wanted = static_cast<std::size_t>(
+            std::min<std::int64_t>(length - copied, static_cast<std::int64_t>(kCopyBufferBytes)));
+        const std::size_t got = ReadAt(source, sourceOffset + copied, buffer, wanted);
+        target.write(std::string_view(buffer, got));
+        copied += static_cast<std::int64_t>(got);
+        if (got < wanted) {
+            break;
+        }
+    }
+    return copied;
+}
+
+// Copies up to `length` bytes in the kernel; returns the bytes copied, or -1 when the kernel
+// cannot copy between these two files. Its errors name neither file, so any failure is left to
+// the buffered copy, which then reports the real one against the right path.
+std::int64_t CopyInKernel(const File& source, std::int64_t sourceOffset, File& target,
+                          std::int64_t length) {
+    auto offset = static_cast<off_t>(sourceOffset);
+    std::int64_t copied = 0;
+    while (copied < length) {
+        const ssize_t got = copy_file_range(source.descriptor(), &offset, target.descriptor(),
+                                            nullptr, static_cast<std::size_t>(length - copied), 0);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return copied == 0 ? -1 : copied;
+        }
+        if (got == 0) {
+            // Pseudo files report an end they do not have; the buffered copy tells.
+            break;
+        }
+        copied += got;
+    }
+    return copied;
+}
+
+// Copies up to `length` bytes, in the kernel while it can, pulsing after every chunk; returns
+// the bytes copied, fewer only at the end of the source.
+std::int64_t CopyRange(const File& source, std::int64_t sourceOffset, File& target,
+                       std::int64_t length, const CopyPulse& pulse) {
+    bool inKernel = true;
+    std::int64_t copied = 0;
+    while (copied < length) {
+        const std::int64_t chunk = std::min(length - copied, kPulseChunkBytes);
+        std::int64_t got =
+            inKernel ? CopyInKernel(source, sourceOffset + copied, target, chunk) : -1;
+        if (got < chunk) {
+            inKernel = false;
+            const std::int64_t kernelPart = std::max<std::int64_t>(got, 0);
+            got = kernelPart + CopyThroughBuffer(source, sourceOffset + copied + kernelPart, target,
+                                                 chunk - kernelPart);
+        }
+        copied += got;
+        if (pulse) {
+            pulse();
+        }
+        if (got < chunk) {
+            break;
+        }
+    }
+    return copied;
+}
+
+}  // namespace
+
+File::File(std::string path, int descriptor) : path_(std::move(path)), descriptor_(descriptor) {}
+
+File::File(File&& other) noexcept
+    : path_(std::move(other.path_)), descriptor_(std::exchange(other.descriptor_, -1)) {}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        if (descriptor_ >= 0) {
+            ::close(descriptor_);
+        }
+        path_ = std::move(other.path_);
+        descriptor_ = std::exchange(other.descriptor_, -1);
+    }
+    return *this;
+}
+
+File::~File() {
+    if (descriptor_ >= 0) {
+        ::close(descriptor_);
+    }
+}
+
+File File::OpenForReading(const std::string& path) {
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        throw FileError::FromErrno(path, errno);
+    }
+    File file(path, descriptor);
+    // A folder opens fine for reading; say so now rather than at the first read.
+    if (S_ISDIR(StatOf(file).st_mode)) {
+        throw FileError::FromErrno(path, EISDIR);
+    }
+    return file;
+}
+
+File File::CreateReplacing(const std::string& path) {
+    if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+        throw FileError::FromErrno(path, errno);
+    }
+    // O_EXCL: the name was just freed; never write through whatever took its place.
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+        throw FileError::FromErrno(path, errno);
+    }
+    return File(path, descriptor);
+}
+
+std::int64_t File::size() const { return static_cast<std::int64_t>(StatOf(*this).st_size); }
+
+void File::write(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw FileError::FromErrno(path_, errno);
+        }
+        if (written == 0) {
+            throw FileError::FromErrno(path_, ENOSPC);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+void File::close() {
+    if (descriptor_ < 0) {
+        return;
+    }
+    const int descriptor = std::exchange(descriptor_, -1);
+    // After EINTR the descriptor is gone on Linux; only real failures are reported.
+    if (::close(descriptor) != 0 && errno != EINTR) {
+        throw FileError::FromErrno(path_, errno);
+    }
+}
+
+void CopyBytes(const File& source, std::int64_t sourceOffset, File& target, std::int64_t length,
+               const CopyPulse& pulse) {
+    if (CopyRange(source, sourceOffset, target, length, pulse) < length) {
+        throw FileError(source.path(), kShortSourceText);
+    }
+}
+
+std::int64_t AppendWholeFile(const File& source, File& target, const CopyPulse& pulse) {
+    const std::int64_t length = source.size();
+    CopyBytes(source, 0, target, length, pulse);
+    return length;
+}
+
+}  // namespace karvelin
