@@ -1,0 +1,90 @@
+#include "platform/drives_linux.h"
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <sstream>
+
+namespace karvelin {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool RemovableFlagSet(const fs::path& deviceFolder) {
+    std::ifstream flag(deviceFolder / "removable");
+    char value = '0';
+    return flag.get(value) && value == '1';
+}
+
+// A partition has no flag of its own; its parent folder is the disk, which has.
+bool DeviceOrDiskRemovable(const fs::path& deviceLink) {
+    std::error_code error;
+    const fs::path device = fs::canonical(deviceLink, error);
+    if (error) return false;
+    return RemovableFlagSet(device) || RemovableFlagSet(device.parent_path());
+}
+
+// The source device of the mount with this device number, as named in mountinfo: the field
+// after the " - " separator and the file system type.
+std::optional<std::string> MountSource(const std::string& mountInfoPath,
+                                       const std::string& deviceNumber) {
+    std::ifstream mountInfo(mountInfoPath);
+    std::string line;
+    while (std::getline(mountInfo, line)) {
+        std::istringstream fields(line);
+        std::string mountId, parentId, number;
+        fields >> mountId >> parentId >> number;
+        if (number != deviceNumber) continue;
+        const auto separator = line.find(" - ");
+        if (separator == std::string::npos) continue;
+        std::istringstream tail(line.substr(separator + 3));
+        std::string type, source;
+        if (tail >> type >> source) return source;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+LinuxDrives::LinuxDrives(std::string sysRoot, std::string mountInfoPath)
+    : sysRoot_(std::move(sysRoot)), mountInfoPath_(std::move(mountInfoPath)) {}
+
+std::int64_t LinuxDrives::freeSpace(const std::string& path) const {
+    std::error_code error;
+    const fs::space_info space = fs::space(path, error);
+    if (error || space.available == static_cast<std::uintmax_t>(-1)) return -1;
+    constexpr auto kMax = static_cast<std::uintmax_t>(std::numeric_limits<std::int64_t>::max());
+    return static_cast<std::int64_t>(std::min(space.available, kMax));
+}
+
+bool LinuxDrives::isRemovable(const std::string& path) const {
+    struct stat status {};
+    if (path.empty() || ::stat(path.c_str(), &status) != 0) return false;
+    const std::string deviceNumber =
+        std::to_string(major(status.st_dev)) + ":" + std::to_string(minor(status.st_dev));
+
+    const fs::path byNumber = fs::path(sysRoot_) / "dev" / "block" / deviceNumber;
+    std::error_code error;
+    if (fs::exists(byNumber, error)) return DeviceOrDiskRemovable(byNumber);
+
+    const auto source = MountSource(mountInfoPath_, deviceNumber);
+    if (!source || !source->starts_with("/dev/")) return false;
+    // /dev/disk/by-… and /dev/mapper names are links to the kernel's own device name.
+    fs::path device = fs::canonical(*source, error);
+    if (error) device = *source;
+    return DeviceOrDiskRemovable(fs::path(sysRoot_) / "class" / "block" / device.filename());
+}
+
+const Drives& SystemDrives() {
+    static const LinuxDrives drives;
+    return drives;
+}
+
+}  // namespace karvelin

@@ -1,0 +1,91 @@
+#include "volumes/target_checks.h"
+
+#include <limits>
+
+#include "lang/message_text.h"
+#include "platform/paths.h"
+
+namespace karvelin {
+
+namespace {
+
+constexpr const char* kNextDisk = "Bitte legen Sie den nächsten Datenträger ein.";
+constexpr const char* kChangeFolder = "Möchten Sie den Zielordner wechseln?";
+
+// The folder whose drive is asked about; a bare file name lies in the working folder.
+std::string DriveQueryPath(const std::string& folder) { return folder.empty() ? "." : folder; }
+
+bool FolderHasRoom(const std::string& folder, std::int64_t amount, const Drives& drives) {
+    return HasRoom(drives.freeSpace(DriveQueryPath(folder)), amount);
+}
+
+// Asks the two-line question; on Yes lets the user pick a folder, which replaces the folder of
+// `path`. False when the user declined.
+bool OfferAnotherFolder(std::string& path, const std::string& firstLineKey, Buttons buttons,
+                        const std::string& preset, Prompts& prompts) {
+    const std::string question =
+        ComposeMessage({Key(firstLineKey), LineBreak(), Key(kChangeFolder)}, {FolderOf(path)});
+    if (prompts.show(MessageKind::Confirmation, question, buttons) != Answer::Yes) return false;
+    if (const auto picked = prompts.chooseFolder(preset)) {
+        path = FolderWithBackslash(*picked) + FileNameOf(path);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CheckSplitTarget(std::string& path, std::int64_t partSize,
+                      const std::vector<std::string>& keep, Prompts& prompts,
+                      const Drives& drives) {
+    while (!FolderHasRoom(FolderOf(path), partSize, drives)) {
+        const std::string folder = FolderOf(path);
+        if (drives.isRemovable(DriveQueryPath(folder))) {
+            // After Yes the disk was cleared: test again without a further question.
+            if (prompts.confirmDeleteFiles(folder, keep)) continue;
+            if (prompts.show(MessageKind::Information, Message(kNextDisk), Buttons::OkCancel) !=
+                Answer::Ok) {
+                return false;
+            }
+        } else if (!OfferAnotherFolder(path,
+                                       "Sie können keine weiteren Teildateien nach %s splitten.",
+                                       Buttons::YesNo, "", prompts)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CheckJoinTarget(std::string& path, std::int64_t totalSize, Prompts& prompts,
+                     const Drives& drives) {
+    while (!FolderHasRoom(FolderOf(path), totalSize, drives)) {
+        if (!OfferAnotherFolder(path, "Sie können keine Dateien nach %s kitten.",
+                                Buttons::YesCancel, path, prompts)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::int64_t LeadingNumber(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    std::int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        const int digit = text[i] - '0';
+        // A number too large for 64 bits asks for more than any drive holds.
+        value = value > (kMax - digit) / 10 ? kMax : value * 10 + digit;
+    }
+    return negative ? -value : value;
+}
+
+std::optional<std::string> FreeSpaceText(const std::string& folder, const Drives& drives) {
+    if (folder.empty()) return std::string();
+    const std::int64_t free = drives.freeSpace(folder);
+    if (free < 0) return std::nullopt;
+    return Message("%.0n Bytes frei", {free});
+}
+
+}  // namespace karvelin
