@@ -16,7 +16,7 @@ struct SplitRequest {
     std::int64_t partSize = 0;    // P
     std::string targetPath;       // target folder followed by the source file's name
     bool writeBatch = true;
-    std::string webAddress;       // line 9 of the batch file
+    std::string webAddress;  // line 9 of the batch file
 };
 
 struct SplitHooks {
@@ -31,25 +31,29 @@ struct SplitHooks {
 };
 
 struct SplitResult {
-    bool completed = false;   // false: the user stopped at a target check
-    int partCount = 0;        // N
+    bool completed = false;  // false: the user stopped at a target check
+    int partCount = 0;       // N
     int partsWritten = 0;
-    std::string targetPath;   // the final target path (its folder holds the last part)
+    std::string targetPath;  // the final target path (its folder holds the last part)
     bool batchWritten = false;
-    std::string batchNote;    // why no batch file was written although asked for
+    std::string batchNote;       // why no batch file was written although asked for
+    std::string descriptorNote;  // why the descriptor records no extension although F has one
 };
 
-// A run refused before anything was written, with the text to show.
+// A run that would write over its own source (or whose plan does not hold), with the text to
+// show. Thrown before anything is written, or before the file in question when a target check
+// moved the target mid-run; what was written stays.
 class SplitRefused : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// Cuts the source into parts; throws FileError on a file error (what was written stays).
+// Cuts the source into parts, reading it once front to back up to request.sourceSize. Throws
+// FileError on a file error (what was written stays) and SplitRefused as above.
 SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks);
 
 // "F wurde im Ordner" CR folder CR "in N Teile geteilt.", through the message lookup, with the
-// batch note when there is one.
+// descriptor and batch notes, each on a line of its own, when there are any.
 std::string SplitClosingMessage(const SplitRequest& request, const SplitResult& result);
 
 }  // namespace karvelin

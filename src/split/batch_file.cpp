@@ -1,0 +1,90 @@
+#include "split/batch_file.h"
+
+#include <stdexcept>
+
+#include "lang/message_text.h"
+#include "platform/ansi_codec.h"
+#include "platform/file.h"
+#include "platform/paths.h"
+
+namespace karvelin {
+
+namespace {
+
+constexpr const char* kFixedLines[] = {
+    "echo off",
+    "cls",
+    "echo .",
+    "echo    Diese Datei wurde mit",
+    "echo          Karvelin",
+    "echo    Version 5.33 geteilt.",
+    "echo .",
+    "echo  Aktuelle Versionen finden Sie unter",
+};
+constexpr const char* kClosingLines[] = {"echo .", "echo .", "pause"};
+constexpr const char* kLineEnd = "\r\n";
+
+// The command processor expands "%" even inside double quotes; "%%" stands for one.
+std::string Quoted(const std::string& name) {
+    std::string quoted = "\"";
+    for (char c : name) {
+        quoted += c;
+        if (c == '%') quoted += '%';
+    }
+    return quoted + "\"";
+}
+
+bool HasQuoteOrControl(const std::string& name) {
+    for (unsigned char c : name) {
+        if (c == '"' || c < 0x20 || c == 0x7F) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string CopyCommand(const std::vector<std::string>& partNames, const std::string& sourceName) {
+    std::string command = "copy /b  ";
+    for (std::size_t i = 0; i < partNames.size(); ++i) {
+        if (i > 0) command += " + ";
+        command += Quoted(partNames[i]);
+    }
+    return command + " " + Quoted(sourceName);
+}
+
+std::string BatchFileNameProblem(const std::string& name) {
+    if (!Utf8ToAnsi(name)) {
+        return Message(
+            "Es wurde keine Batch-Datei geschrieben, da der Dateiname %s Zeichen enthält, die "
+            "der Windows-Zeichensatz nicht kennt.",
+            {name});
+    }
+    if (HasQuoteOrControl(name)) {
+        return Message(
+            "Es wurde keine Batch-Datei geschrieben, da der Dateiname %s ein Anführungszeichen "
+            "oder Steuerzeichen enthält.",
+            {name});
+    }
+    return {};
+}
+
+void WriteBatchFile(const std::string& targetPath, const std::string& copyCommand,
+                    const std::string& webAddress) {
+    std::string text;
+    for (const char* line : kFixedLines) text += std::string(line) + kLineEnd;
+    text += "echo  " + webAddress + kLineEnd;
+    for (const char* line : kClosingLines) text += std::string(line) + kLineEnd;
+    text += copyCommand + kLineEnd;
+    std::optional<std::string> ansi = Utf8ToAnsi(text);
+    if (!ansi) throw std::invalid_argument("batch file text is not Windows-1252: " + copyCommand);
+
+    File file = File::CreateReplacing(BatchFilePath(targetPath));
+    file.write(*ansi);
+    file.close();
+}
+
+std::string BatchFilePath(const std::string& targetPath) {
+    return ReplaceExtension(targetPath, ".bat");
+}
+
+}  // namespace karvelin

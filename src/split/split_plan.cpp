@@ -1,0 +1,76 @@
+#include "split/split_plan.h"
+
+#include <limits>
+
+#include "lang/message_text.h"
+#include "platform/paths.h"
+
+namespace karvelin {
+
+std::string PartNumberText(int n) {
+    std::string digits = std::to_string(n);
+    if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+    return digits;
+}
+
+std::string PartFileName(const std::string& basePath, int n) {
+    return ReplaceExtension(basePath, "." + PartNumberText(n));
+}
+
+std::optional<std::int64_t> ParseWholeNumber(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i == text.size()) return std::nullopt;
+    // Accumulated as a negative number, so that the most negative value still fits.
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    std::int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        if (c < '0' || c > '9') return std::nullopt;
+        int digit = c - '0';
+        if (value < (kMin + digit) / 10) return std::nullopt;
+        value = value * 10 - digit;
+    }
+    if (negative) return value;
+    if (value == kMin) return std::nullopt;
+    return -value;
+}
+
+std::int64_t PartCountForSize(std::int64_t sourceSize, std::int64_t partSize) {
+    return sourceSize / partSize + (sourceSize % partSize != 0 ? 1 : 0);
+}
+
+std::int64_t PartSizeForCount(std::int64_t sourceSize, std::int64_t count) {
+    return sourceSize / count + 1;
+}
+
+std::int64_t RunPartCount(std::int64_t sourceSize, std::int64_t partSize) {
+    std::int64_t count = PartCountForSize(sourceSize, partSize);
+    return count < 1 ? 1 : count;
+}
+
+std::variant<SplitPlan, PlanRefusal> CheckSplitPlan(std::int64_t sourceSize,
+                                                    const std::string& partSizeText) {
+    std::optional<std::int64_t> partSize = ParseWholeNumber(partSizeText);
+    if (!partSize || *partSize <= 0) return PlanRefusal::MissingSize;
+    std::int64_t count = RunPartCount(sourceSize, *partSize);
+    if (count > kMaxParts) return PlanRefusal::TooManyParts;
+    return SplitPlan{*partSize, static_cast<int>(count)};
+}
+
+std::string PlanRefusalMessage(PlanRefusal refusal) {
+    switch (refusal) {
+        case PlanRefusal::MissingSize:
+            return Message("Größe oder Anzahl der Zieldateien muss angegeben werden.");
+        case PlanRefusal::TooManyParts:
+            return Message("Sie können die Datei in maximal 999 splitten.");
+    }
+    return {};
+}
+
+}  // namespace karvelin

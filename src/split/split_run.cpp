@@ -1,0 +1,114 @@
+#include "split/split_run.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "lang/message_text.h"
+#include "platform/paths.h"
+#include "split/batch_file.h"
+#include "split/split_descriptor.h"
+#include "split/split_plan.h"
+
+namespace karvelin {
+
+namespace {
+
+constexpr const char* kWouldOverwriteSource =
+    "Die Datei %s ist die Quelldatei selbst und darf beim Splitten nicht überschrieben werden.";
+constexpr const char* kExtensionNotRecorded =
+    "Die Dateiendung von %s konnte nicht in die KVL-Datei geschrieben werden; geben Sie sie beim "
+    "Zusammensetzen von Hand ein.";
+
+void RefuseIfSource(const std::string& path, const std::string& sourcePath) {
+    if (IsSameFile(path, sourcePath)) throw SplitRefused(Message(kWouldOverwriteSource, {path}));
+}
+
+std::string DescriptorPathFor(const std::string& targetPath) {
+    return ReplaceExtension(targetPath, ".KVL");
+}
+
+// Every file the run would write at `targetPath`: refused before the first byte is written.
+void RefuseWritingOverSource(const SplitRequest& request, int partCount) {
+    RefuseIfSource(DescriptorPathFor(request.targetPath), request.sourcePath);
+    for (int k = 1; k <= partCount; ++k) {
+        RefuseIfSource(PartFileName(request.targetPath, k), request.sourcePath);
+    }
+    if (request.writeBatch) RefuseIfSource(BatchFilePath(request.targetPath), request.sourcePath);
+}
+
+}  // namespace
+
+SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
+    const std::string fileName = FileNameOf(request.targetPath);
+    if (fileName.empty()) throw std::invalid_argument("target path names no file");
+    if (request.partSize <= 0) throw SplitRefused(PlanRefusalMessage(PlanRefusal::MissingSize));
+    const std::int64_t partCount = RunPartCount(request.sourceSize, request.partSize);
+    if (partCount > kMaxParts) throw SplitRefused(PlanRefusalMessage(PlanRefusal::TooManyParts));
+
+    SplitResult result;
+    result.partCount = static_cast<int>(partCount);
+    result.targetPath = request.targetPath;
+    RefuseWritingOverSource(request, result.partCount);
+
+    const File source = File::OpenForReading(request.sourcePath);
+    std::vector<std::string> keep{request.sourcePath};
+    std::vector<std::string> partNames;
+    std::string extension = ExtensionOf(fileName);
+    if (!DescriptorCanRecord(extension.empty() ? extension : extension.substr(1))) {
+        // The join then asks for the extension, as for a descriptor without one.
+        result.descriptorNote = Message(kExtensionNotRecorded, {fileName});
+        extension.clear();
+    }
+
+    std::int64_t offset = 0;
+    do {
+        if (hooks.checkTarget && !hooks.checkTarget(result.targetPath, request.partSize, keep)) {
+            return result;
+        }
+        if (result.partsWritten == 0) {
+            const std::string descriptor = DescriptorPathFor(result.targetPath);
+            RefuseIfSource(descriptor, request.sourcePath);
+            WriteSplitDescriptor(result.targetPath, extension, result.partCount,
+                                 request.sourceSize);
+            keep.push_back(descriptor);
+        }
+        const int part = result.partsWritten + 1;
+        if (hooks.progress) hooks.progress(part, result.partCount);
+
+        const std::string partPath = PartFileName(result.targetPath, part);
+        RefuseIfSource(partPath, request.sourcePath);
+        File target = File::CreateReplacing(partPath);
+        keep.push_back(partPath);
+        const std::int64_t length = std::min(request.partSize, request.sourceSize - offset);
+        CopyBytes(source, offset, target, length, hooks.pulse);
+        target.close();
+        offset += length;
+        result.partsWritten = part;
+        partNames.push_back(FileNameOf(partPath));
+    } while (offset < request.sourceSize);
+
+    result.completed = true;
+    if (!request.writeBatch) return result;
+
+    // The part names hold nothing but the source name's characters, digits and a dot.
+    result.batchNote = BatchFileNameProblem(fileName);
+    if (!result.batchNote.empty()) return result;
+    RefuseIfSource(BatchFilePath(result.targetPath), request.sourcePath);
+    WriteBatchFile(result.targetPath, CopyCommand(partNames, fileName), request.webAddress);
+    result.batchWritten = true;
+    return result;
+}
+
+std::string SplitClosingMessage(const SplitRequest& request, const SplitResult& result) {
+    std::string message =
+        ComposeMessage({Literal(FileNameOf(request.sourcePath) + " "), Key("wurde im Ordner"),
+                        LineBreak(), Literal(FolderWithBackslash(FolderOf(result.targetPath))),
+                        LineBreak(), Key("in %d Teile geteilt.")},
+                       {std::int64_t{result.partCount}});
+    for (const std::string& note : {result.descriptorNote, result.batchNote}) {
+        if (!note.empty()) message += "\r" + note;
+    }
+    return message;
+}
+
+}  // namespace karvelin
