@@ -1,0 +1,198 @@
+#include "join/join_run.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <vector>
+
+#include "join/part_set.h"
+#include "lang/message_text.h"
+#include "platform/file_error.h"
+#include "platform/paths.h"
+#include "split/split_plan.h"
+
+namespace karvelin {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kNextDisk = "Bitte legen Sie den nächsten Datenträger ein.";
+
+// The names of one part set in its source folder.
+struct PartSet {
+    std::string folder;  // with its trailing separator
+    std::string baseName;
+    int count;
+
+    std::string partName(int i) const { return baseName + "." + PartNumberText(i); }
+    std::string partPath(int i) const { return folder + partName(i); }
+    std::string descriptorName() const { return baseName + ".KVL"; }
+    std::string batchName() const { return baseName + ".BAT"; }
+};
+
+bool FileExists(const std::string& path) {
+    std::error_code error;
+    return fs::exists(path, error);
+}
+
+bool SameFolder(const std::string& a, const std::string& b) {
+    const auto normal = [](const std::string& folder) {
+        return fs::path(FolderWithBackslash(folder.empty() ? "." : folder)).lexically_normal();
+    };
+    return normal(a) == normal(b) || IsSameFile(a.empty() ? "." : a, b.empty() ? "." : b);
+}
+
+[[noreturn]] void RefuseTarget(const std::string& target) {
+    throw JoinRefused(ComposeMessage(
+        {Key("Die Zieldatei %s gehört selbst zu den Teildateien und kann nicht überschrieben "
+             "werden."),
+         LineBreak(),
+         Key("Bitte geben Sie eine andere Dateiendung oder einen anderen Zielordner an.")},
+        {target}));
+}
+
+// A target that is a member of the set would be deleted at the overwrite question or grow while
+// it is read; it is refused by name (any letter case) and by identity (links, other spellings).
+void RefuseTargetInsideTheSet(const std::string& target, const PartSet& set) {
+    std::vector<std::string> memberPaths;
+    for (const std::string& companion : {set.descriptorName(), set.batchName()}) {
+        memberPaths.push_back(
+            FindFileIgnoringCase(set.folder, companion).value_or(set.folder + companion));
+    }
+    for (int i = 1; i <= set.count; ++i) memberPaths.push_back(set.partPath(i));
+
+    const bool inSourceFolder = SameFolder(FolderOf(target), set.folder);
+    const bool targetExists = FileExists(target);
+    for (const std::string& member : memberPaths) {
+        if (inSourceFolder && SameNameIgnoringCase(FileNameOf(target), FileNameOf(member))) {
+            RefuseTarget(target);
+        }
+        if (targetExists && IsSameFile(target, member)) RefuseTarget(target);
+    }
+}
+
+// Asks before replacing an existing target and deletes it on Yes. False when the user keeps it.
+bool MayReplace(const std::string& target, Prompts& prompts) {
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(target, error))) return true;
+    const Answer answer = prompts.show(
+        MessageKind::Confirmation,
+        Message("Wollen Sie die bestehende Datei %s überschreiben?", {target}), Buttons::YesNo);
+    if (answer != Answer::Yes) {
+        prompts.show(MessageKind::Plain,
+                     Message("Die Datei %s wurde nicht zusammengesetzt.", {target}), Buttons::Ok);
+        return false;
+    }
+    // The old file goes now, so its space counts as free at the free-space test. A folder of
+    // that name stays; creating the target then reports it.
+    if (!fs::is_directory(target, error)) fs::remove(target, error);
+    return true;
+}
+
+// Waits for a missing part until it is there; false when the user cancels.
+bool WaitForPart(const std::string& partPath, Prompts& prompts) {
+    while (!FileExists(partPath)) {
+        if (prompts.show(MessageKind::Information, Message(kNextDisk), Buttons::OkCancel) !=
+            Answer::Ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void AppendPart(const std::string& partPath, File& target, const JoinHooks& hooks,
+                std::int64_t& bytesWritten) {
+    std::error_code error;
+    // A folder opens for reading on Linux; it is no part and no missing disk either.
+    if (fs::is_directory(partPath, error)) throw FileError::FromErrno(partPath, EISDIR);
+    const File part = File::OpenForReading(partPath);
+    bytesWritten += AppendWholeFile(part, target, hooks.pulse);
+}
+
+void DeleteSet(const PartSet& set) {
+    std::error_code ignored;
+    for (int i = 1; i <= set.count; ++i) fs::remove(set.partPath(i), ignored);
+    // The batch file is written as ".bat" and looked for as ".BAT": letter case does not matter.
+    for (const std::string& companion : {set.descriptorName(), set.batchName()}) {
+        if (const auto found = FindFileIgnoringCase(set.folder, companion)) {
+            fs::remove(*found, ignored);
+        }
+    }
+}
+
+std::string ClosingMessage(const JoinResult& result, std::int64_t expectedSize) {
+    std::vector<MessagePiece> pieces{Literal(result.targetPath), Fixed(" "),
+                                     Key("wurde zusammengesetzt.")};
+    std::vector<MessageArg> args;
+    if (result.partsDeleted) {
+        pieces.push_back(LineBreak());
+        pieces.push_back(Key("Die Teildateien wurden gelöscht."));
+    }
+    if (result.sizeDiffers) {
+        pieces.push_back(LineBreak());
+        pieces.push_back(
+            Key("Die zusammengesetzte Datei ist %d Bytes groß, erwartet wurden %d "
+                "Bytes: Teildateien fehlen oder sind beschädigt."));
+        args = {result.bytesWritten, expectedSize};
+    }
+    return ComposeMessage(pieces, args);
+}
+
+}  // namespace
+
+JoinResult RunJoin(const JoinRequest& request, Prompts& prompts, const JoinHooks& hooks) {
+    if (request.extension.empty()) {
+        throw JoinRefused(Message("Die Dateiendung für die Zieldatei muss angegeben werden."));
+    }
+    if (request.partCount < 1 || request.partCount > kMaxParts) {
+        throw JoinRefused(
+            Message("Die Anzahl der Teildateien muss zwischen 1 und %d liegen.", {kMaxParts}));
+    }
+    const PartSet set{FolderWithBackslash(request.sourceFolder),
+                      PartSetBaseName(FileNameOf(request.selectedName)), request.partCount};
+
+    JoinResult result;
+    result.targetPath =
+        FolderWithBackslash(request.targetFolder) + set.baseName + "." + request.extension;
+    RefuseTargetInsideTheSet(result.targetPath, set);
+
+    if (!MayReplace(result.targetPath, prompts)) {
+        result.outcome = JoinOutcome::NotOverwritten;
+        return result;
+    }
+    const std::string checkedPath = result.targetPath;
+    if (hooks.checkTarget && !hooks.checkTarget(result.targetPath, request.totalSize)) {
+        result.outcome = JoinOutcome::TargetRefused;
+        return result;
+    }
+    if (result.targetPath != checkedPath) {
+        // A folder picked at the free-space question may hold a file of that name, or the parts.
+        RefuseTargetInsideTheSet(result.targetPath, set);
+        if (!MayReplace(result.targetPath, prompts)) {
+            result.outcome = JoinOutcome::NotOverwritten;
+            return result;
+        }
+    }
+
+    File target = File::CreateReplacing(result.targetPath);
+    for (int i = 1; i <= set.count; ++i) {
+        if (!WaitForPart(set.partPath(i), prompts)) {
+            result.outcome = JoinOutcome::Cancelled;
+            return result;
+        }
+        if (hooks.progress) hooks.progress(i, set.count);
+        AppendPart(set.partPath(i), target, hooks, result.bytesWritten);
+    }
+    target.close();
+
+    result.outcome = JoinOutcome::Joined;
+    result.sizeDiffers = result.bytesWritten != request.totalSize;
+    if (request.deleteParts) {
+        DeleteSet(set);
+        result.partsDeleted = true;
+    }
+    result.message = ClosingMessage(result, request.totalSize);
+    return result;
+}
+
+}  // namespace karvelin
