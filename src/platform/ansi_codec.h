@@ -15,4 +15,12 @@ std::string AnsiToUtf8(std::string_view ansi);
 // Nothing when the text is not valid UTF-8 or holds a character Windows-1252 cannot write.
 std::optional<std::string> Utf8ToAnsi(std::string_view utf8);
 
+// As Utf8ToAnsi, but every character Windows-1252 cannot write (and every byte that is not
+// valid UTF-8) becomes `replacement`.
+std::string Utf8ToAnsiReplacing(std::string_view utf8, char replacement = '?');
+
+// `utf8` with the capital letters of Windows-1252 (ASCII, À–Þ without ×, Š, Œ, Ž, Ÿ) made
+// small, for comparisons that ignore letter case. Other characters and invalid bytes stay.
+std::string CaseFolded(std::string_view utf8);
+
 }  // namespace karvelin

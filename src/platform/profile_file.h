@@ -10,7 +10,8 @@ namespace karvelin {
 // "=" ends the key, values are trimmed and lose one pair of surrounding quotes, at most 2047
 // characters come back, a new key goes to the end of its section and a new section to the end
 // of the file, and every other line is left as it was. Reading never creates the file.
-// The file is Windows-1252 on disk; names and values are UTF-8 here.
+// The file is Windows-1252 on disk; names and values are UTF-8 here. Lines may end in CR LF,
+// LF or CR. When the same section appears twice, only the first one counts.
 class ProfileFile {
 public:
     static constexpr std::size_t kMaxValueLength = 2047;
@@ -20,8 +21,8 @@ public:
     const std::string& path() const { return path_; }
 
     // Nothing when the file, the section or the key is missing; "" when the key is empty.
-    std::optional<std::string> readString(const std::string& section,
-                                          const std::string& key) const;
+    // A file that cannot be read counts as missing.
+    std::optional<std::string> readString(const std::string& section, const std::string& key) const;
     std::string readString(const std::string& section, const std::string& key,
                            const std::string& fallback) const;
 
@@ -31,7 +32,9 @@ public:
                           long long fallback) const;
 
     // Creates the file, the section or the key as needed. Throws FileError when the file cannot
-    // be written.
+    // be read or written; the file is replaced as a whole, so it is never left half-written.
+    // A character the file cannot hold on one line in Windows-1252 (a line break, NUL, or one
+    // outside that code page) is written as "?".
     void writeString(const std::string& section, const std::string& key, const std::string& value);
     void writeInteger(const std::string& section, const std::string& key, long long value);
 

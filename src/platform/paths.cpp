@@ -1,0 +1,83 @@
+#include "platform/paths.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <memory>
+
+#include "platform/ansi_codec.h"
+
+namespace karvelin {
+namespace {
+
+std::size_t NameStart(const std::string& path) {
+    const auto separator = path.rfind(PathSeparator());
+    return separator == std::string::npos ? 0 : separator + 1;
+}
+
+// Position of the extension's dot within `path`, npos when the last component has none.
+std::size_t ExtensionStart(const std::string& path) {
+    const auto dot = path.rfind('.');
+    return dot == std::string::npos || dot < NameStart(path) ? std::string::npos : dot;
+}
+
+// Directories are never the file looked for; a link to a file counts as that file.
+bool IsFileEntry(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+char PathSeparator() { return '/'; }
+
+std::string FolderWithBackslash(const std::string& path) {
+    if (path.empty() || path.back() == PathSeparator()) return path;
+    return path + PathSeparator();
+}
+
+std::string FileNameOf(const std::string& path) { return path.substr(NameStart(path)); }
+
+std::string FolderOf(const std::string& path) { return path.substr(0, NameStart(path)); }
+
+std::string ExtensionOf(const std::string& path) {
+    const auto dot = ExtensionStart(path);
+    return dot == std::string::npos ? std::string() : path.substr(dot);
+}
+
+std::string ReplaceExtension(const std::string& path, const std::string& extension) {
+    return path.substr(0, ExtensionStart(path)) + extension;
+}
+
+bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
+    return CaseFolded(a) == CaseFolded(b);
+}
+
+std::optional<std::string> FindFileIgnoringCase(const std::string& folder,
+                                                const std::string& fileName) {
+    const std::string prefix = FolderWithBackslash(folder);
+    if (IsFileEntry(prefix + fileName)) return prefix + fileName;
+
+    std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(prefix.empty() ? "." : prefix.c_str()),
+                                                closedir);
+    if (!listing) return std::nullopt;
+    // The smallest matching name wins, so the answer does not depend on the listing's order.
+    const std::string wanted = CaseFolded(fileName);
+    std::optional<std::string> found;
+    while (const dirent* entry = readdir(listing.get())) {
+        const std::string name = entry->d_name;
+        if (CaseFolded(name) != wanted || (found && name >= *found)) continue;
+        if (IsFileEntry(prefix + name)) found = name;
+    }
+    if (!found) return std::nullopt;
+    return prefix + *found;
+}
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+    struct stat first {};
+    struct stat second {};
+    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+}  // namespace karvelin

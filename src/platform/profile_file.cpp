@@ -1,0 +1,281 @@
+#include "platform/profile_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "platform/ansi_codec.h"
+#include "platform/file_error.h"
+#include "platform/paths.h"
+
+namespace karvelin {
+namespace {
+
+constexpr std::string_view kNewLine = "\r\n";
+
+std::string_view TrimBlanks(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+bool SameProfileName(std::string_view ansiName, const std::string& wantedFolded) {
+    return CaseFolded(AnsiToUtf8(ansiName)) == wantedFolded;
+}
+
+// One line of the file: where its text lies and what it holds. Positions are byte offsets.
+struct ProfileLine {
+    enum class Kind { Other, Section, Key };
+    Kind kind = Kind::Other;
+    std::size_t begin = 0;       // first byte of the text
+    std::size_t end = 0;         // one past the text, where the line end starts
+    std::size_t next = 0;        // first byte of the following line
+    std::string_view name;       // section or key name, trimmed
+    std::size_t valueBegin = 0;  // Key lines: the byte after the first "="
+    bool blank = false;
+};
+
+std::vector<ProfileLine> SplitLines(std::string_view content) {
+    std::vector<ProfileLine> lines;
+    for (std::size_t pos = 0; pos < content.size();) {
+        ProfileLine line;
+        line.begin = pos;
+        line.end = content.find_first_of("\r\n", pos);
+        if (line.end == std::string_view::npos) line.end = content.size();
+        line.next = line.end;
+        if (line.next < content.size()) {
+            line.next += content.compare(line.next, 2, kNewLine) == 0 ? 2 : 1;
+        }
+        const std::string_view text = content.substr(line.begin, line.end - line.begin);
+        const std::string_view trimmed = TrimBlanks(text);
+        line.blank = trimmed.empty();
+        if (trimmed.starts_with('[')) {
+            line.kind = ProfileLine::Kind::Section;
+            const auto close = trimmed.find(']');
+            line.name = TrimBlanks(trimmed.substr(
+                1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+        } else if (const auto equals = text.find('='); equals != std::string_view::npos) {
+            line.kind = ProfileLine::Kind::Key;
+            line.name = TrimBlanks(text.substr(0, equals));
+            line.valueBegin = line.begin + equals + 1;
+        }
+        lines.push_back(line);
+        pos = line.next;
+    }
+    return lines;
+}
+
+// Where a section and a key were found in the lines of a file.
+struct ProfileLookup {
+    std::optional<std::size_t> sectionLine;
+    std::optional<std::size_t> keyLine;
+    std::size_t lastFilledLine = 0;  // the section's last non-blank line (its header at least)
+};
+
+ProfileLookup Find(const std::vector<ProfileLine>& lines, const std::string& section,
+                   const std::string& key) {
+    const std::string wantedSection = CaseFolded(TrimBlanks(section));
+    const std::string wantedKey = CaseFolded(TrimBlanks(key));
+    ProfileLookup found;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const ProfileLine& line = lines[i];
+        if (!found.sectionLine) {
+            if (line.kind == ProfileLine::Kind::Section &&
+                SameProfileName(line.name, wantedSection)) {
+                found.sectionLine = i;
+                found.lastFilledLine = i;
+            }
+            continue;
+        }
+        if (line.kind == ProfileLine::Kind::Section) break;
+        if (!line.blank) found.lastFilledLine = i;
+        if (line.kind == ProfileLine::Kind::Key && SameProfileName(line.name, wantedKey)) {
+            found.keyLine = i;
+            break;
+        }
+    }
+    return found;
+}
+
+// The whole file; nothing when it does not exist. Other failures throw when `throwOnError`,
+// and count as a missing file otherwise.
+std::optional<std::string> ReadContent(const std::string& path, bool throwOnError) {
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        if (errno == ENOENT || !throwOnError) return std::nullopt;
+        throw FileError::FromErrno(path, errno);
+    }
+    std::string content;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = read(descriptor, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const int error = errno;
+            close(descriptor);
+            if (!throwOnError) return std::nullopt;
+            throw FileError::FromErrno(path, error);
+        }
+        if (got == 0) break;
+        content.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(descriptor);
+    return content;
+}
+
+// 0 when the bytes are written, flushed to the disk and the file closed; else the first errno.
+int WriteSyncAndClose(int descriptor, std::string_view bytes) {
+    int error = 0;
+    while (!bytes.empty() && error == 0) {
+        const ssize_t written = write(descriptor, bytes.data(), bytes.size());
+        if (written >= 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        } else if (errno != EINTR) {
+            error = errno;
+        }
+    }
+    if (error == 0 && fsync(descriptor) != 0) error = errno;
+    if (close(descriptor) != 0 && error == 0) error = errno;
+    return error;
+}
+
+// Writes a temporary file beside `path` and renames it into place, so that a failure at any
+// point leaves the old file whole. A link is followed, so the file it names is replaced.
+void ReplaceFileContent(const std::string& path, std::string_view content) {
+    std::string target = path;
+    std::error_code ignored;
+    if (std::filesystem::is_symlink(path, ignored)) {
+        const auto resolved = std::filesystem::canonical(path, ignored);
+        if (!ignored) target = resolved.string();
+    }
+    struct stat existing {};
+    const bool exists = stat(target.c_str(), &existing) == 0;
+
+    static std::atomic<unsigned> counter{0};
+    std::string temporary;
+    int descriptor = -1;
+    while (descriptor < 0) {
+        temporary = FolderOf(target) + "." + FileNameOf(target) + ".tmp" +
+                    std::to_string(getpid()) + "-" + std::to_string(counter++);
+        descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor < 0 && errno != EEXIST) throw FileError::FromErrno(path, errno);
+    }
+    if (exists) fchmod(descriptor, existing.st_mode & 07777);
+    int error = WriteSyncAndClose(descriptor, content);
+    if (error == 0 && rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+    if (error != 0) {
+        unlink(temporary.c_str());
+        throw FileError::FromErrno(path, error);
+    }
+}
+
+// The text as it can stand on one line of the file.
+std::string OneAnsiLine(std::string_view utf8) {
+    std::string ansi = Utf8ToAnsiReplacing(utf8);
+    for (char& c : ansi) {
+        if (c == '\r' || c == '\n' || c == '\0') c = '?';
+    }
+    return ansi;
+}
+
+std::optional<long long> ParseInteger(std::string_view text) {
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    bool negative = false;
+    if (base == 10 && !text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    unsigned long long magnitude = 0;
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    constexpr auto kLargest = static_cast<unsigned long long>(LLONG_MAX);
+    if (magnitude > kLargest + (negative ? 1 : 0)) return std::nullopt;
+    return negative ? static_cast<long long>(0 - magnitude) : static_cast<long long>(magnitude);
+}
+
+}  // namespace
+
+ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) {}
+
+std::optional<std::string> ProfileFile::readString(const std::string& section,
+                                                   const std::string& key) const {
+    const auto content = ReadContent(path_, false);
+    if (!content) return std::nullopt;
+    const auto lines = SplitLines(*content);
+    const auto found = Find(lines, section, key);
+    if (!found.keyLine) return std::nullopt;
+
+    const ProfileLine& line = lines[*found.keyLine];
+    std::string_view value =
+        TrimBlanks(std::string_view(*content).substr(line.valueBegin, line.end - line.valueBegin));
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+        value = value.substr(1, value.size() - 2);
+    }
+    return AnsiToUtf8(value.substr(0, kMaxValueLength));
+}
+
+std::string ProfileFile::readString(const std::string& section, const std::string& key,
+                                    const std::string& fallback) const {
+    return readString(section, key).value_or(fallback);
+}
+
+long long ProfileFile::readInteger(const std::string& section, const std::string& key,
+                                   long long fallback) const {
+    const auto text = readString(section, key);
+    if (!text) return fallback;
+    return ParseInteger(*text).value_or(fallback);
+}
+
+void ProfileFile::writeString(const std::string& section, const std::string& key,
+                              const std::string& value) {
+    std::string content = ReadContent(path_, true).value_or(std::string());
+    const auto lines = SplitLines(content);
+    const auto found = Find(lines, section, key);
+    const std::string ansiValue = OneAnsiLine(value);
+
+    if (found.keyLine) {
+        const ProfileLine& line = lines[*found.keyLine];
+        content.replace(line.valueBegin, line.end - line.valueBegin, ansiValue);
+    } else {
+        std::string addition = OneAnsiLine(TrimBlanks(key)) + "=" + ansiValue;
+        addition += kNewLine;
+        std::size_t insertAt = content.size();
+        if (found.sectionLine) {
+            const ProfileLine& last = lines[found.lastFilledLine];
+            insertAt = last.next;
+            if (last.next == last.end) addition.insert(0, kNewLine);
+        } else {
+            addition.insert(0,
+                            "[" + OneAnsiLine(TrimBlanks(section)) + "]" + std::string(kNewLine));
+            if (!content.empty() && content.back() != '\n' && content.back() != '\r') {
+                addition.insert(0, kNewLine);
+            }
+        }
+        content.insert(insertAt, addition);
+    }
+    ReplaceFileContent(path_, content);
+}
+
+void ProfileFile::writeInteger(const std::string& section, const std::string& key,
+                               long long value) {
+    writeString(section, key, std::to_string(value));
+}
+
+}  // namespace karvelin
