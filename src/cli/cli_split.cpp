@@ -1,0 +1,167 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/cli_commands.h"
+#include "cli/terminal_prompts.h"
+#include "lang/message_text.h"
+#include "lang/product_links.h"
+#include "platform/drives.h"
+#include "platform/file_error.h"
+#include "platform/paths.h"
+#include "split/media_presets.h"
+#include "split/split_plan.h"
+#include "split/split_run.h"
+#include "volumes/target_checks.h"
+
+namespace karvelin::cli {
+
+namespace {
+
+constexpr const char* kSplitUsage =
+    "usage: karvelin-cli split SOURCE (--size BYTES|PRESET | --count N) [--to FOLDER] "
+    "[--no-batch]\n";
+
+struct SplitOptions {
+    std::string source;
+    std::optional<std::string> size;
+    std::optional<std::string> count;
+    std::optional<std::string> targetFolder;
+    bool writeBatch = true;
+};
+
+std::optional<SplitOptions> ParseSplitArguments(const std::vector<std::string>& args) {
+    SplitOptions options;
+    bool sourceSeen = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (arg == "--size" && hasValue && !options.size) {
+            options.size = args[++i];
+        } else if (arg == "--count" && hasValue && !options.count) {
+            options.count = args[++i];
+        } else if (arg == "--to" && hasValue && !options.targetFolder) {
+            options.targetFolder = args[++i];
+        } else if (arg == "--no-batch") {
+            options.writeBatch = false;
+        } else if (!arg.starts_with("--") && !sourceSeen) {
+            options.source = arg;
+            sourceSeen = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!sourceSeen || options.source.empty() ||
+        options.size.has_value() == options.count.has_value()) {
+        return std::nullopt;
+    }
+    return options;
+}
+
+std::string AbsolutePath(const std::string& path) {
+    return std::filesystem::absolute(path).lexically_normal().string();
+}
+
+// The source's size; a FileError unless it is a regular file.
+std::int64_t SourceSize(const std::string& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) throw FileError::FromErrno(path, errno);
+    if (S_ISDIR(status.st_mode)) throw FileError::FromErrno(path, EISDIR);
+    if (!S_ISREG(status.st_mode)) throw FileError(path, "Not a regular file");
+    return static_cast<std::int64_t>(status.st_size);
+}
+
+// Refuses a target folder that is missing, no folder or not writable, before anything is asked.
+void CheckTargetFolder(const std::string& folder) {
+    struct stat status {};
+    if (stat(folder.c_str(), &status) != 0) throw FileError::FromErrno(folder, errno);
+    if (!S_ISDIR(status.st_mode)) throw FileError::FromErrno(folder, ENOTDIR);
+    if (access(folder.c_str(), W_OK | X_OK) != 0) throw FileError::FromErrno(folder, errno);
+}
+
+// The part size text as the plan reads it: a preset name becomes its bytes, a count the size
+// derived from it. Nothing after the count warning, which is then shown.
+std::optional<std::string> PartSizeText(const SplitOptions& options, std::int64_t sourceSize) {
+    if (options.size) {
+        if (auto bytes = PresetBytes(*options.size)) return std::to_string(*bytes);
+        return *options.size;
+    }
+    const std::optional<std::int64_t> count = ParseWholeNumber(*options.count);
+    if (!count || *count < 1) {
+        std::cerr << TerminalText(Message("Der Wert muss größer als 0 sein.")) << '\n';
+        return std::nullopt;
+    }
+    return std::to_string(PartSizeForCount(sourceSize, *count));
+}
+
+SplitHooks TerminalHooks(Prompts& prompts) {
+    SplitHooks hooks;
+    hooks.checkTarget = [&prompts](std::string& targetPath, std::int64_t partSize,
+                                   const std::vector<std::string>& keep) {
+        return CheckSplitTarget(targetPath, partSize, keep, prompts, SystemDrives());
+    };
+    if (isatty(STDERR_FILENO)) {
+        hooks.progress = [](int part, int partCount) {
+            std::cerr << "\rpart " << part << " of " << partCount << std::flush;
+            if (part == partCount) std::cerr << '\n';
+        };
+    }
+    return hooks;
+}
+
+int Split(const SplitOptions& options, Prompts& prompts) {
+    SplitRequest request;
+    request.sourcePath = AbsolutePath(options.source);
+    request.sourceSize = SourceSize(request.sourcePath);
+    const std::string folder = options.targetFolder
+                                   ? FolderWithBackslash(AbsolutePath(*options.targetFolder))
+                                   : FolderOf(request.sourcePath);
+    CheckTargetFolder(folder);
+
+    const std::optional<std::string> sizeText = PartSizeText(options, request.sourceSize);
+    const auto plan = CheckSplitPlan(request.sourceSize, sizeText.value_or(""));
+    if (const auto* refusal = std::get_if<PlanRefusal>(&plan)) {
+        std::cerr << TerminalText(PlanRefusalMessage(*refusal)) << '\n';
+        return kStopped;
+    }
+    request.partSize = std::get<SplitPlan>(plan).partSize;
+    request.targetPath = folder + FileNameOf(request.sourcePath);
+    request.writeBatch = options.writeBatch;
+    request.webAddress = kWebAddressGerman;
+
+    const SplitResult result = RunSplit(request, TerminalHooks(prompts));
+    if (!result.completed) {
+        std::cerr << "karvelin-cli: split stopped after " << result.partsWritten << " of "
+                  << result.partCount << " parts\n";
+        return kStopped;
+    }
+    std::cout << TerminalText(SplitClosingMessage(request, result)) << '\n';
+    return kCompleted;
+}
+
+}  // namespace
+
+int RunSplitCommand(const std::vector<std::string>& args, Prompts& prompts) {
+    const std::optional<SplitOptions> options = ParseSplitArguments(args);
+    if (!options) {
+        std::cerr << kSplitUsage;
+        return kUsageError;
+    }
+    try {
+        return Split(*options, prompts);
+    } catch (const SplitRefused& refused) {
+        std::cerr << TerminalText(refused.what()) << '\n';
+        return kStopped;
+    } catch (const FileError& error) {
+        std::cerr << "karvelin-cli: " << error.what() << '\n';
+        return kFileError;
+    }
+}
+
+}  // namespace karvelin::cli
