@@ -232,6 +232,21 @@ TEST(ProfileFileWrite, AValueCannotBreakOutOfItsLine) {
     EXPECT_EQ(file.readString("Paths", "Dst"), "/?/??");
 }
 
+TEST(ProfileFileWrite, EveryValueReadsBackAsWritten) {
+    TempFolder folder;
+    ProfileFile file(folder.file("a.INI"));
+    const std::string values[] = {"plain",  "/data/folder ", " x",  "\t",   "\"a\"",      "'a'",
+                                  "\"a'",   "\"a",           "a\"", "\"\"", "say \"hi\"", "",
+                                  "Größe €"};
+    for (const auto& value : values) {
+        SCOPED_TRACE(value);
+        file.writeString("Paths", "Dst", value);
+        EXPECT_EQ(file.readString("Paths", "Dst"), value);
+    }
+    file.writeString("Paths", "Dst", "a ");
+    EXPECT_EQ(ReadFile(file.path()), "[Paths]\r\nDst=\"a \"\r\n");
+}
+
 TEST(ProfileFileWrite, ReplacesTheFileWholeAndKeepsItsMode) {
     TempFolder folder;
     ProfileFile file(folder.file("a.INI"));

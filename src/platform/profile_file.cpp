@@ -187,6 +187,20 @@ std::string OneAnsiLine(std::string_view utf8) {
     return ansi;
 }
 
+bool IsQuote(char c) { return c == '"' || c == '\''; }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Reading trims blanks and drops one pair of quotes; such a value is written inside quotes, so
+// it reads back as it was written (a folder name may well end in a blank here).
+std::string QuotedWhereReadingWouldChangeIt(std::string value) {
+    const bool changedByReading =
+        !value.empty() &&
+        (IsBlank(value.front()) || IsBlank(value.back()) ||
+         (value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front()));
+    return changedByReading ? '"' + value + '"' : value;
+}
+
 std::optional<long long> ParseInteger(std::string_view text) {
     int base = 10;
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
@@ -224,8 +238,7 @@ std::optional<std::string> ProfileFile::readString(const std::string& section,
     const ProfileLine& line = lines[*found.keyLine];
     std::string_view value =
         TrimBlanks(std::string_view(*content).substr(line.valueBegin, line.end - line.valueBegin));
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front()) {
+    if (value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front()) {
         value = value.substr(1, value.size() - 2);
     }
     return AnsiToUtf8(value.substr(0, kMaxValueLength));
@@ -248,7 +261,7 @@ void ProfileFile::writeString(const std::string& section, const std::string& key
     std::string content = ReadContent(path_, true).value_or(std::string());
     const auto lines = SplitLines(content);
     const auto found = Find(lines, section, key);
-    const std::string ansiValue = OneAnsiLine(value);
+    const std::string ansiValue = QuotedWhereReadingWouldChangeIt(OneAnsiLine(value));
 
     if (found.keyLine) {
         const ProfileLine& line = lines[*found.keyLine];

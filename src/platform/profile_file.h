@@ -34,7 +34,9 @@ public:
     // Creates the file, the section or the key as needed. Throws FileError when the file cannot
     // be read or written; the file is replaced as a whole, so it is never left half-written.
     // A character the file cannot hold on one line in Windows-1252 (a line break, NUL, or one
-    // outside that code page) is written as "?".
+    // outside that code page) is written as "?". A value that reading would change (blanks at
+    // either end, one pair of surrounding quotes) is written inside double quotes, so that it
+    // reads back as it was given.
     void writeString(const std::string& section, const std::string& key, const std::string& value);
     void writeInteger(const std::string& section, const std::string& key, long long value);
 
