@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "lang/message_text.h"
+#include "lang/translatable_properties.h"
+#include "platform/profile_file.h"
+#include "support/temp_folder.h"
+
+namespace karvelin {
+namespace {
+
+const std::string kLanguageFolder = KARVELIN_SOURCE_DIR "/src/lang/";
+
+// Every message key the program looks up, as built in.
+const std::vector<std::string> kMessageKeys = {
+    "Der Wert muss größer als 0 sein.",
+    "Größe oder Anzahl der Zieldateien muss angegeben werden.",
+    "Sie können die Datei in maximal 999 splitten.",
+    "wurde im Ordner",
+    "in %d Teile geteilt.",
+    "Die KVL-Datei konnte nicht gelesen und deshalb die",
+    "Dateiendung für die Zieldatei nicht ermittelt werden.",
+    "Bitte geben Sie die Endung von Hand ein.",
+    "Die Dateiendung für die Zieldatei muss angegeben werden.",
+    "Wollen Sie die bestehende Datei %s überschreiben?",
+    "Die Datei %s wurde nicht zusammengesetzt.",
+    "Bitte legen Sie den nächsten Datenträger ein.",
+    "wurde zusammengesetzt.",
+    "Die Teildateien wurden gelöscht.",
+    "Sie können keine weiteren Teildateien nach %s splitten.",
+    "Möchten Sie den Zielordner wechseln?",
+    "Sie können keine Dateien nach %s kitten.",
+    "Folgende Dateien/Ordner befinden sich auf %s. Sollen sie gelöscht werden?",
+    "%.0n Bytes frei",
+    "Geben Sie einen gültigen Split-Verzeichnispfad ein.",
+    "Geben Sie einen gültigen Kitt-Verzeichnispfad ein.",
+    "Die Datei »%s« ist nicht vorhanden.",
+    "Aktuelle Versionen finden sie unter",
+    "Die Datei %s ist eine Teildatei und wird nicht automatisch gesplittet.",
+    "Die Datei %s ist in der Dateiliste nicht zu finden.",
+};
+
+std::vector<std::string> Placeholders(const std::string& text) {
+    static const std::regex placeholder("%(s|d|\\.0n)");
+    std::vector<std::string> found;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), placeholder);
+         it != std::sregex_iterator(); ++it) {
+        found.push_back(it->str());
+    }
+    return found;
+}
+
+class LanguageFileTest : public ::testing::TestWithParam<const char*> {
+protected:
+    ProfileFile file{kLanguageFolder + GetParam()};
+};
+
+TEST_P(LanguageFileTest, TranslatesEveryListedProperty) {
+    for (const std::string& entry : ProgramTranslatableProperties()) {
+        if (entry.empty()) continue;
+        EXPECT_NE(file.readString("Translations", entry, ""), "") << entry;
+    }
+}
+
+TEST_P(LanguageFileTest, EveryMessageKeepsItsPlaceholdersInOrder) {
+    for (const std::string& key : kMessageKeys) {
+        const auto translation = file.readString("Messages", key);
+        ASSERT_TRUE(translation.has_value()) << key;
+        EXPECT_FALSE(translation->empty()) << key;
+        EXPECT_EQ(Placeholders(*translation), Placeholders(key)) << key;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, LanguageFileTest,
+                         ::testing::Values("deutsch.lng", "english.lng"));
+
+TEST(LanguageFiles, GermanFileRepeatsTheBuiltInMessages) {
+    const ProfileFile german(kLanguageFolder + "deutsch.lng");
+    for (const std::string& key : kMessageKeys) {
+        EXPECT_EQ(german.readString("Messages", key, ""), key);
+    }
+}
+
+TEST(LanguageFiles, EnglishFileTranslatesEverything) {
+    const ProfileFile english(kLanguageFolder + "english.lng");
+    for (const std::string& key : kMessageKeys) {
+        EXPECT_NE(english.readString("Messages", key, key), key) << key;
+    }
+    const ProfileFile german(kLanguageFolder + "deutsch.lng");
+    for (const std::string& entry : ProgramTranslatableProperties()) {
+        if (entry.empty() || entry.starts_with("FrmInfo.LblProductName")) continue;
+        EXPECT_NE(english.readString("Translations", entry, ""),
+                  german.readString("Translations", entry, ""))
+            << entry;
+    }
+}
+
+TEST(LanguageFiles, AreWindows1252OnDisk) {
+    const std::string bytes = testing::ReadFile(kLanguageFolder + "deutsch.lng");
+    EXPECT_NE(bytes.find("Dateigr\xF6\xDF"
+                         "e (Byte)"),
+              std::string::npos);
+    EXPECT_EQ(bytes.find("\xC3"), std::string::npos) << "UTF-8 bytes in a Windows-1252 file";
+    const std::string english = testing::ReadFile(kLanguageFolder + "english.lng");
+    EXPECT_NE(english.find("Die Datei \xBB%s\xAB ist nicht vorhanden."), std::string::npos);
+}
+
+class EnglishMessagesTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetMessageLanguageFile(kLanguageFolder + "english.lng"); }
+    void TearDown() override { SetMessageLanguageFile(""); }
+};
+
+TEST_F(EnglishMessagesTest, ComposedMessagesComeOutInEnglish) {
+    EXPECT_EQ(ComposeMessage({Literal("data.zip"), Fixed(" "), Key("wurde im Ordner"), LineBreak(),
+                              Literal("/media/stick/"), LineBreak(), Key("in %d Teile geteilt.")},
+                             {std::int64_t{3}}),
+              "data.zip was split in the folder\r/media/stick/\rinto 3 parts.");
+    EXPECT_EQ(
+        ComposeMessage({Key("Die Datei »%s« ist nicht vorhanden."), LineBreak(),
+                        Key("Aktuelle Versionen finden sie unter"), LineBreak(), Fixed("%s.")},
+                       {std::string("whatsnew.htm"), std::string("https://x.example/")}),
+        "The file “whatsnew.htm” does not exist.\rCurrent versions can be found "
+        "at\rhttps://x.example/.");
+}
+
+TEST(LanguageFileFallback, TranslationWithUnfittingPlaceholdersFallsBackToGerman) {
+    testing::TempFolder folder;
+    std::string english = testing::ReadFile(kLanguageFolder + "english.lng");
+    const std::string good = "=into %d parts.";
+    english.replace(english.find(good), good.size(), "=into %s parts of %d.");
+    testing::WriteFile(folder.file("english.lng"), english);
+    SetMessageLanguageFile(folder.file("english.lng"));
+
+    EXPECT_EQ(Message("in %d Teile geteilt.", {std::int64_t{3}}), "in 3 Teile geteilt.");
+    // The other pieces of a composed message fall back with it, so no mixture is shown.
+    EXPECT_EQ(ComposeMessage({Key("wurde im Ordner"), LineBreak(), Key("in %d Teile geteilt.")},
+                             {std::int64_t{3}}),
+              "wurde im Ordner\rin 3 Teile geteilt.");
+    EXPECT_EQ(Message("Bitte legen Sie den nächsten Datenträger ein."),
+              "Please insert the next disk.");
+    SetMessageLanguageFile("");
+}
+
+}  // namespace
+}  // namespace karvelin
