@@ -163,6 +163,15 @@ TEST(ProfileFileRead, SurvivesHostileFiles) {
     EXPECT_EQ(file.readString("A", "k"), std::nullopt);
 }
 
+TEST(ProfileFileRead, ReadsOnlyRegularFiles) {
+    // A pipe would block the reader and a device never end.
+    TempFolder folder;
+    ASSERT_EQ(mkfifo(folder.file("pipe.lng").c_str(), 0600), 0);
+    EXPECT_EQ(ProfileFile(folder.file("pipe.lng")).readString("A", "k"), std::nullopt);
+    EXPECT_EQ(ProfileFile("/dev/zero").readString("A", "k"), std::nullopt);
+    EXPECT_THROW(ProfileFile(folder.file("pipe.lng")).writeString("A", "k", "v"), FileError);
+}
+
 TEST(ProfileFileWrite, AppendsKeysToTheirSectionAndSectionsToTheFile) {
     TempFolder folder;
     ProfileFile file(folder.file("karvelin.INI"));

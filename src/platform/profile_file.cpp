@@ -107,12 +107,20 @@ ProfileLookup Find(const std::vector<ProfileLine>& lines, const std::string& sec
 }
 
 // The whole file; nothing when it does not exist. Other failures throw when `throwOnError`,
-// and count as a missing file otherwise.
+// and count as a missing file otherwise. Only a regular file is read: a pipe or a device in its
+// place would block or never end.
 std::optional<std::string> ReadContent(const std::string& path, bool throwOnError) {
-    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
-        if (errno == ENOENT || !throwOnError) return std::nullopt;
-        throw FileError::FromErrno(path, errno);
+    const auto fail = [&](int error) -> std::optional<std::string> {
+        if (error == ENOENT || !throwOnError) return std::nullopt;
+        throw FileError::FromErrno(path, error);
+    };
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) return fail(errno);
+    struct stat info {};
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        close(descriptor);
+        return fail(error);
     }
     std::string content;
     char buffer[65536];
@@ -122,8 +130,7 @@ std::optional<std::string> ReadContent(const std::string& path, bool throwOnErro
         if (got < 0) {
             const int error = errno;
             close(descriptor);
-            if (!throwOnError) return std::nullopt;
-            throw FileError::FromErrno(path, error);
+            return fail(error);
         }
         if (got == 0) break;
         content.append(buffer, static_cast<std::size_t>(got));
