@@ -160,8 +160,9 @@ int Join(const JoinOptions& options, Prompts& terminal) {
             std::cout << TerminalText(result.message) << '\n';
             return kCompleted;
         case JoinOutcome::Cancelled:
-            std::cerr << "karvelin-cli: join stopped at a missing part; " << result.targetPath
-                      << " holds the " << result.bytesWritten << " bytes joined so far\n";
+            std::cerr << "karvelin-cli: join stopped, " << result.missingPart << " is missing; "
+                      << result.targetPath << " holds the " << result.bytesWritten
+                      << " bytes joined so far\n";
             return kStopped;
         case JoinOutcome::NotOverwritten:
         case JoinOutcome::TargetRefused:

@@ -89,9 +89,21 @@ bool MayReplace(const std::string& target, Prompts& prompts) {
     return true;
 }
 
+// Only an absent part waits for a disk; one that cannot be looked at (a loop of links, a
+// folder that may not be searched) is a file error.
+bool PartPresent(const std::string& partPath) {
+    std::error_code error;
+    const fs::file_status status = fs::status(partPath, error);
+    if (error && error != std::errc::no_such_file_or_directory &&
+        error != std::errc::not_a_directory) {
+        throw FileError(partPath, error.message());
+    }
+    return fs::exists(status);
+}
+
 // Waits for a missing part until it is there; false when the user cancels.
 bool WaitForPart(const std::string& partPath, Prompts& prompts) {
-    while (!FileExists(partPath)) {
+    while (!PartPresent(partPath)) {
         if (prompts.show(MessageKind::Information, Message(kNextDisk), Buttons::OkCancel) !=
             Answer::Ok) {
             return false;
@@ -131,8 +143,8 @@ std::string ClosingMessage(const JoinResult& result, std::int64_t expectedSize) 
     if (result.sizeDiffers) {
         pieces.push_back(LineBreak());
         pieces.push_back(
-            Key("Die zusammengesetzte Datei ist %d Bytes groß, erwartet wurden %d "
-                "Bytes: Teildateien fehlen oder sind beschädigt."));
+            Key("Die Größe der zusammengesetzten Datei (%d Bytes) weicht von der "
+                "erwarteten Größe (%d Bytes) ab."));
         args = {result.bytesWritten, expectedSize};
     }
     return ComposeMessage(pieces, args);
@@ -178,6 +190,7 @@ JoinResult RunJoin(const JoinRequest& request, Prompts& prompts, const JoinHooks
     for (int i = 1; i <= set.count; ++i) {
         if (!WaitForPart(set.partPath(i), prompts)) {
             result.outcome = JoinOutcome::Cancelled;
+            result.missingPart = set.partPath(i);
             return result;
         }
         if (hooks.progress) hooks.progress(i, set.count);

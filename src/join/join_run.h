@@ -11,12 +11,12 @@
 namespace karvelin {
 
 struct JoinRequest {
-    std::string sourceFolder;   // holds the parts, disk after disk
-    std::string selectedName;   // any member of the set: the descriptor or any part
-    std::string extension;      // of the joined file, without the dot
-    int partCount = 0;          // N
-    std::int64_t totalSize = 0; // for the free-space test and the size comparison
-    std::string targetFolder;   // the source folder or the chosen one
+    std::string sourceFolder;    // holds the parts, disk after disk
+    std::string selectedName;    // any member of the set: the descriptor or any part
+    std::string extension;       // of the joined file, without the dot
+    int partCount = 0;           // N
+    std::int64_t totalSize = 0;  // for the free-space test and the size comparison
+    std::string targetFolder;    // the source folder or the chosen one
     bool deleteParts = false;
 };
 
@@ -37,11 +37,12 @@ enum class JoinOutcome {
 
 struct JoinResult {
     JoinOutcome outcome = JoinOutcome::Cancelled;
-    std::string targetPath;     // T as it ended
+    std::string targetPath;  // T as it ended
     std::int64_t bytesWritten = 0;
     bool partsDeleted = false;
-    bool sizeDiffers = false;   // the joined size is not the recorded total
-    std::string message;        // the closing message, when joined
+    bool sizeDiffers = false;  // the joined size is not the recorded total
+    std::string missingPart;   // the part waited for when the user cancelled
+    std::string message;       // the closing message, when joined
 };
 
 // A join refused before anything was touched, with the text to show.
