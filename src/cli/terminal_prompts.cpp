@@ -3,66 +3,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <iostream>
 
 #include "lang/message_text.h"
-#include "platform/paths.h"
+#include "volumes/disk_clearing.h"
 
 namespace karvelin::cli {
-
-namespace fs = std::filesystem;
-
-namespace {
-
-// A kept file survives by its name and, unless the entry is a symbolic link (removing one
-// leaves its target alone), by its identity too: a hard link to the source is the source.
-bool IsKept(const fs::directory_entry& entry, const std::vector<std::string>& keep) {
-    std::error_code error;
-    const bool link = entry.is_symlink(error);
-    return std::any_of(keep.begin(), keep.end(), [&](const std::string& kept) {
-        return fs::path(kept).lexically_normal() == entry.path().lexically_normal() ||
-               (!link && IsSameFile(entry.path().string(), kept));
-    });
-}
-
-bool IsRealFolder(const fs::directory_entry& entry) {
-    std::error_code error;
-    return !entry.is_symlink(error) && entry.is_directory(error);
-}
-
-// Whether a kept file lies somewhere below the real folder `folder`.
-bool HoldsKept(const fs::path& folder, const std::vector<std::string>& keep) {
-    std::error_code error;
-    const fs::path base = fs::canonical(folder, error);
-    if (error) return true;  // unsure: leave it
-    return std::any_of(keep.begin(), keep.end(), [&](const std::string& kept) {
-        std::error_code keptError;
-        const fs::path path = fs::weakly_canonical(kept, keptError);
-        if (keptError) return false;
-        const fs::path relative = path.lexically_relative(base);
-        return !relative.empty() && *relative.begin() != "..";
-    });
-}
-
-void DeleteEntries(const fs::path& folder, const std::vector<std::string>& keep,
-                   std::ostream& out) {
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error)) {
-        const fs::path& path = entry.path();
-        if (IsKept(entry, keep)) continue;
-        std::error_code removeError;
-        if (IsRealFolder(entry) && HoldsKept(path, keep)) {
-            DeleteEntries(path, keep, out);
-        } else {
-            fs::remove_all(path, removeError);
-        }
-        if (removeError) out << path.string() << ": " << removeError.message() << '\n';
-    }
-    if (error) out << folder.string() << ": " << error.message() << '\n';
-}
-
-}  // namespace
 
 std::string TerminalText(const std::string& message) {
     std::string text = message;
@@ -126,19 +72,15 @@ bool TerminalPrompts::confirmDeleteFiles(const std::string& folder,
                 Message("Folgende Dateien/Ordner befinden sich auf %s. Sollen sie gelöscht werden?",
                         {folder}))
          << '\n';
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error)) {
-        const bool realFolder = IsRealFolder(entry);
-        out_ << "  " << entry.path().filename().string() << (realFolder ? "/" : "");
-        if (IsKept(entry, keep)) {
-            out_ << "  (kept)";
-        } else if (realFolder && HoldsKept(entry.path(), keep)) {
-            out_ << "  (kept in part)";
-        }
-        out_ << '\n';
+    for (const FolderEntry& entry : ListFolderEntries(folder, keep)) {
+        out_ << "  " << entry.name << (entry.isFolder ? "/" : "")
+             << (entry.kept         ? "  (kept)"
+                 : entry.keptInPart ? "  (kept in part)"
+                                    : "")
+             << '\n';
     }
     if (!askYes("Delete them?")) return false;
-    DeleteEntries(folder, keep, out_);
+    for (const std::string& failure : DeleteFolderEntries(folder, keep)) out_ << failure << '\n';
     return true;
 }
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace karvelin {
+
+// Clearing a full removable disk's target folder before the next part, sparing the files the
+// running split still needs.
+
+struct FolderEntry {
+    std::string name;
+    bool isFolder = false;    // a real folder, not a symbolic link to one
+    bool kept = false;        // survives the clearing
+    bool keptInPart = false;  // a folder that holds a kept file: only the rest goes
+};
+
+// The entries of `folder`, hidden ones included, in the order the folder lists them.
+std::vector<FolderEntry> ListFolderEntries(const std::string& folder,
+                                           const std::vector<std::string>& keep);
+
+// Deletes every entry of `folder` except the files in `keep` (by name or by identity) and the
+// folders that hold one, which are cleared inside instead. Symbolic links are removed, never
+// followed. Returns one "path: reason" line per entry that could not be deleted.
+std::vector<std::string> DeleteFolderEntries(const std::string& folder,
+                                             const std::vector<std::string>& keep);
+
+}  // namespace karvelin

@@ -1,0 +1,65 @@
+#include "volumes/disk_clearing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "support/temp_folder.h"
+
+namespace karvelin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
+TEST(DeleteFolderEntries, DeletesEverythingButTheKeptFiles) {
+    TempFolder disk, elsewhere;
+    WriteFile(disk.file("old.txt"), "x");
+    WriteFile(disk.file(".hidden"), "x");
+    fs::create_directories(disk.file("folder/deeper"));
+    WriteFile(disk.file("folder/deeper/file"), "x");
+    WriteFile(disk.file("x.KVL"), "descriptor");
+    WriteFile(disk.file("x.001"), "part");
+    fs::create_directories(disk.file("sub"));
+    WriteFile(disk.file("sub/source.bin"), "source");
+    WriteFile(disk.file("sub/other"), "x");
+    WriteFile(elsewhere.file("precious"), "precious");
+    fs::create_directory_symlink(elsewhere.path(), disk.file("link"));
+
+    const std::vector<std::string> keep = {disk.file("sub/source.bin"), disk.file("x.KVL"),
+                                           disk.file("x.001")};
+    const auto entries = ListFolderEntries(disk.path(), keep);
+    ASSERT_EQ(entries.size(), 7u);
+    const auto sub = std::find_if(entries.begin(), entries.end(),
+                                  [](const FolderEntry& e) { return e.name == "sub"; });
+    EXPECT_TRUE(sub->isFolder && sub->keptInPart && !sub->kept);
+
+    EXPECT_TRUE(DeleteFolderEntries(disk.path(), keep).empty());
+
+    std::vector<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(disk.path())) {
+        left.push_back(fs::relative(entry.path(), disk.path()).string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"sub", "sub/source.bin", "x.001", "x.KVL"}));
+    EXPECT_EQ(ReadFile(elsewhere.file("precious")), "precious");  // the link was not followed
+}
+
+TEST(DeleteFolderEntries, KeepsAHardLinkToAKeptFileButRemovesASymbolicOne) {
+    TempFolder src, disk;
+    WriteFile(src.file("source.bin"), "source");
+    fs::create_hard_link(src.file("source.bin"), disk.file("hard"));
+    fs::create_symlink(src.file("source.bin"), disk.file("soft"));
+
+    DeleteFolderEntries(disk.path(), {src.file("source.bin")});
+
+    EXPECT_TRUE(fs::exists(disk.file("hard")));
+    EXPECT_FALSE(fs::is_symlink(disk.file("soft")));
+    EXPECT_EQ(ReadFile(src.file("source.bin")), "source");
+}
+
+}  // namespace
+}  // namespace karvelin

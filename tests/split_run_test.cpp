@@ -1,0 +1,415 @@
+#include "split/split_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "platform/file_error.h"
+#include "split/split_descriptor.h"
+#include "support/temp_folder.h"
+
+namespace karvelin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::PatternBytes;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
+constexpr const char* kWeb = "https://karvelin.example/de/";
+
+struct TargetCheck {
+    std::string targetPath;
+    std::int64_t partSize;
+    std::vector<std::string> keep;
+};
+
+// Records every target check; `answer` decides them (allow when empty) and may move the target.
+struct RecordingHooks {
+    std::vector<TargetCheck> checks;
+    std::vector<std::pair<int, int>> progress;
+    std::function<bool(int check, std::string& targetPath)> answer;
+
+    SplitHooks hooks() {
+        SplitHooks h;
+        h.checkTarget = [this](std::string& targetPath, std::int64_t partSize,
+                               const std::vector<std::string>& keep) {
+            checks.push_back({targetPath, partSize, keep});
+            return !answer || answer(static_cast<int>(checks.size()), targetPath);
+        };
+        h.progress = [this](int part, int count) { progress.emplace_back(part, count); };
+        return h;
+    }
+};
+
+SplitRequest Request(const std::string& source, std::int64_t partSize,
+                     const std::string& targetFolder, bool batch = true) {
+    SplitRequest request;
+    request.sourcePath = source;
+    request.sourceSize = static_cast<std::int64_t>(fs::file_size(source));
+    request.partSize = partSize;
+    request.targetPath = targetFolder + fs::path(source).filename().string();
+    request.writeBatch = batch;
+    request.webAddress = kWeb;
+    return request;
+}
+
+std::set<std::string> Names(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+TEST(RunSplit, ThreeMillionBytesOntoFloppies) {
+    TempFolder src, dst;
+    const std::string bytes = PatternBytes(3000000);
+    WriteFile(src.file("x.ext"), bytes);
+    const SplitRequest request = Request(src.file("x.ext"), 1456128, dst.path());
+    RecordingHooks recorder;
+
+    const SplitResult result = RunSplit(request, recorder.hooks());
+
+    EXPECT_TRUE(result.completed);
+    EXPECT_EQ(result.partCount, 3);
+    EXPECT_EQ(result.partsWritten, 3);
+    EXPECT_TRUE(result.batchWritten);
+    EXPECT_EQ(result.targetPath, dst.file("x.ext"));
+    const std::string part1 = ReadFile(dst.file("x.001"));
+    const std::string part2 = ReadFile(dst.file("x.002"));
+    const std::string part3 = ReadFile(dst.file("x.003"));
+    EXPECT_EQ(part1.size(), 1456128u);
+    EXPECT_EQ(part2.size(), 1456128u);
+    EXPECT_EQ(part3.size(), 87744u);
+    EXPECT_TRUE(part1 + part2 + part3 == bytes);
+    EXPECT_EQ(ReadFile(dst.file("x.KVL")), "ext\r\n3\r\n3000000\r\n");
+    EXPECT_EQ(ReadFile(dst.file("x.bat")),
+              "echo off\r\n"
+              "cls\r\n"
+              "echo .\r\n"
+              "echo    Diese Datei wurde mit\r\n"
+              "echo          Karvelin\r\n"
+              "echo    Version 5.33 geteilt.\r\n"
+              "echo .\r\n"
+              "echo  Aktuelle Versionen finden Sie unter\r\n"
+              "echo  https://karvelin.example/de/\r\n"
+              "echo .\r\n"
+              "echo .\r\n"
+              "pause\r\n"
+              "copy /b  \"x.001\" + \"x.002\" + \"x.003\" \"x.ext\"\r\n");
+    EXPECT_EQ(Names(dst.path()),
+              (std::set<std::string>{"x.001", "x.002", "x.003", "x.KVL", "x.bat"}));
+    EXPECT_EQ(ReadFile(src.file("x.ext")), bytes);
+
+    // Every check asks for the full part size; `keep` grows by what was written.
+    ASSERT_EQ(recorder.checks.size(), 3u);
+    for (const auto& check : recorder.checks) EXPECT_EQ(check.partSize, 1456128);
+    EXPECT_EQ(recorder.checks[0].keep, (std::vector<std::string>{src.file("x.ext")}));
+    EXPECT_EQ(recorder.checks[2].keep,
+              (std::vector<std::string>{src.file("x.ext"), dst.file("x.KVL"), dst.file("x.001"),
+                                        dst.file("x.002")}));
+    EXPECT_EQ(recorder.progress, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
+
+    EXPECT_EQ(SplitClosingMessage(request, result),
+              "x.ext wurde im Ordner\r" + dst.path() + "\rin 3 Teile geteilt.");
+}
+
+TEST(RunSplit, PartSizesAndCopyCommands) {
+    struct Case {
+        std::string name;
+        std::int64_t sourceSize;
+        std::int64_t partSize;
+        std::vector<std::size_t> partSizes;
+        std::string descriptor;
+        std::string copyCommand;
+    };
+    const std::vector<Case> cases = {
+        {"x.ext",
+         20,
+         10,
+         {10, 10},
+         "ext\r\n2\r\n20\r\n",
+         "copy /b  \"x.001\" + \"x.002\" \"x.ext\""},
+        {"x.ext", 0, 10, {0}, "ext\r\n1\r\n0\r\n", "copy /b  \"x.001\" \"x.ext\""},
+        {"x.ext", 1000, 5000, {1000}, "ext\r\n1\r\n1000\r\n", "copy /b  \"x.001\" \"x.ext\""},
+        {"x.ext",
+         12,
+         4,
+         {4, 4, 4},
+         "ext\r\n3\r\n12\r\n",
+         "copy /b  \"x.001\" + \"x.002\" + \"x.003\" \"x.ext\""},
+        {"README",
+         7,
+         5,
+         {5, 2},
+         "\r\n2\r\n7\r\n",
+         "copy /b  \"README.001\" + \"README.002\" \"README\""},
+        {"my film.tar.gz",
+         3,
+         2,
+         {2, 1},
+         "gz\r\n2\r\n3\r\n",
+         "copy /b  \"my film.tar.001\" + \"my film.tar.002\" \"my film.tar.gz\""},
+        {"100%.txt", 1, 1, {1}, "txt\r\n1\r\n1\r\n", "copy /b  \"100%%.001\" \"100%%.txt\""},
+        // Parts of 2 GiB and more are allowed; the check asks for the whole part size.
+        {"x.ext", 10, 3000000000, {10}, "ext\r\n1\r\n10\r\n", "copy /b  \"x.001\" \"x.ext\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + " " + std::to_string(c.sourceSize));
+        TempFolder folder;
+        const std::string bytes = PatternBytes(c.sourceSize);
+        WriteFile(folder.file(c.name), bytes);
+        RecordingHooks recorder;
+        const SplitResult result =
+            RunSplit(Request(folder.file(c.name), c.partSize, folder.path()), recorder.hooks());
+
+        ASSERT_TRUE(result.completed);
+        EXPECT_EQ(result.partCount, static_cast<int>(c.partSizes.size()));
+        const std::string base = fs::path(c.name).replace_extension().string();
+        std::string joined;
+        for (std::size_t k = 1; k <= c.partSizes.size(); ++k) {
+            const std::string part = ReadFile(folder.file(base + ".00" + std::to_string(k)));
+            EXPECT_EQ(part.size(), c.partSizes[k - 1]);
+            joined += part;
+        }
+        EXPECT_TRUE(joined == bytes);
+        EXPECT_EQ(ReadFile(folder.file(base + ".KVL")), c.descriptor);
+        const std::string batch = ReadFile(folder.file(base + ".bat"));
+        EXPECT_TRUE(batch.ends_with("pause\r\n" + c.copyCommand + "\r\n")) << batch;
+        for (const auto& check : recorder.checks) EXPECT_EQ(check.partSize, c.partSize);
+    }
+}
+
+TEST(RunSplit, StoppedAtTheSecondCheckLeavesTheDescriptorAndTheFirstPart) {
+    TempFolder src, dst;
+    WriteFile(src.file("x.ext"), PatternBytes(50));
+    WriteFile(dst.file("x.bat"), "older batch file");
+    RecordingHooks recorder;
+    recorder.answer = [](int check, std::string&) { return check < 2; };
+
+    const SplitResult result =
+        RunSplit(Request(src.file("x.ext"), 10, dst.path()), recorder.hooks());
+
+    EXPECT_FALSE(result.completed);
+    EXPECT_EQ(result.partsWritten, 1);
+    EXPECT_FALSE(result.batchWritten);
+    EXPECT_EQ(Names(dst.path()), (std::set<std::string>{"x.001", "x.KVL", "x.bat"}));
+    EXPECT_EQ(ReadFile(dst.file("x.KVL")), "ext\r\n5\r\n50\r\n");
+    EXPECT_EQ(ReadFile(dst.file("x.bat")), "older batch file");
+}
+
+TEST(RunSplit, StoppedAtTheFirstCheckWritesNothing) {
+    TempFolder src, dst;
+    WriteFile(src.file("x.ext"), "abc");
+    RecordingHooks recorder;
+    recorder.answer = [](int, std::string&) { return false; };
+    EXPECT_FALSE(RunSplit(Request(src.file("x.ext"), 1, dst.path()), recorder.hooks()).completed);
+    EXPECT_TRUE(Names(dst.path()).empty());
+}
+
+TEST(RunSplit, ATargetMovedByACheckTakesTheLaterPartsAndTheBatchFile) {
+    TempFolder src, first, second;
+    const std::string bytes = PatternBytes(25);
+    WriteFile(src.file("x.ext"), bytes);
+    RecordingHooks recorder;
+    recorder.answer = [&](int check, std::string& targetPath) {
+        if (check == 2) targetPath = second.file("x.ext");
+        return true;
+    };
+    const SplitRequest request = Request(src.file("x.ext"), 10, first.path());
+
+    const SplitResult result = RunSplit(request, recorder.hooks());
+
+    EXPECT_TRUE(result.completed);
+    EXPECT_EQ(result.targetPath, second.file("x.ext"));
+    EXPECT_EQ(Names(first.path()), (std::set<std::string>{"x.001", "x.KVL"}));
+    EXPECT_EQ(Names(second.path()), (std::set<std::string>{"x.002", "x.003", "x.bat"}));
+    EXPECT_TRUE(ReadFile(first.file("x.001")) + ReadFile(second.file("x.002")) +
+                    ReadFile(second.file("x.003")) ==
+                bytes);
+    EXPECT_EQ(recorder.checks[2].targetPath, second.file("x.ext"));
+    EXPECT_EQ(SplitClosingMessage(request, result),
+              "x.ext wurde im Ordner\r" + second.path() + "\rin 3 Teile geteilt.");
+}
+
+TEST(RunSplit, APartThatCannotBeCreatedReportsTheSystemTextAndKeepsWhatWasWritten) {
+    TempFolder src, dst;
+    WriteFile(src.file("x.ext"), PatternBytes(30));
+    fs::create_directory(dst.file("x.002"));  // a folder where part 2 goes
+    WriteFile(dst.file("x.002/inside"), "stays");
+
+    try {
+        RunSplit(Request(src.file("x.ext"), 10, dst.path()), {});
+        FAIL() << "no FileError";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.path(), dst.file("x.002"));
+        EXPECT_EQ(error.systemText(), "Is a directory");
+    }
+    EXPECT_EQ(ReadFile(dst.file("x.KVL")), "ext\r\n3\r\n30\r\n");
+    EXPECT_EQ(ReadFile(dst.file("x.001")), PatternBytes(30).substr(0, 10));
+    EXPECT_EQ(ReadFile(dst.file("x.002/inside")), "stays");
+    EXPECT_FALSE(fs::exists(dst.file("x.003")));
+    EXPECT_FALSE(fs::exists(dst.file("x.bat")));
+}
+
+TEST(RunSplit, AMissingTargetFolderFailsBeforeTheFirstPart) {
+    TempFolder src;
+    WriteFile(src.file("x.ext"), "abc");
+    try {
+        RunSplit(Request(src.file("x.ext"), 1, src.file("missing/")), {});
+        FAIL() << "no FileError";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.path(), src.file("missing/x.KVL"));
+        EXPECT_EQ(error.systemText(), "No such file or directory");
+    }
+}
+
+TEST(RunSplit, ReadsTheSourceOnlyUpToTheSizeTakenAtTheStart) {
+    TempFolder src, dst;
+    const std::string bytes = PatternBytes(40);
+    WriteFile(src.file("x.ext"), bytes);
+    SplitRequest request = Request(src.file("x.ext"), 10, dst.path());
+    request.sourceSize = 25;  // the file grew since
+
+    EXPECT_TRUE(RunSplit(request, {}).completed);
+    EXPECT_EQ(ReadFile(dst.file("x.003")), bytes.substr(20, 5));
+    EXPECT_EQ(ReadFile(dst.file("x.KVL")), "ext\r\n3\r\n25\r\n");
+}
+
+TEST(RunSplit, ASourceThatShrankIsAFileErrorOnTheSource) {
+    TempFolder src, dst;
+    const std::string bytes = PatternBytes(25);
+    WriteFile(src.file("x.ext"), bytes);
+    SplitRequest request = Request(src.file("x.ext"), 10, dst.path());
+    request.sourceSize = 40;
+
+    try {
+        RunSplit(request, {});
+        FAIL() << "no FileError";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.path(), src.file("x.ext"));
+    }
+    EXPECT_EQ(ReadFile(dst.file("x.002")), bytes.substr(10, 10));
+    EXPECT_EQ(ReadFile(dst.file("x.003")), bytes.substr(20));  // what reached it stays
+    EXPECT_FALSE(fs::exists(dst.file("x.bat")));
+}
+
+TEST(RunSplit, ReplacesOlderPartsAndLeavesAnOlderBatchFileWhenNoneIsAskedFor) {
+    TempFolder folder;
+    WriteFile(folder.file("x.ext"), "abcd");
+    WriteFile(folder.file("x.001"), "an older and longer part");
+    WriteFile(folder.file("x.bat"), "older batch file");
+
+    EXPECT_TRUE(RunSplit(Request(folder.file("x.ext"), 2, folder.path(), false), {}).completed);
+    EXPECT_EQ(ReadFile(folder.file("x.001")), "ab");
+    EXPECT_EQ(ReadFile(folder.file("x.bat")), "older batch file");
+}
+
+TEST(RunSplit, NeverWritesOverItsOwnSource) {
+    struct Case {
+        std::string source;
+        std::int64_t size;
+        std::int64_t partSize;
+        bool batch;
+        std::string refusedName;  // "" when the run may go ahead
+    };
+    const std::vector<Case> cases = {
+        {"x.bat", 4, 2, true, "x.bat"},  {"x.bat", 4, 2, false, ""},
+        {"x.KVL", 4, 2, false, "x.KVL"}, {"x.003", 3, 1, false, "x.003"},
+        {"x.003", 3, 2, false, ""},      {"x.001", 1, 1, false, "x.001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source + " " + std::to_string(c.partSize));
+        TempFolder folder;
+        const std::string bytes = PatternBytes(c.size);
+        WriteFile(folder.file(c.source), bytes);
+        const SplitRequest request =
+            Request(folder.file(c.source), c.partSize, folder.path(), c.batch);
+        if (c.refusedName.empty()) {
+            EXPECT_TRUE(RunSplit(request, {}).completed);
+            continue;
+        }
+        try {
+            RunSplit(request, {});
+            ADD_FAILURE() << "not refused";
+        } catch (const SplitRefused& refused) {
+            EXPECT_EQ(std::string(refused.what()),
+                      "Die Datei " + folder.file(c.refusedName) +
+                          " ist die Quelldatei selbst und darf beim Splitten nicht "
+                          "überschrieben werden.");
+        }
+        EXPECT_EQ(Names(folder.path()), std::set<std::string>{c.source});
+        EXPECT_TRUE(ReadFile(folder.file(c.source)) == bytes);
+    }
+}
+
+TEST(RunSplit, RecognisesItsSourceUnderAnotherName) {
+    TempFolder src, dst;
+    WriteFile(src.file("data.bin"), "abcdef");
+    fs::create_hard_link(src.file("data.bin"), dst.file("data.002"));
+    fs::create_symlink(src.file("data.bin"), dst.file("data.bat"));
+
+    EXPECT_THROW(RunSplit(Request(src.file("data.bin"), 2, dst.path(), false), {}), SplitRefused);
+    fs::remove(dst.file("data.002"));
+    EXPECT_THROW(RunSplit(Request(src.file("data.bin"), 2, dst.path(), true), {}), SplitRefused);
+    EXPECT_EQ(Names(dst.path()), (std::set<std::string>{"data.bat"}));
+    EXPECT_EQ(ReadFile(src.file("data.bin")), "abcdef");
+}
+
+TEST(RunSplit, ChecksAgainWhenATargetCheckMovedTheTarget) {
+    TempFolder src, first, second;
+    WriteFile(src.file("data.bin"), "abcdef");
+    fs::create_hard_link(src.file("data.bin"), second.file("data.002"));
+    RecordingHooks recorder;
+    recorder.answer = [&](int check, std::string& targetPath) {
+        if (check == 2) targetPath = second.file("data.bin");
+        return true;
+    };
+
+    EXPECT_THROW(RunSplit(Request(src.file("data.bin"), 2, first.path()), recorder.hooks()),
+                 SplitRefused);
+    EXPECT_EQ(Names(first.path()), (std::set<std::string>{"data.001", "data.KVL"}));
+    EXPECT_EQ(ReadFile(src.file("data.bin")), "abcdef");
+}
+
+TEST(RunSplit, NamesABatchFileCannotHoldLeaveANoteInsteadOfABatchFile) {
+    TempFolder folder;
+    WriteFile(folder.file("say \"hi\".txt"), "abc");
+    const SplitRequest request = Request(folder.file("say \"hi\".txt"), 2, folder.path());
+
+    const SplitResult result = RunSplit(request, {});
+
+    EXPECT_TRUE(result.completed);
+    EXPECT_FALSE(result.batchWritten);
+    EXPECT_FALSE(fs::exists(folder.file("say \"hi\".bat")));
+    EXPECT_NE(result.batchNote, "");
+    EXPECT_EQ(SplitClosingMessage(request, result), "say \"hi\".txt wurde im Ordner\r" +
+                                                        folder.path() + "\rin 2 Teile geteilt.\r" +
+                                                        result.batchNote);
+}
+
+TEST(RunSplit, AnExtensionTheDescriptorCannotHoldIsLeftForTheJoinToAsk) {
+    TempFolder folder;
+    WriteFile(folder.file("x.日本"), "abc");
+    const SplitResult result = RunSplit(Request(folder.file("x.日本"), 5, folder.path()), {});
+
+    EXPECT_TRUE(result.completed);
+    EXPECT_EQ(ReadFile(folder.file("x.KVL")), "\r\n1\r\n3\r\n");
+    EXPECT_NE(result.descriptorNote, "");
+    EXPECT_FALSE(result.batchWritten);  // Windows-1252 cannot write the name either
+    EXPECT_NE(result.batchNote, "");
+}
+
+TEST(RunSplit, RefusesAPlanThatDoesNotHold) {
+    TempFolder folder;
+    WriteFile(folder.file("x.ext"), PatternBytes(1000));
+    EXPECT_THROW(RunSplit(Request(folder.file("x.ext"), 1, folder.path()), {}), SplitRefused);
+    EXPECT_THROW(RunSplit(Request(folder.file("x.ext"), 0, folder.path()), {}), SplitRefused);
+    EXPECT_EQ(Names(folder.path()), std::set<std::string>{"x.ext"});
+}
+
+}  // namespace
+}  // namespace karvelin
