@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "split/split_run.h"
+#include "support/temp_folder.h"
+
+namespace karvelin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::PatternBytes;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
+constexpr std::int64_t kPartSize = 1000;
+constexpr std::int64_t kSourceSize = 4500;  // five parts, the last one short
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+struct CliRun {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+// Runs karvelin-cli in `folder` with no terminal on stdin, so every question gets the answer
+// that stops.
+CliRun RunCli(const std::string& folder, const std::vector<std::string>& args) {
+    TempFolder output;
+    std::string command = "cd " + Quoted(folder) + " && " + Quoted(KARVELIN_CLI_PATH);
+    for (const std::string& arg : args) command += " " + Quoted(arg);
+    command += " </dev/null >" + Quoted(output.file("out")) + " 2>" + Quoted(output.file("err"));
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(output.file("out")),
+            ReadFile(output.file("err"))};
+}
+
+// Every file of a folder with its content.
+std::map<std::string, std::string> Contents(const std::string& folder) {
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.is_regular_file()) contents[entry.path().filename()] = ReadFile(entry.path());
+    }
+    return contents;
+}
+
+class CliJoinTest : public ::testing::Test {
+protected:
+    // data.zip cut into parts/data.001..005 with data.KVL and data.bat.
+    void SplitIntoParts() {
+        SplitRequest request;
+        request.sourcePath = source.file("data.zip");
+        request.sourceSize = kSourceSize;
+        request.partSize = kPartSize;
+        request.targetPath = parts.file("data.zip");
+        ASSERT_TRUE(RunSplit(request, {}).completed);
+    }
+
+    void SetUp() override { WriteFile(source.file("data.zip"), bytes); }
+
+    const std::string bytes = PatternBytes(kSourceSize);
+    TempFolder source, parts, target;
+};
+
+TEST_F(CliJoinTest, PartsWithoutDescriptorJoinWithTheExtensionGiven) {
+    const std::string split = "cd " + Quoted(parts.path()) + " && cp " +
+                              Quoted(source.file("data.zip")) +
+                              " . && split -b 1000 -d -a 3 --numeric-suffixes=1 data.zip data. "
+                              "&& rm data.zip";
+    ASSERT_EQ(std::system(split.c_str()), 0) << "GNU split is needed to make the parts";
+    ASSERT_TRUE(fs::exists(parts.file("data.005")));
+
+    const CliRun withoutExtension = RunCli(parts.path(), {"join", "data.001"});
+    EXPECT_EQ(withoutExtension.exitCode, 1);
+    EXPECT_NE(withoutExtension.err.find("Die KVL-Datei konnte nicht gelesen"), std::string::npos)
+        << withoutExtension.err;
+    EXPECT_FALSE(fs::exists(parts.file("data.zip")));
+
+    const CliRun joined =
+        RunCli(parts.path(), {"join", "data.003", "--ext", "zip", "--to", target.path()});
+    EXPECT_EQ(joined.exitCode, 0) << joined.err;
+    EXPECT_EQ(ReadFile(target.file("data.zip")), bytes);
+    EXPECT_EQ(joined.out, target.file("data.zip") + " wurde zusammengesetzt.\n");
+}
+
+TEST_F(CliJoinTest, DeleteRemovesTheSetAndNothingElse) {
+    SplitIntoParts();
+    WriteFile(parts.file("data.txt"), "other");
+    WriteFile(parts.file("notes"), "other");
+
+    const CliRun run = RunCli(parts.path(), {"join", "data.KVL", "--delete"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, parts.file("data.zip") +
+                           " wurde zusammengesetzt.\nDie Teildateien wurden gelöscht.\n");
+    EXPECT_EQ(Contents(parts.path()),
+              (std::map<std::string, std::string>{
+                  {"data.zip", bytes}, {"data.txt", "other"}, {"notes", "other"}}));
+}
+
+TEST_F(CliJoinTest, YesReplacesAnExistingTargetWhichOtherwiseStays) {
+    SplitIntoParts();
+    WriteFile(target.file("data.zip"), "old");
+    const std::vector<std::string> args{"join", "data.002", "--to", target.path()};
+
+    const CliRun kept = RunCli(parts.path(), args);
+    EXPECT_EQ(kept.exitCode, 1);
+    EXPECT_NE(kept.err.find("wurde nicht zusammengesetzt."), std::string::npos) << kept.err;
+    EXPECT_EQ(ReadFile(target.file("data.zip")), "old");
+
+    std::vector<std::string> replacing = args;
+    replacing.push_back("--yes");
+    EXPECT_EQ(RunCli(parts.path(), replacing).exitCode, 0);
+    EXPECT_EQ(ReadFile(target.file("data.zip")), bytes);
+}
+
+TEST_F(CliJoinTest, BadInputGetsAClearMessageAndLosesNothing) {
+    struct Case {
+        std::string name;
+        std::function<void()> spoil;
+        std::vector<std::string> args;
+        int exitCode;
+        std::string said;
+        std::string joinedBytes;  // what the joined file holds; no file when "-"
+    };
+    const auto remove = [&](const std::string& name) {
+        return [this, name] { fs::remove(parts.file(name)); };
+    };
+    const auto descriptor = [&](const std::string& text) {
+        return [this, text] { WriteFile(parts.file("data.KVL"), text); };
+    };
+    const std::vector<Case> cases{
+        {"garbage lines",
+         descriptor("zip\r\nfive\r\n4500\r\n"),
+         {"join", "data.001"},
+         1,
+         "data.KVL",
+         "-"},
+        {"count out of range",
+         descriptor("zip\r\n1000\r\n4500\r\n"),
+         {"join", "data.KVL"},
+         1,
+         "zwischen 1 und 999",
+         "-"},
+        {"first part missing",
+         remove("data.001"),
+         {"join", "data.KVL"},
+         1,
+         parts.file("data.001") + " is missing",
+         ""},
+        {"third part missing",
+         remove("data.003"),
+         {"join", "data.KVL"},
+         1,
+         parts.file("data.003") + " is missing",
+         bytes.substr(0, 2 * kPartSize)},
+        {"target folder missing",
+         [] {},
+         {"join", "data.KVL", "--to", "nowhere"},
+         3,
+         "No such file or directory",
+         "-"},
+        {"target is a part",
+         [] {},
+         {"join", "data.KVL", "--ext", "001"},
+         1,
+         "gehört selbst zu den Teildateien",
+         "-"},
+        {"no file", [] {}, {"join"}, 2, "usage:", "-"},
+        {"not a part", [] {}, {"join", "data.bat"}, 2, "neither a descriptor", "-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(parts.path())) fs::remove(entry.path());
+        SplitIntoParts();
+        c.spoil();
+        const auto before = Contents(parts.path());
+
+        const CliRun run = RunCli(parts.path(), c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        auto after = Contents(parts.path());
+        if (c.joinedBytes == "-") {
+            EXPECT_FALSE(after.contains("data.zip"));
+        } else {
+            EXPECT_EQ(after["data.zip"], c.joinedBytes);
+        }
+        after.erase("data.zip");
+        EXPECT_EQ(after, before);
+    }
+}
+
+}  // namespace
+}  // namespace karvelin
