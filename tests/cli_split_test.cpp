@@ -1,0 +1,224 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+
+#include "support/temp_folder.h"
+
+extern char** environ;
+
+namespace karvelin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::PatternBytes;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs karvelin-cli with `args`; stdin is `stdinFd`, or /dev/null (not a terminal).
+CliRun RunCli(const std::vector<std::string>& args, int stdinFd = -1) {
+    TempFolder capture;
+    const std::string outPath = capture.file("out"), errPath = capture.file("err");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (stdinFd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, stdinFd, STDIN_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    }
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> argv = {KARVELIN_CLI_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (auto& arg : argv) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+
+    CliRun run;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, KARVELIN_CLI_PATH, &actions, nullptr, pointers.data(), environ) != 0) {
+        ADD_FAILURE() << "cannot start " << KARVELIN_CLI_PATH;
+        return run;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = ReadFile(outPath);
+    run.err = ReadFile(errPath);
+    return run;
+}
+
+std::set<std::string> Names(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+TEST(CliSplit, SplitsWithAPresetBesideTheSource) {
+    TempFolder folder;
+    const std::string bytes = PatternBytes(3000000);
+    WriteFile(folder.file("x.ext"), bytes);
+
+    const CliRun run = RunCli({"split", folder.file("x.ext"), "--size", "3.5\" HD"});
+
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "x.ext wurde im Ordner\n" + folder.path() + "\nin 3 Teile geteilt.\n");
+    EXPECT_EQ(Names(folder.path()),
+              (std::set<std::string>{"x.ext", "x.001", "x.002", "x.003", "x.KVL", "x.bat"}));
+    EXPECT_TRUE(ReadFile(folder.file("x.001")) + ReadFile(folder.file("x.002")) +
+                    ReadFile(folder.file("x.003")) ==
+                bytes);
+}
+
+TEST(CliSplit, ACountGivesTheSizeTheWayThePlanDerivesIt) {
+    TempFolder src, dst;
+    WriteFile(src.file("data.bin"), PatternBytes(1000));
+
+    const CliRun run = RunCli({"split", src.file("data.bin"), "--count", "3", "--to",
+                               dst.path() + "sub/..", "--no-batch"});
+
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "data.bin wurde im Ordner\n" + dst.path() + "\nin 3 Teile geteilt.\n");
+    EXPECT_EQ(Names(dst.path()),
+              (std::set<std::string>{"data.001", "data.002", "data.003", "data.KVL"}));
+    EXPECT_EQ(fs::file_size(dst.file("data.001")), 334u);
+    EXPECT_EQ(fs::file_size(dst.file("data.003")), 332u);
+    EXPECT_EQ(Names(src.path()), std::set<std::string>{"data.bin"});
+}
+
+TEST(CliSplit, BadInputGetsAClearMessageAndWritesNothing) {
+    struct Case {
+        std::vector<std::string> args;  // SRC and DIR stand for the source and its folder
+        int exitCode;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"split", "DIR/missing.bin", "--size", "10"}, 3, "No such file or directory"},
+        {{"split", "DIR/sub", "--size", "10"}, 3, "Is a directory"},
+        {{"split", "SRC", "--size", "10", "--to", "DIR/missing"}, 3, "No such file or directory"},
+        {{"split", "SRC", "--size", "10", "--to", "SRC/below"}, 3, "Not a directory"},
+        {{"split", "SRC", "--size", "0"}, 1, "Größe oder Anzahl der Zieldateien muss angegeben"},
+        {{"split", "SRC", "--size", "-5"}, 1, "Größe oder Anzahl der Zieldateien muss angegeben"},
+        {{"split", "SRC", "--size", "abc"}, 1, "Größe oder Anzahl der Zieldateien muss angegeben"},
+        {{"split", "SRC", "--size", "1"}, 1, "Sie können die Datei in maximal 999 splitten."},
+        // 2000 div 1999 + 1 = 2 bytes a part: 1000 parts.
+        {{"split", "SRC", "--count", "1999"}, 1, "Sie können die Datei in maximal 999 splitten."},
+        {{"split", "SRC", "--count", "0"}, 1, "Der Wert muss größer als 0 sein.\nGröße oder"},
+        {{"split", "SRC"}, 2, "usage: karvelin-cli split"},
+        {{"split", "SRC", "--size", "10", "--count", "3"}, 2, "usage: karvelin-cli split"},
+        {{"split", "SRC", "--size"}, 2, "usage: karvelin-cli split"},
+        {{"split", "SRC", "--size", "10", "--fast"}, 2, "usage: karvelin-cli split"},
+        {{"split", "--size", "10"}, 2, "usage: karvelin-cli split"},
+        {{"cut", "SRC"}, 2, "karvelin-cli split SOURCE"},
+        {{}, 2, "karvelin-cli split SOURCE"},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        WriteFile(folder.file("data.bin"), PatternBytes(2000));
+        fs::create_directory(folder.file("sub"));
+        std::vector<std::string> args;
+        std::string shown;
+        for (std::string arg : c.args) {
+            if (arg.starts_with("SRC")) arg.replace(0, 3, folder.file("data.bin"));
+            if (arg.starts_with("DIR/")) arg.replace(0, 4, folder.path());
+            args.push_back(arg);
+            shown += arg + " ";
+        }
+        SCOPED_TRACE(shown);
+        const CliRun run = RunCli(args);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"data.bin", "sub"}));
+        EXPECT_TRUE(fs::is_empty(folder.file("sub")));
+    }
+}
+
+TEST(CliSplit, AReadOnlyTargetFolderIsRefused) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    TempFolder src, dst;
+    WriteFile(src.file("data.bin"), "abc");
+    fs::permissions(dst.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    const CliRun run = RunCli({"split", src.file("data.bin"), "--size", "1", "--to", dst.path()});
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_NE(run.err.find("Permission denied"), std::string::npos) << run.err;
+}
+
+TEST(CliSplit, NeverWritesOverItsSource) {
+    TempFolder folder;
+    WriteFile(folder.file("x.bat"), "abcd");
+    const CliRun run = RunCli({"split", folder.file("x.bat"), "--size", "2"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("ist die Quelldatei selbst"), std::string::npos) << run.err;
+    EXPECT_EQ(Names(folder.path()), std::set<std::string>{"x.bat"});
+    EXPECT_EQ(ReadFile(folder.file("x.bat")), "abcd");
+}
+
+// No drive has room for a part this large, so the target check asks to change the folder.
+constexpr const char* kHugePart = "4611686018427387904";
+
+TEST(CliSplit, WithoutATerminalAQuestionGetsTheStoppingAnswer) {
+    TempFolder folder;
+    WriteFile(folder.file("data.bin"), "abc");
+    const CliRun run = RunCli({"split", folder.file("data.bin"), "--size", kHugePart});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("Sie können keine weiteren Teildateien nach " + folder.path() +
+                           " splitten.\nMöchten Sie den Zielordner wechseln?"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(Names(folder.path()), std::set<std::string>{"data.bin"});
+}
+
+TEST(CliSplit, OnATerminalTheQuestionIsAsked) {
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+        GTEST_SKIP() << "no pseudo terminal here";
+    }
+    TempFolder folder;
+    WriteFile(folder.file("data.bin"), "abc");
+    // Yes, then an empty folder name (cancel): asked again; No stops.
+    const std::string typed = "y\n\nn\n";
+    ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+
+    const CliRun run = RunCli({"split", folder.file("data.bin"), "--size", kHugePart}, slave);
+    close(slave);
+    close(master);
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("Zielordner auswählen"), std::string::npos) << run.err;
+    const std::string question = "Möchten Sie den Zielordner wechseln? [y/N]";
+    const auto first = run.err.find(question);
+    ASSERT_NE(first, std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(question, first + 1), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("no terminal"), std::string::npos) << run.err;
+    EXPECT_EQ(Names(folder.path()), std::set<std::string>{"data.bin"});
+}
+
+TEST(CliSplit, HelpDescribesSplitAndJoin) {
+    const CliRun run = RunCli({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* text : {"karvelin-cli split SOURCE (--size BYTES|PRESET | --count N)",
+                             "karvelin-cli join FILE", "--no-batch", "Exit codes"}) {
+        EXPECT_NE(run.out.find(text), std::string::npos) << text;
+    }
+}
+
+}  // namespace
+}  // namespace karvelin
