@@ -309,7 +309,8 @@ TEST_F(JoinRunTest, RefusesAnUnusableRequestBeforeAnythingIsTouched) {
         std::string extension;
         int partCount;
     };
-    for (const Case& c : {Case{"", kParts}, Case{"zip", 0}, Case{"zip", 1000}}) {
+    for (const Case& c : {Case{"", kParts}, Case{"zip", 0}, Case{"zip", 1000},
+                          Case{"zip/../../x", kParts}, Case{std::string("zip\0x", 5), kParts}}) {
         request.extension = c.extension;
         request.partCount = c.partCount;
         EXPECT_THROW(join(), JoinRefused) << c.extension << " " << c.partCount;

@@ -126,7 +126,8 @@ void DeleteSet(const PartSet& set) {
     for (int i = 1; i <= set.count; ++i) fs::remove(set.partPath(i), ignored);
     // The batch file is written as ".bat" and looked for as ".BAT": letter case does not matter.
     for (const std::string& companion : {set.descriptorName(), set.batchName()}) {
-        if (const auto found = FindFileIgnoringCase(set.folder, companion)) {
+        const auto found = FindFileIgnoringCase(set.folder, companion);
+        if (found && !fs::is_directory(fs::symlink_status(*found, ignored))) {
             fs::remove(*found, ignored);
         }
     }
@@ -155,6 +156,12 @@ std::string ClosingMessage(const JoinResult& result, std::int64_t expectedSize) 
 JoinResult RunJoin(const JoinRequest& request, Prompts& prompts, const JoinHooks& hooks) {
     if (request.extension.empty()) {
         throw JoinRefused(Message("Die Dateiendung für die Zieldatei muss angegeben werden."));
+    }
+    // The extension may come from a descriptor: it must not lead the target out of its folder.
+    if (request.extension.find(PathSeparator()) != std::string::npos ||
+        request.extension.find('\0') != std::string::npos) {
+        throw JoinRefused(Message("Die Dateiendung %s ist als Endung der Zieldatei nicht zulässig.",
+                                  {request.extension}));
     }
     if (request.partCount < 1 || request.partCount > kMaxParts) {
         throw JoinRefused(
