@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <set>
 
 #include "support/temp_folder.h"
 
@@ -16,6 +15,7 @@ namespace karvelin {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FileNames;
 using testing::PatternBytes;
 using testing::ReadFile;
 using testing::TempFolder;
@@ -63,14 +63,6 @@ CliRun RunCli(const std::vector<std::string>& args, int stdinFd = -1) {
     return run;
 }
 
-std::set<std::string> Names(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
 TEST(CliSplit, SplitsWithAPresetBesideTheSource) {
     TempFolder folder;
     const std::string bytes = PatternBytes(3000000);
@@ -80,7 +72,7 @@ TEST(CliSplit, SplitsWithAPresetBesideTheSource) {
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "x.ext wurde im Ordner\n" + folder.path() + "\nin 3 Teile geteilt.\n");
-    EXPECT_EQ(Names(folder.path()),
+    EXPECT_EQ(FileNames(folder.path()),
               (std::set<std::string>{"x.ext", "x.001", "x.002", "x.003", "x.KVL", "x.bat"}));
     EXPECT_TRUE(ReadFile(folder.file("x.001")) + ReadFile(folder.file("x.002")) +
                     ReadFile(folder.file("x.003")) ==
@@ -96,11 +88,11 @@ TEST(CliSplit, ACountGivesTheSizeTheWayThePlanDerivesIt) {
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "data.bin wurde im Ordner\n" + dst.path() + "\nin 3 Teile geteilt.\n");
-    EXPECT_EQ(Names(dst.path()),
+    EXPECT_EQ(FileNames(dst.path()),
               (std::set<std::string>{"data.001", "data.002", "data.003", "data.KVL"}));
     EXPECT_EQ(fs::file_size(dst.file("data.001")), 334u);
     EXPECT_EQ(fs::file_size(dst.file("data.003")), 332u);
-    EXPECT_EQ(Names(src.path()), std::set<std::string>{"data.bin"});
+    EXPECT_EQ(FileNames(src.path()), std::set<std::string>{"data.bin"});
 }
 
 TEST(CliSplit, BadInputGetsAClearMessageAndWritesNothing) {
@@ -146,7 +138,7 @@ TEST(CliSplit, BadInputGetsAClearMessageAndWritesNothing) {
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"data.bin", "sub"}));
+        EXPECT_EQ(FileNames(folder.path()), (std::set<std::string>{"data.bin", "sub"}));
         EXPECT_TRUE(fs::is_empty(folder.file("sub")));
     }
 }
@@ -167,7 +159,7 @@ TEST(CliSplit, NeverWritesOverItsSource) {
     const CliRun run = RunCli({"split", folder.file("x.bat"), "--size", "2"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("ist die Quelldatei selbst"), std::string::npos) << run.err;
-    EXPECT_EQ(Names(folder.path()), std::set<std::string>{"x.bat"});
+    EXPECT_EQ(FileNames(folder.path()), std::set<std::string>{"x.bat"});
     EXPECT_EQ(ReadFile(folder.file("x.bat")), "abcd");
 }
 
@@ -183,7 +175,7 @@ TEST(CliSplit, WithoutATerminalAQuestionGetsTheStoppingAnswer) {
                            " splitten.\nMöchten Sie den Zielordner wechseln?"),
               std::string::npos)
         << run.err;
-    EXPECT_EQ(Names(folder.path()), std::set<std::string>{"data.bin"});
+    EXPECT_EQ(FileNames(folder.path()), std::set<std::string>{"data.bin"});
 }
 
 TEST(CliSplit, OnATerminalTheQuestionIsAsked) {
@@ -208,7 +200,7 @@ TEST(CliSplit, OnATerminalTheQuestionIsAsked) {
     ASSERT_NE(first, std::string::npos) << run.err;
     EXPECT_NE(run.err.find(question, first + 1), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("no terminal"), std::string::npos) << run.err;
-    EXPECT_EQ(Names(folder.path()), std::set<std::string>{"data.bin"});
+    EXPECT_EQ(FileNames(folder.path()), std::set<std::string>{"data.bin"});
 }
 
 TEST(CliSplit, HelpDescribesSplitAndJoin) {

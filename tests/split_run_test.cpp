@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <set>
 
 #include "platform/file_error.h"
 #include "split/split_descriptor.h"
@@ -13,6 +12,7 @@ namespace karvelin {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FileNames;
 using testing::PatternBytes;
 using testing::ReadFile;
 using testing::TempFolder;
@@ -56,14 +56,6 @@ SplitRequest Request(const std::string& source, std::int64_t partSize,
     return request;
 }
 
-std::set<std::string> Names(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
 TEST(RunSplit, ThreeMillionBytesOntoFloppies) {
     TempFolder src, dst;
     const std::string bytes = PatternBytes(3000000);
@@ -100,7 +92,7 @@ TEST(RunSplit, ThreeMillionBytesOntoFloppies) {
               "echo .\r\n"
               "pause\r\n"
               "copy /b  \"x.001\" + \"x.002\" + \"x.003\" \"x.ext\"\r\n");
-    EXPECT_EQ(Names(dst.path()),
+    EXPECT_EQ(FileNames(dst.path()),
               (std::set<std::string>{"x.001", "x.002", "x.003", "x.KVL", "x.bat"}));
     EXPECT_EQ(ReadFile(src.file("x.ext")), bytes);
 
@@ -196,7 +188,7 @@ TEST(RunSplit, StoppedAtTheSecondCheckLeavesTheDescriptorAndTheFirstPart) {
     EXPECT_FALSE(result.completed);
     EXPECT_EQ(result.partsWritten, 1);
     EXPECT_FALSE(result.batchWritten);
-    EXPECT_EQ(Names(dst.path()), (std::set<std::string>{"x.001", "x.KVL", "x.bat"}));
+    EXPECT_EQ(FileNames(dst.path()), (std::set<std::string>{"x.001", "x.KVL", "x.bat"}));
     EXPECT_EQ(ReadFile(dst.file("x.KVL")), "ext\r\n5\r\n50\r\n");
     EXPECT_EQ(ReadFile(dst.file("x.bat")), "older batch file");
 }
@@ -207,7 +199,7 @@ TEST(RunSplit, StoppedAtTheFirstCheckWritesNothing) {
     RecordingHooks recorder;
     recorder.answer = [](int, std::string&) { return false; };
     EXPECT_FALSE(RunSplit(Request(src.file("x.ext"), 1, dst.path()), recorder.hooks()).completed);
-    EXPECT_TRUE(Names(dst.path()).empty());
+    EXPECT_TRUE(FileNames(dst.path()).empty());
 }
 
 TEST(RunSplit, ATargetMovedByACheckTakesTheLaterPartsAndTheBatchFile) {
@@ -225,8 +217,8 @@ TEST(RunSplit, ATargetMovedByACheckTakesTheLaterPartsAndTheBatchFile) {
 
     EXPECT_TRUE(result.completed);
     EXPECT_EQ(result.targetPath, second.file("x.ext"));
-    EXPECT_EQ(Names(first.path()), (std::set<std::string>{"x.001", "x.KVL"}));
-    EXPECT_EQ(Names(second.path()), (std::set<std::string>{"x.002", "x.003", "x.bat"}));
+    EXPECT_EQ(FileNames(first.path()), (std::set<std::string>{"x.001", "x.KVL"}));
+    EXPECT_EQ(FileNames(second.path()), (std::set<std::string>{"x.002", "x.003", "x.bat"}));
     EXPECT_TRUE(ReadFile(first.file("x.001")) + ReadFile(second.file("x.002")) +
                     ReadFile(second.file("x.003")) ==
                 bytes);
@@ -341,7 +333,7 @@ TEST(RunSplit, NeverWritesOverItsOwnSource) {
                           " ist die Quelldatei selbst und darf beim Splitten nicht "
                           "überschrieben werden.");
         }
-        EXPECT_EQ(Names(folder.path()), std::set<std::string>{c.source});
+        EXPECT_EQ(FileNames(folder.path()), std::set<std::string>{c.source});
         EXPECT_TRUE(ReadFile(folder.file(c.source)) == bytes);
     }
 }
@@ -355,7 +347,7 @@ TEST(RunSplit, RecognisesItsSourceUnderAnotherName) {
     EXPECT_THROW(RunSplit(Request(src.file("data.bin"), 2, dst.path(), false), {}), SplitRefused);
     fs::remove(dst.file("data.002"));
     EXPECT_THROW(RunSplit(Request(src.file("data.bin"), 2, dst.path(), true), {}), SplitRefused);
-    EXPECT_EQ(Names(dst.path()), (std::set<std::string>{"data.bat"}));
+    EXPECT_EQ(FileNames(dst.path()), (std::set<std::string>{"data.bat"}));
     EXPECT_EQ(ReadFile(src.file("data.bin")), "abcdef");
 }
 
@@ -371,7 +363,7 @@ TEST(RunSplit, ChecksAgainWhenATargetCheckMovedTheTarget) {
 
     EXPECT_THROW(RunSplit(Request(src.file("data.bin"), 2, first.path()), recorder.hooks()),
                  SplitRefused);
-    EXPECT_EQ(Names(first.path()), (std::set<std::string>{"data.001", "data.KVL"}));
+    EXPECT_EQ(FileNames(first.path()), (std::set<std::string>{"data.001", "data.KVL"}));
     EXPECT_EQ(ReadFile(src.file("data.bin")), "abcdef");
 }
 
@@ -408,7 +400,7 @@ TEST(RunSplit, RefusesAPlanThatDoesNotHold) {
     WriteFile(folder.file("x.ext"), PatternBytes(1000));
     EXPECT_THROW(RunSplit(Request(folder.file("x.ext"), 1, folder.path()), {}), SplitRefused);
     EXPECT_THROW(RunSplit(Request(folder.file("x.ext"), 0, folder.path()), {}), SplitRefused);
-    EXPECT_EQ(Names(folder.path()), std::set<std::string>{"x.ext"});
+    EXPECT_EQ(FileNames(folder.path()), std::set<std::string>{"x.ext"});
 }
 
 }  // namespace

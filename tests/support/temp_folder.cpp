@@ -48,6 +48,14 @@ std::string ReadFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::set<std::string> FileNames(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
 std::string PatternBytes(std::int64_t size, unsigned seed) {
     std::mt19937 generator(seed);
     std::string bytes(static_cast<std::size_t>(size), '\0');

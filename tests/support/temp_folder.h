@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 namespace karvelin::testing {
@@ -26,6 +27,8 @@ private:
 void WriteFile(const std::string& path, const std::string& bytes);
 // The whole content of `path`; fails the test when it cannot be read.
 std::string ReadFile(const std::string& path);
+// The names of the entries of `folder`, sorted.
+std::set<std::string> FileNames(const std::string& folder);
 // `size` bytes of a repeatable pattern that differs from byte to byte position.
 std::string PatternBytes(std::int64_t size, unsigned seed = 1);
 
