@@ -32,7 +32,10 @@ TEST(SystemDrives, TellsTheFreeSpaceOfAnExistingFolderAndMinusOneForAMissingPath
     TempFolder temp;
     const std::int64_t free = SystemDrives().freeSpace(temp.path());
     EXPECT_GT(free, 0);
-    EXPECT_EQ(free, static_cast<std::int64_t>(fs::space(temp.path()).available));
+    // Other tests write meanwhile, so the two readings may differ a little.
+    const fs::space_info space = fs::space(temp.path());
+    EXPECT_NEAR(static_cast<double>(free), static_cast<double>(space.available), 1e9);
+    EXPECT_LE(free, static_cast<std::int64_t>(space.capacity));
     EXPECT_EQ(SystemDrives().freeSpace(temp.file("missing/folder/")), -1);
     EXPECT_FALSE(SystemDrives().isRemovable(temp.file("missing/folder/")));
 }
