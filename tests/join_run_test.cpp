@@ -170,7 +170,7 @@ TEST_F(JoinRunTest, AMissingTargetFolderHasNoRoomAndCreatesNothing) {
     EXPECT_TRUE(Listing(target.path()).empty());
 }
 
-// Puts a part back when the next-disk prompt has been answered `okCount` times.
+// Runs `onOk` after every OK at the next-disk prompt, where the user would swap disks.
 class DiskSwappingPrompts : public ScriptedPrompts {
 public:
     std::function<void()> onOk;
