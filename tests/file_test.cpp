@@ -175,6 +175,8 @@ TEST(CopyBytes, AFailingWriteIsAnErrorOnTheTarget) {
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_EQ(error.path(), folder.file("target"));
     EXPECT_EQ(error.systemText(), std::strerror(EFBIG));
+    // The part shows what was written, not the size it was meant to reach.
+    EXPECT_EQ(target.size(), kMiB);
 }
 
 TEST(AppendWholeFile, AppendsEachFileInTurnAndReturnsItsSize) {

@@ -115,10 +115,21 @@ std::int64_t CopyInKernel(const File& source, std::int64_t sourceOffset, File& t
     return copied;
 }
 
+// Reserves the target's blocks for the whole range in one go, without changing its size: far
+// cheaper than reserving them block by block as the copy writes, and an error still shows the
+// size actually written. Only a hint: where it fails, the copy itself reports what matters.
+void Preallocate(File& target, std::int64_t length) {
+    const off_t end = lseek(target.descriptor(), 0, SEEK_CUR);
+    if (end >= 0 && length > 0) {
+        fallocate(target.descriptor(), FALLOC_FL_KEEP_SIZE, end, static_cast<off_t>(length));
+    }
+}
+
 // Copies up to `length` bytes, in the kernel while it can, pulsing after every chunk; returns
 // the bytes copied, fewer only at the end of the source.
 std::int64_t CopyRange(const File& source, std::int64_t sourceOffset, File& target,
                        std::int64_t length, const CopyPulse& pulse) {
+    Preallocate(target, length);
     bool inKernel = true;
     std::int64_t copied = 0;
     while (copied < length) {
