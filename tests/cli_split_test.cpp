@@ -83,8 +83,8 @@ TEST(CliSplit, ACountGivesTheSizeTheWayThePlanDerivesIt) {
     TempFolder src, dst;
     WriteFile(src.file("data.bin"), PatternBytes(1000));
 
-    const CliRun run = RunCli({"split", src.file("data.bin"), "--count", "3", "--to",
-                               dst.path() + "sub/..", "--no-batch"});
+    const CliRun run = RunCli(
+        {"split", src.file("data.bin"), "--count", "3", "--to", dst.path() + ".", "--no-batch"});
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "data.bin wurde im Ordner\n" + dst.path() + "\nin 3 Teile geteilt.\n");

@@ -64,8 +64,13 @@ std::optional<SplitOptions> ParseSplitArguments(const std::vector<std::string>& 
     return options;
 }
 
-std::string AbsolutePath(const std::string& path) {
-    return std::filesystem::absolute(path).lexically_normal().string();
+// The folder as the system resolves it (a ".." after a symbolic link leads where the link
+// points), with a trailing separator.
+std::string ResolvedFolder(const std::string& folder) {
+    std::error_code error;
+    const std::string resolved = std::filesystem::canonical(folder, error).string();
+    if (error) throw FileError(folder, error.message());
+    return FolderWithBackslash(resolved);
 }
 
 // The source's size; a FileError unless it is a regular file.
@@ -117,11 +122,15 @@ SplitHooks TerminalHooks(Prompts& prompts) {
 
 int Split(const SplitOptions& options, Prompts& prompts) {
     SplitRequest request;
-    request.sourcePath = AbsolutePath(options.source);
-    request.sourceSize = SourceSize(request.sourcePath);
-    const std::string folder = options.targetFolder
-                                   ? FolderWithBackslash(AbsolutePath(*options.targetFolder))
-                                   : FolderOf(request.sourcePath);
+    request.sourceSize = SourceSize(options.source);
+    // The source keeps the name it was given; only its folder is resolved.
+    const std::string sourcePath = std::filesystem::absolute(options.source).string();
+    request.sourcePath = ResolvedFolder(FolderOf(sourcePath)) + FileNameOf(sourcePath);
+    std::string folder = FolderOf(request.sourcePath);
+    if (options.targetFolder) {
+        CheckTargetFolder(*options.targetFolder);
+        folder = ResolvedFolder(*options.targetFolder);
+    }
     CheckTargetFolder(folder);
 
     const std::optional<std::string> sizeText = PartSizeText(options, request.sourceSize);
