@@ -105,18 +105,38 @@ std::optional<std::string> PartSizeText(const SplitOptions& options, std::int64_
     return std::to_string(PartSizeForCount(sourceSize, *count));
 }
 
-SplitHooks TerminalHooks(Prompts& prompts) {
+// "part k of N" on one line of stderr while it is a terminal; erased before every target check
+// and at the end, so that questions and messages start on a clean line.
+class ProgressLine {
+public:
+    ProgressLine() : enabled_(isatty(STDERR_FILENO)) {}
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+    ~ProgressLine() { erase(); }
+
+    void show(int part, int partCount) {
+        if (!enabled_) return;
+        std::cerr << "\rpart " << part << " of " << partCount << std::flush;
+        shown_ = true;
+    }
+    void erase() {
+        if (shown_) std::cerr << "\r\033[K" << std::flush;
+        shown_ = false;
+    }
+
+private:
+    bool enabled_;
+    bool shown_ = false;
+};
+
+SplitHooks TerminalHooks(Prompts& prompts, ProgressLine& progress) {
     SplitHooks hooks;
-    hooks.checkTarget = [&prompts](std::string& targetPath, std::int64_t partSize,
-                                   const std::vector<std::string>& keep) {
+    hooks.checkTarget = [&prompts, &progress](std::string& targetPath, std::int64_t partSize,
+                                              const std::vector<std::string>& keep) {
+        progress.erase();
         return CheckSplitTarget(targetPath, partSize, keep, prompts, SystemDrives());
     };
-    if (isatty(STDERR_FILENO)) {
-        hooks.progress = [](int part, int partCount) {
-            std::cerr << "\rpart " << part << " of " << partCount << std::flush;
-            if (part == partCount) std::cerr << '\n';
-        };
-    }
+    hooks.progress = [&progress](int part, int partCount) { progress.show(part, partCount); };
     return hooks;
 }
 
@@ -144,7 +164,9 @@ int Split(const SplitOptions& options, Prompts& prompts) {
     request.writeBatch = options.writeBatch;
     request.webAddress = kWebAddressGerman;
 
-    const SplitResult result = RunSplit(request, TerminalHooks(prompts));
+    ProgressLine progress;
+    const SplitResult result = RunSplit(request, TerminalHooks(prompts, progress));
+    progress.erase();
     if (!result.completed) {
         std::cerr << "karvelin-cli: split stopped after " << result.partsWritten << " of "
                   << result.partCount << " parts\n";
