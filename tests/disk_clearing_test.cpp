@@ -61,5 +61,18 @@ TEST(DeleteFolderEntries, KeepsAHardLinkToAKeptFileButRemovesASymbolicOne) {
     EXPECT_EQ(ReadFile(src.file("source.bin")), "source");
 }
 
+TEST(DeleteFolderEntries, ReportsProgressPerEntryAndStopsWhenAsked) {
+    TempFolder disk;
+    for (const char* name : {"a", "b", "c"}) WriteFile(disk.file(name), "x");
+    std::vector<std::size_t> done;
+    DeleteFolderEntries(disk.path(), {}, [&](std::size_t count, std::size_t total) {
+        EXPECT_EQ(total, 3u);
+        done.push_back(count);
+        return count < 2;
+    });
+    EXPECT_EQ(done, (std::vector<std::size_t>{1, 2}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(disk.path()), fs::directory_iterator()), 1);
+}
+
 }  // namespace
 }  // namespace karvelin

@@ -42,19 +42,31 @@ bool HoldsKept(const fs::path& folder, const std::vector<std::string>& keep) {
 }
 
 void DeleteEntries(const fs::path& folder, const std::vector<std::string>& keep,
-                   std::vector<std::string>& failures) {
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error)) {
-        if (IsKept(entry, keep)) continue;
-        if (IsRealFolder(entry) && HoldsKept(entry.path(), keep)) {
-            DeleteEntries(entry.path(), keep, failures);
-            continue;
-        }
-        std::error_code removeError;
-        fs::remove_all(entry.path(), removeError);
-        if (removeError) failures.push_back(entry.path().string() + ": " + removeError.message());
+                   std::vector<std::string>& failures, const ClearingProgress& progress = {});
+
+void DeleteEntry(const fs::directory_entry& entry, const std::vector<std::string>& keep,
+                 std::vector<std::string>& failures) {
+    if (IsKept(entry, keep)) return;
+    if (IsRealFolder(entry) && HoldsKept(entry.path(), keep)) {
+        DeleteEntries(entry.path(), keep, failures);
+        return;
     }
+    std::error_code removeError;
+    fs::remove_all(entry.path(), removeError);
+    if (removeError) failures.push_back(entry.path().string() + ": " + removeError.message());
+}
+
+void DeleteEntries(const fs::path& folder, const std::vector<std::string>& keep,
+                   std::vector<std::string>& failures, const ClearingProgress& progress) {
+    std::error_code error;
+    // Read whole first: the total is known, and nothing is removed while the folder is read.
+    std::vector<fs::directory_entry> entries;
+    for (const auto& entry : fs::directory_iterator(folder, error)) entries.push_back(entry);
     if (error) failures.push_back(folder.string() + ": " + error.message());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        DeleteEntry(entries[i], keep, failures);
+        if (progress && !progress(i + 1, entries.size())) break;
+    }
 }
 
 }  // namespace
@@ -75,9 +87,10 @@ std::vector<FolderEntry> ListFolderEntries(const std::string& folder,
 }
 
 std::vector<std::string> DeleteFolderEntries(const std::string& folder,
-                                             const std::vector<std::string>& keep) {
+                                             const std::vector<std::string>& keep,
+                                             const ClearingProgress& progress) {
     std::vector<std::string> failures;
-    DeleteEntries(folder, keep, failures);
+    DeleteEntries(folder, keep, failures, progress);
     return failures;
 }
 

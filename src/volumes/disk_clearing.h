@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,10 +21,15 @@ struct FolderEntry {
 std::vector<FolderEntry> ListFolderEntries(const std::string& folder,
                                            const std::vector<std::string>& keep);
 
+// Asked after each entry of the folder itself with how many are done of how many, so a window
+// can show progress; false stops before the next entry.
+using ClearingProgress = std::function<bool(std::size_t done, std::size_t total)>;
+
 // Deletes every entry of `folder` except the files in `keep` (by name or by identity) and the
 // folders that hold one, which are cleared inside instead. Symbolic links are removed, never
 // followed. Returns one "path: reason" line per entry that could not be deleted.
 std::vector<std::string> DeleteFolderEntries(const std::string& folder,
-                                             const std::vector<std::string>& keep);
+                                             const std::vector<std::string>& keep,
+                                             const ClearingProgress& progress = {});
 
 }  // namespace karvelin
