@@ -1,0 +1,170 @@
+// Splits that meet a full drive, a read-only drive or a source that shrinks under them: a clear
+// error with the system's text, the source untouched, everything written so far kept.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/drives.h"
+#include "platform/file_error.h"
+#include "split/split_plan.h"
+#include "split/split_run.h"
+#include "support/fake_drives.h"
+#include "support/scripted_prompts.h"
+#include "support/small_drive.h"
+#include "support/temp_folder.h"
+#include "volumes/target_checks.h"
+
+namespace karvelin {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::FakeDrives;
+using testing::FileNames;
+using testing::PatternBytes;
+using testing::ReadFile;
+using testing::ScriptedPrompts;
+using testing::SmallDrive;
+using testing::TempFolder;
+
+constexpr std::int64_t kMiB = 1 << 20;
+
+class FaultSplitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        source = PatternBytes(6 * kMiB);
+        testing::WriteFile(sourcePath(), source);
+    }
+
+    std::string sourcePath() const { return sourceFolder.file("film.avi"); }
+
+    SplitRequest requestInto(const std::string& folder, std::int64_t partSize) const {
+        return {sourcePath(), static_cast<std::int64_t>(source.size()),
+                partSize,     folder + "film.avi",
+                true,         "https://example.org/"};
+    }
+
+    // The target check as the window runs it, against this machine's drives.
+    SplitHooks realChecks() {
+        SplitHooks hooks;
+        hooks.checkTarget = [this](std::string& path, std::int64_t size,
+                                   const std::vector<std::string>& keep) {
+            return CheckSplitTarget(path, size, keep, prompts, SystemDrives());
+        };
+        return hooks;
+    }
+
+    // A drive that claims room it does not have, so the write itself meets the full drive.
+    SplitHooks checksAgainst(const Drives& drives) {
+        SplitHooks hooks;
+        hooks.checkTarget = [this, &drives](std::string& path, std::int64_t size,
+                                            const std::vector<std::string>& keep) {
+            return CheckSplitTarget(path, size, keep, prompts, drives);
+        };
+        return hooks;
+    }
+
+    std::string slice(std::int64_t offset, std::int64_t length) const {
+        return source.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
+    }
+
+    TempFolder sourceFolder;
+    std::string source;
+    ScriptedPrompts prompts;
+};
+
+TEST_F(FaultSplitTest, DriveFullInsideAPartReportsTheSystemsTextAndKeepsWhatWasWritten) {
+    SmallDrive drive(4 * kMiB);
+    KARVELIN_SKIP_UNLESS_MOUNTED(drive);
+    FakeDrives lying;
+    lying.set(drive.path(), 1LL << 40);
+    const std::int64_t partSize = 5 * kMiB / 2;
+
+    try {
+        RunSplit(requestInto(drive.path(), partSize), checksAgainst(lying));
+        FAIL() << "a split onto a full drive reported success";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.systemText(), std::strerror(ENOSPC));
+        EXPECT_EQ(error.path(), drive.file("film.002"));
+    }
+
+    EXPECT_EQ(ReadFile(sourcePath()), source);
+    EXPECT_THAT(FileNames(drive.path()), ElementsAre("film.001", "film.002", "film.KVL"));
+    EXPECT_EQ(ReadFile(drive.file("film.KVL")), "avi\r\n3\r\n6291456\r\n");
+    EXPECT_EQ(ReadFile(drive.file("film.001")), slice(0, partSize));
+    // The part being written keeps what reached it, and nothing else.
+    const std::string cut = ReadFile(drive.file("film.002"));
+    EXPECT_LT(cut.size(), static_cast<std::size_t>(partSize));
+    EXPECT_EQ(cut, slice(partSize, static_cast<std::int64_t>(cut.size())));
+}
+
+TEST_F(FaultSplitTest, FreeSpaceCheckSeesTheSmallDriveAndTheRunCompletesInAnotherFolder) {
+    SmallDrive drive(4 * kMiB);
+    KARVELIN_SKIP_UNLESS_MOUNTED(drive);
+    TempFolder other;
+    prompts.answer(Answer::Yes).pickFolder(other.path());
+    const std::int64_t partSize = 3 * kMiB / 2;
+
+    const SplitResult result = RunSplit(requestInto(drive.path(), partSize), realChecks());
+
+    ASSERT_TRUE(result.completed);
+    EXPECT_EQ(result.partsWritten, 4);
+    EXPECT_EQ(result.targetPath, other.file("film.avi"));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].kind, MessageKind::Confirmation);
+    EXPECT_EQ(prompts.shown[0].text, "Sie können keine weiteren Teildateien nach " + drive.path() +
+                                         " splitten.\rMöchten Sie den Zielordner wechseln?");
+    EXPECT_THAT(FileNames(drive.path()), ElementsAre("film.001", "film.002", "film.KVL"));
+    EXPECT_THAT(FileNames(other.path()), ElementsAre("film.003", "film.004", "film.bat"));
+    EXPECT_EQ(ReadFile(drive.file("film.001")) + ReadFile(drive.file("film.002")) +
+                  ReadFile(other.file("film.003")) + ReadFile(other.file("film.004")),
+              source);
+    EXPECT_EQ(ReadFile(sourcePath()), source);
+}
+
+TEST_F(FaultSplitTest, ReadOnlyDriveIsAClearErrorBeforeAnythingIsWritten) {
+    SmallDrive drive(4 * kMiB);
+    KARVELIN_SKIP_UNLESS_MOUNTED(drive);
+    drive.setReadOnly(true);
+
+    try {
+        RunSplit(requestInto(drive.path(), 2 * kMiB), realChecks());
+        FAIL() << "a split onto a read-only drive reported success";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.systemText(), std::strerror(EROFS));
+    }
+    EXPECT_TRUE(FileNames(drive.path()).empty());
+    EXPECT_EQ(ReadFile(sourcePath()), source);
+}
+
+TEST_F(FaultSplitTest, SourceTruncatedDuringTheRunEndsWithAnErrorOnTheSource) {
+    TempFolder target;
+    const std::int64_t partSize = 2 * kMiB;
+    const std::int64_t shrunkTo = 3 * kMiB;
+    SplitHooks hooks;
+    hooks.checkTarget = [&](std::string&, std::int64_t, const std::vector<std::string>& keep) {
+        // Another program cuts the source while the first part is already written.
+        if (keep.size() > 2) std::filesystem::resize_file(sourcePath(), shrunkTo);
+        return true;
+    };
+
+    try {
+        RunSplit(requestInto(target.path(), partSize), hooks);
+        FAIL() << "a split of a source that shrank reported success";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.path(), sourcePath());
+        EXPECT_FALSE(error.systemText().empty());
+    }
+
+    EXPECT_THAT(FileNames(target.path()), ElementsAre("film.001", "film.002", "film.KVL"));
+    EXPECT_EQ(ReadFile(target.file("film.001")), slice(0, partSize));
+    const std::string cut = ReadFile(target.file("film.002"));
+    EXPECT_LE(cut.size(), static_cast<std::size_t>(shrunkTo - partSize));
+    EXPECT_EQ(cut, slice(partSize, static_cast<std::int64_t>(cut.size())));
+    EXPECT_EQ(ReadFile(sourcePath()), slice(0, shrunkTo));
+}
+
+}  // namespace
+}  // namespace karvelin
