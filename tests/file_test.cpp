@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 
 #include "platform/file_error.h"
 #include "support/temp_folder.h"
@@ -63,6 +64,10 @@ struct RangeCase {
     std::int64_t length;
 };
 
+void PrintTo(const RangeCase& range, std::ostream* out) {
+    *out << "offset " << range.offset << ", length " << range.length;
+}
+
 class CopyBytesRange : public ::testing::TestWithParam<RangeCase> {};
 
 // Ranges shorter than, equal to and crossing the internal chunks, at odd offsets.
@@ -83,6 +88,36 @@ INSTANTIATE_TEST_SUITE_P(Ranges, CopyBytesRange,
                                            RangeCase{0, 9 * kMiB + 123},
                                            RangeCase{3 * kMiB + 1, 5 * kMiB + 17},
                                            RangeCase{9 * kMiB + 122, 1}));
+
+class CopyBytesSparse : public ::testing::TestWithParam<RangeCase> {};
+
+// Holes stay holes, so splitting a sparse disk image does not fill the disk with zeros.
+TEST_P(CopyBytesSparse, CopiesHolesAsHoles) {
+    TempFolder folder;
+    const std::string data = PatternBytes(kMiB);
+    {
+        std::ofstream sparse(folder.file("source"), std::ios::binary);
+        sparse.seekp(8 * kMiB);
+        sparse.write(data.data(), static_cast<std::streamsize>(data.size()));
+    }
+    std::filesystem::resize_file(folder.file("source"), 17 * kMiB);
+    const std::string content = ReadFile(folder.file("source"));
+    const RangeCase range = GetParam();
+
+    const std::string copied =
+        CopiedRange(folder.file("source"), range.offset, range.length, folder.file("target"), "x");
+
+    EXPECT_TRUE(copied == "x" + content.substr(range.offset, range.length));
+    struct stat target {};
+    ASSERT_EQ(stat(folder.file("target").c_str(), &target), 0);
+    EXPECT_LE(target.st_blocks * 512, 2 * kMiB);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, CopyBytesSparse,
+                         ::testing::Values(RangeCase{0, 17 * kMiB}, RangeCase{kMiB, 3 * kMiB},
+                                           RangeCase{4 * kMiB, 6 * kMiB},
+                                           RangeCase{8 * kMiB + 5, 4 * kMiB},
+                                           RangeCase{10 * kMiB, 7 * kMiB}));
 
 TEST(CopyBytes, LeavesTheSourcePositionAloneSoPartsCanBeCutInAnyOrder) {
     TempFolder folder;
@@ -227,6 +262,10 @@ struct OpenErrorCase {
     int expectedErrno;
     bool forReading;
 };
+
+void PrintTo(const OpenErrorCase& openCase, std::ostream* out) {
+    *out << (openCase.forReading ? "reading " : "creating ") << openCase.name;
+}
 
 class FileOpenError : public ::testing::TestWithParam<OpenErrorCase> {};
 

@@ -125,33 +125,110 @@ void Preallocate(File& target, std::int64_t length) {
     }
 }
 
-// Copies up to `length` bytes, in the kernel while it can, pulsing after every chunk; returns
-// the bytes copied, fewer only at the end of the source.
-std::int64_t CopyRange(const File& source, std::int64_t sourceOffset, File& target,
-                       std::int64_t length, const CopyPulse& pulse) {
-    Preallocate(target, length);
-    bool inKernel = true;
-    std::int64_t copied = 0;
-    while (copied < length) {
-        const std::int64_t chunk = std::min(length - copied, kPulseChunkBytes);
-        std::int64_t got =
-            inKernel ? CopyInKernel(source, sourceOffset + copied, target, chunk) : -1;
-        if (got < chunk) {
-            inKernel = false;
-            const std::int64_t kernelPart = std::max<std::int64_t>(got, 0);
-            got = kernelPart + CopyThroughBuffer(source, sourceOffset + copied + kernelPart, target,
-                                                 chunk - kernelPart);
+// A stretch of the source that holds data; what lies between two of them reads as zeros.
+struct DataSpan {
+    std::int64_t begin;
+    std::int64_t end;
+};
+
+// The first span of data at or after `offset`, cut off at `limit`. Holes are left out so that a
+// sparse source gives sparse parts; where the file system cannot tell, all of it is data.
+DataSpan NextDataSpan(const File& source, std::int64_t offset, std::int64_t limit) {
+    const off_t data = lseek(source.descriptor(), static_cast<off_t>(offset), SEEK_DATA);
+    if (data < 0) {
+        // Only a hole left before the end; at or past the end (or in a pseudo file, which claims
+        // to be empty) the copy itself finds out what there is.
+        if (errno == ENXIO && offset < source.size()) {
+            const std::int64_t holeEnd = std::min(source.size(), limit);
+            return {holeEnd, holeEnd};
         }
-        copied += got;
-        if (pulse) {
-            pulse();
-        }
-        if (got < chunk) {
-            break;
-        }
+        return {offset, limit};
     }
-    return copied;
+    const off_t hole = lseek(source.descriptor(), data, SEEK_HOLE);
+    const std::int64_t dataEnd = hole < 0 ? limit : std::min<std::int64_t>(hole, limit);
+    return {std::min<std::int64_t>(data, limit), dataEnd};
 }
+
+// Leaves a hole in the target for what a hole in the source reads as.
+void SkipInTarget(File& target, std::int64_t length) {
+    if (lseek(target.descriptor(), static_cast<off_t>(length), SEEK_CUR) < 0) {
+        throw FileError::FromErrno(target.path(), errno);
+    }
+}
+
+// Gives the target the size its position says, when a hole was the last thing "written".
+void EndTargetAtPosition(File& target) {
+    const off_t end = lseek(target.descriptor(), 0, SEEK_CUR);
+    if (end < 0 || (end > target.size() && ftruncate(target.descriptor(), end) != 0)) {
+        throw FileError::FromErrno(target.path(), errno);
+    }
+}
+
+// One copy of a byte range: in the kernel while it can, holes skipped, a pulse after every chunk.
+class RangeCopy {
+public:
+    RangeCopy(const File& source, File& target, const CopyPulse& pulse)
+        : source_(source), target_(target), pulse_(pulse) {}
+
+    // Returns the bytes copied, fewer than `length` only at the end of the source.
+    std::int64_t run(std::int64_t sourceOffset, std::int64_t length) {
+        const std::int64_t end = sourceOffset + length;
+        std::int64_t position = sourceOffset;
+        bool skippedHole = false;
+        while (position < end) {
+            const DataSpan span = NextDataSpan(source_, position, end);
+            if (span.begin > position) {
+                SkipInTarget(target_, span.begin - position);
+                position = span.begin;
+                skippedHole = true;
+            }
+            const std::int64_t copied = copySpan(position, span.end - position);
+            position += copied;
+            if (copied < span.end - span.begin) {
+                break;
+            }
+        }
+        if (skippedHole) {
+            EndTargetAtPosition(target_);
+        }
+        return position - sourceOffset;
+    }
+
+private:
+    std::int64_t copySpan(std::int64_t offset, std::int64_t length) {
+        Preallocate(target_, length);
+        std::int64_t copied = 0;
+        while (copied < length) {
+            const std::int64_t chunk = std::min(length - copied, kPulseChunkBytes - sincePulse_);
+            std::int64_t got =
+                inKernel_ ? CopyInKernel(source_, offset + copied, target_, chunk) : -1;
+            if (got < chunk) {
+                inKernel_ = false;
+                const std::int64_t kernelPart = std::max<std::int64_t>(got, 0);
+                got = kernelPart + CopyThroughBuffer(source_, offset + copied + kernelPart, target_,
+                                                     chunk - kernelPart);
+            }
+            copied += got;
+            sincePulse_ += got;
+            if (sincePulse_ >= kPulseChunkBytes) {
+                sincePulse_ = 0;
+                if (pulse_) {
+                    pulse_();
+                }
+            }
+            if (got < chunk) {
+                break;
+            }
+        }
+        return copied;
+    }
+
+    const File& source_;
+    File& target_;
+    const CopyPulse& pulse_;
+    bool inKernel_ = true;
+    std::int64_t sincePulse_ = 0;
+};
 
 }  // namespace
 
@@ -233,7 +310,7 @@ void File::close() {
 
 void CopyBytes(const File& source, std::int64_t sourceOffset, File& target, std::int64_t length,
                const CopyPulse& pulse) {
-    if (CopyRange(source, sourceOffset, target, length, pulse) < length) {
+    if (RangeCopy(source, target, pulse).run(sourceOffset, length) < length) {
         throw FileError(source.path(), kShortSourceText);
     }
 }
