@@ -1,0 +1,163 @@
+// Joins that meet a full drive, a read-only drive or parts that vanish under them: a clear error
+// or question, and the parts with their descriptor always left as they were, even when they
+// were to be deleted after the join.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+#include "join/join_run.h"
+#include "join/part_set.h"
+#include "platform/drives.h"
+#include "platform/file_error.h"
+#include "split/split_run.h"
+#include "support/fake_drives.h"
+#include "support/scripted_prompts.h"
+#include "support/small_drive.h"
+#include "support/temp_folder.h"
+#include "volumes/target_checks.h"
+
+namespace karvelin {
+namespace {
+
+using testing::FakeDrives;
+using testing::FileNames;
+using testing::PatternBytes;
+using testing::ReadFile;
+using testing::ScriptedPrompts;
+using testing::SmallDrive;
+using testing::TempFolder;
+
+constexpr std::int64_t kMiB = 1 << 20;
+
+// Six MiB split into three parts of two MiB, with descriptor and batch file.
+class FaultJoinTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TempFolder sourceFolder;
+        source = PatternBytes(6 * kMiB, 7);
+        testing::WriteFile(sourceFolder.file("data.zip"), source);
+        const SplitResult split = RunSplit(
+            {sourceFolder.file("data.zip"), 6 * kMiB, 2 * kMiB, parts.file("data.zip"), true, ""},
+            {});
+        ASSERT_TRUE(split.completed);
+        for (const std::string& name : FileNames(parts.path())) {
+            partsBefore[name] = ReadFile(parts.file(name));
+        }
+        ASSERT_EQ(partsBefore.size(), 5u);
+    }
+
+    JoinRequest requestInto(const std::string& folder) const {
+        return {parts.path(), "data.KVL", "zip", 3, 6 * kMiB, folder, /*deleteParts=*/true};
+    }
+
+    JoinHooks checksAgainst(const Drives& drives) {
+        JoinHooks hooks;
+        hooks.checkTarget = [this, &drives](std::string& path, std::int64_t size) {
+            return CheckJoinTarget(path, size, prompts, drives);
+        };
+        return hooks;
+    }
+
+    void expectPartsUntouched() const {
+        std::map<std::string, std::string> now;
+        for (const std::string& name : FileNames(parts.path()))
+            now[name] = ReadFile(parts.file(name));
+        EXPECT_TRUE(now == partsBefore) << "the parts or their companions changed";
+    }
+
+    TempFolder parts;
+    std::string source;
+    std::map<std::string, std::string> partsBefore;
+    ScriptedPrompts prompts;
+};
+
+TEST_F(FaultJoinTest, FreeSpaceCheckSeesTheSmallDriveAndGivingUpCreatesNothing) {
+    SmallDrive drive(4 * kMiB);
+    KARVELIN_SKIP_UNLESS_MOUNTED(drive);
+    prompts.answer(Answer::Cancel);
+
+    const JoinResult result =
+        RunJoin(requestInto(drive.path()), prompts, checksAgainst(SystemDrives()));
+
+    EXPECT_EQ(result.outcome, JoinOutcome::TargetRefused);
+    EXPECT_THAT(prompts.texts(),
+                ::testing::ElementsAre("Sie können keine Dateien nach " + drive.path() +
+                                       " kitten.\rMöchten Sie den Zielordner "
+                                       "wechseln?"));
+    EXPECT_TRUE(FileNames(drive.path()).empty());
+    expectPartsUntouched();
+}
+
+TEST_F(FaultJoinTest, DriveFullWhileJoiningReportsTheSystemsTextAndDeletesNoPart) {
+    SmallDrive drive(4 * kMiB);
+    KARVELIN_SKIP_UNLESS_MOUNTED(drive);
+    FakeDrives lying;
+    lying.set(drive.path(), 1LL << 40);
+
+    try {
+        RunJoin(requestInto(drive.path()), prompts, checksAgainst(lying));
+        FAIL() << "a join onto a full drive reported success";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.systemText(), std::strerror(ENOSPC));
+        EXPECT_EQ(error.path(), drive.file("data.zip"));
+    }
+    expectPartsUntouched();
+}
+
+TEST_F(FaultJoinTest, ReadOnlyDriveIsAClearErrorAndDeletesNoPart) {
+    SmallDrive drive(16 * kMiB);
+    KARVELIN_SKIP_UNLESS_MOUNTED(drive);
+    drive.setReadOnly(true);
+
+    try {
+        RunJoin(requestInto(drive.path()), prompts, checksAgainst(SystemDrives()));
+        FAIL() << "a join onto a read-only drive reported success";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.systemText(), std::strerror(EROFS));
+    }
+    EXPECT_TRUE(FileNames(drive.path()).empty());
+    expectPartsUntouched();
+}
+
+TEST_F(FaultJoinTest, PartDeletedAfterTheCountAsksForItAndCancellingDeletesNothing) {
+    TempFolder target;
+    ASSERT_EQ(CountConsecutiveParts(parts.file("data.002")).count, 3);
+    std::filesystem::remove(parts.file("data.002"));
+    partsBefore.erase("data.002");
+    prompts.answer(Answer::Ok).answer(Answer::Cancel);
+
+    const JoinResult result = RunJoin(requestInto(target.path()), prompts, {});
+
+    EXPECT_EQ(result.outcome, JoinOutcome::Cancelled);
+    EXPECT_EQ(result.missingPart, parts.file("data.002"));
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    EXPECT_THAT(prompts.shown[1].text,
+                ::testing::HasSubstr("Bitte legen Sie den nächsten Datenträger ein."));
+    EXPECT_EQ(ReadFile(target.file("data.zip")), source.substr(0, 2 * kMiB));
+    expectPartsUntouched();
+}
+
+TEST_F(FaultJoinTest, PartVanishingJustBeforeItsCopyIsAFileErrorAndDeletesNothing) {
+    TempFolder target;
+    JoinHooks hooks;
+    hooks.progress = [&](int part, int) {
+        if (part == 2) std::filesystem::remove(parts.file("data.002"));
+    };
+    partsBefore.erase("data.002");
+
+    try {
+        RunJoin(requestInto(target.path()), prompts, hooks);
+        FAIL() << "a join whose part vanished reported success";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.path(), parts.file("data.002"));
+        EXPECT_EQ(error.systemText(), std::strerror(ENOENT));
+    }
+    expectPartsUntouched();
+}
+
+}  // namespace
+}  // namespace karvelin
