@@ -246,6 +246,17 @@ TEST(CreateReplacing, StartsAFreshEmptyFileInPlaceOfAnOldOne) {
     EXPECT_EQ(ReadFile(folder.file("link")), "old content");
 }
 
+TEST(File, RefusesANameWithANulRatherThanActOnItsBeginning) {
+    TempFolder folder;
+    WriteFile(folder.file("keep"), "kept");
+    const std::string name = folder.file("keep") + std::string(1, '\0') + "x";
+
+    EXPECT_THROW(File::CreateReplacing(name), FileError);
+    EXPECT_THROW(File::OpenForReading(name), FileError);
+
+    EXPECT_EQ(ReadFile(folder.file("keep")), "kept");
+}
+
 TEST(File, MovingHandsTheOpenFileOn) {
     TempFolder folder;
     File first = File::CreateReplacing(folder.file("a"));

@@ -43,6 +43,13 @@ char* CopyBuffer() {
     return buffer.get();
 }
 
+// The system would read such a name only up to the NUL, and act on another file.
+void RefuseNulInPath(const std::string& path) {
+    if (path.find('\0') != std::string::npos) {
+        throw FileError::FromErrno(path, EINVAL);
+    }
+}
+
 struct stat StatOf(const File& file) {
     struct stat status {};
     if (fstat(file.descriptor(), &status) != 0) {
@@ -255,6 +262,7 @@ File::~File() {
 }
 
 File File::OpenForReading(const std::string& path) {
+    RefuseNulInPath(path);
     const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
         throw FileError::FromErrno(path, errno);
@@ -268,6 +276,7 @@ File File::OpenForReading(const std::string& path) {
 }
 
 File File::CreateReplacing(const std::string& path) {
+    RefuseNulInPath(path);
     if (unlink(path.c_str()) != 0 && errno != ENOENT) {
         throw FileError::FromErrno(path, errno);
     }
