@@ -1,0 +1,28 @@
+#include "app/digit_key_filter.h"
+
+#include <QKeyEvent>
+
+namespace karvelin {
+
+bool CbxDstSizeKeyPress(QChar key) {
+    return key == QChar(8) || key == QChar(13) || (key >= QChar('0') && key <= QChar('9'));
+}
+
+bool DigitKeyFilter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // Tab and Delete carry a character in Qt but move the focus or delete, they type nothing.
+    switch (key->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Delete:
+            return false;
+        default:
+            break;
+    }
+    const QString text = key->text();
+    if (text.isEmpty()) return false;
+    return !CbxDstSizeKeyPress(text.front());
+}
+
+}  // namespace karvelin

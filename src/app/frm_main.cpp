@@ -1,0 +1,247 @@
+#include "app/frm_main.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QToolButton>
+#include <QWindow>
+
+#include "app/file_list.h"
+#include "app/folder_tree.h"
+#include "app/qt_prompts.h"
+#include "app/version.h"
+#include "lang/product_links.h"
+#include "platform/drives.h"
+
+namespace karvelin {
+
+namespace {
+
+constexpr int kDesignWidth = 611;
+constexpr int kDesignHeight = 524;
+constexpr int kMinimumWidth = 611;
+constexpr int kMinimumHeight = 520;
+constexpr int kClientDivider = 300;
+constexpr int kSideDivider = 222;
+
+// Puts the divider of `splitter` at `position`, the second pane taking the rest.
+void SetDivider(QSplitter* splitter, int position) {
+    const int length =
+        splitter->orientation() == Qt::Horizontal ? splitter->width() : splitter->height();
+    splitter->setSizes({position, length - position - splitter->handleWidth()});
+}
+
+int HalfLength(const QSplitter* splitter) {
+    return (splitter->orientation() == Qt::Horizontal ? splitter->width() : splitter->height()) / 2;
+}
+
+// Focus leaving a field for another control of the window, not for a popup or another window.
+bool LeavesForAnotherControl(const QEvent* event) {
+    if (event->type() != QEvent::FocusOut) return false;
+    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+}  // namespace
+
+TFrmMain::TFrmMain(QWidget* parent)
+    : QMainWindow(parent),
+      ownPrompts_(std::make_unique<QtPrompts>(this)),
+      prompts_(ownPrompts_.get()),
+      drives_(&SystemDrives()),
+      webAddress_(QString::fromUtf8(kWebAddressGerman)) {
+    setObjectName(QStringLiteral("FrmMain"));
+    setWindowTitle(QStringLiteral("Karvelin %1").arg(QLatin1String(kVersion)));
+    createControls();
+    wireControls();
+
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    resize(kDesignWidth, kDesignHeight);
+    // Lay the hidden window out now, so the dividers can be placed (and restored by the
+    // settings) before it is shown.
+    layout()->activate();
+    centralWidget()->layout()->activate();
+    SetDivider(SplitClient, kClientDivider);
+    SetDivider(SplitSrc, kSideDivider);
+    SetDivider(SplitDst, kSideDivider);
+
+    RadSameDirClick();
+    LbxSrcFileChange();
+}
+
+TFrmMain::~TFrmMain() = default;
+
+void TFrmMain::wireControls() {
+    connect(BtnSplit, &QToolButton::clicked, this, &TFrmMain::BtnSplitClick);
+    connect(BtnUnSplit, &QToolButton::clicked, this, &TFrmMain::BtnUnSplitClick);
+    connect(BtnAktualisieren, &QToolButton::clicked, this, &TFrmMain::BtnAktualisierenClick);
+    connect(BtnOptimize, &QToolButton::clicked, this, &TFrmMain::BtnOptimizeClick);
+    connect(BtnInfo, &QToolButton::clicked, this, &TFrmMain::infoRequested);
+    connect(BtnHelp, &QToolButton::clicked, this, [this] { emit helpRequested(1); });
+    connect(MnuHelp, &QAction::triggered, this, [this] { emit helpRequested(1); });
+    connect(MnuNew, &QAction::triggered, this, &TFrmMain::newsRequested);
+    connect(BtnClose, &QToolButton::clicked, this, &TFrmMain::BtnCloseClick);
+    connect(BtnRecalc, &QToolButton::clicked, this, &TFrmMain::CbxDstCountExit);
+    connect(BtnNewFolder, &QToolButton::clicked, this, &TFrmMain::BtnNewFolderClick);
+
+    connect(TreeSrc, &FolderTree::folderChanged, this, [this] {
+        LstSrc->setFolder(TreeSrc->folder());
+        TreeSrcChange();
+    });
+    connect(TreeDst, &FolderTree::folderChanged, this, [this] {
+        LstDst->setFolder(TreeDst->folder());
+        TreeDstChange();
+    });
+    connect(LstSrc, &FileList::refilled, this, &TFrmMain::LstSrcRefilled);
+    connect(RadSameDir->group(), &QButtonGroup::buttonToggled, this,
+            [this](QAbstractButton*, bool checked) {
+                if (checked) RadSameDirClick();
+            });
+
+    // One filter for all controls: tooltips that can be switched off, the plan fields being
+    // left, clicks and keys in the source list.
+    for (QWidget* control : findChildren<QWidget*>()) control->installEventFilter(this);
+}
+
+void TFrmMain::setPrompts(Prompts& prompts) { prompts_ = &prompts; }
+
+void TFrmMain::setDrives(const Drives& drives) {
+    drives_ = &drives;
+    TreeDstChange();
+    ShowFreeSpace(LblSrcDiskFree, TreeSrc->folder());
+}
+
+QString TFrmMain::sourceFolder() const { return TreeSrc->folder(); }
+
+void TFrmMain::setSourceFolder(const QString& folder) { TreeSrc->setFolder(folder); }
+
+QString TFrmMain::targetFolder() const { return TreeDst->folder(); }
+
+void TFrmMain::setTargetFolder(const QString& folder) { TreeDst->setFolder(folder); }
+
+void TFrmMain::setWebAddress(const QString& address) { webAddress_ = address; }
+
+void TFrmMain::setCloseHandler(std::function<bool()> handler) {
+    closeHandler_ = std::move(handler);
+}
+
+void TFrmMain::applyDisplayOptions(bool hints, bool showSrcDst, bool gridLines) {
+    hints_ = hints;
+    PnlSrc->setVisible(showSrcDst);
+    PnlDst->setVisible(!PnlSrc->isHidden());
+    LstSrc->setShowGrid(gridLines);
+    LstDst->setShowGrid(LstSrc->showGrid());
+}
+
+void TFrmMain::BtnAktualisierenClick() {
+    TreeSrc->refresh();
+    TreeDst->refresh();
+    LstSrc->refresh();
+    LstDst->refresh();
+}
+
+void TFrmMain::BtnNewFolderClick() {
+    const QString error = TreeDst->createNewFolder();
+    if (!error.isEmpty()) prompts_->show(MessageKind::Warning, error.toStdString(), Buttons::Ok);
+}
+
+void TFrmMain::BtnOptimizeClick() {
+    SetDivider(SplitClient, HalfLength(SplitClient));
+    SetDivider(SplitSrc, HalfLength(SplitSrc));
+    SetDivider(SplitDst, HalfLength(SplitDst));
+}
+
+void TFrmMain::BtnCloseClick() { close(); }
+
+void TFrmMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    if (key == Qt::Key_F5) {
+        BtnAktualisierenClick();
+        return;
+    }
+    if (!(modifiers & Qt::ControlModifier)) return;
+    switch (key) {
+        case Qt::Key_I:
+            emit infoRequested();
+            break;
+        case Qt::Key_K:
+            if (BtnUnSplit->isEnabled()) BtnUnSplitClick();
+            break;
+        case Qt::Key_O:
+            BtnOptimizeClick();
+            break;
+        case Qt::Key_S:
+            if (BtnSplit->isEnabled()) BtnSplitClick();
+            break;
+        case Qt::Key_X:
+            BtnCloseClick();
+            break;
+        default:
+            break;
+    }
+}
+
+bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+            // The window sees every key before the focused control, which still gets it.
+            if (watched == windowHandle() && !busy_) {
+                const auto* key = static_cast<QKeyEvent*>(event);
+                FormKeyDown(key->key(), key->modifiers());
+            }
+            break;
+        case QEvent::FocusOut:
+            if (watched == CbxDstSize && LeavesForAnotherControl(event)) CbxDstSizeExit();
+            if (watched == CbxDstExt && LeavesForAnotherControl(event)) CbxDstExtExit();
+            break;
+        case QEvent::MouseButtonDblClick:
+            // The second click of a double click selects nothing new.
+            if (watched == LstSrc->viewport()) skipNextRelease_ = true;
+            break;
+        case QEvent::MouseButtonRelease:
+            if (watched == LstSrc->viewport()) {
+                if (!skipNextRelease_) LbxSrcFileChange();
+                skipNextRelease_ = false;
+            }
+            break;
+        case QEvent::KeyRelease:
+            // LstSrcKeyUp; keys typed while renaming a file in place belong to the editor.
+            if (watched == LstSrc && QApplication::focusWidget() == LstSrc &&
+                !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+                LbxSrcFileChange();
+            }
+            break;
+        case QEvent::ToolTip:
+            if (!hints_) return true;
+            break;
+        default:
+            break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFrmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!keyPreviewInstalled_ && windowHandle()) {
+        windowHandle()->installEventFilter(this);
+        keyPreviewInstalled_ = true;
+    }
+}
+
+void TFrmMain::closeEvent(QCloseEvent* event) {
+    // A run in progress finishes first; its files would be left half written.
+    if (busy_ || (closeHandler_ && !closeHandler_())) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+}  // namespace karvelin

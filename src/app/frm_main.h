@@ -1,0 +1,175 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/file.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QAction;
+class QProgressBar;
+class QRadioButton;
+class QSplitter;
+class QToolButton;
+class QWidget;
+
+namespace karvelin {
+
+class Drives;
+class FileList;
+class FolderTree;
+class Prompts;
+class QtPrompts;
+
+// The main window: the source side (folder tree, file list, facts about the selected file), the
+// target side (plan fields, target choice, folder tree and list), the toolbar and the progress
+// bar. Its controls carry the plan between the commands, as the texts they show.
+class TFrmMain : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TFrmMain(QWidget* parent = nullptr);
+    ~TFrmMain() override;
+
+    // Where questions and messages go, and which drives are asked about free space; by default
+    // real message boxes and this machine's drives. Both must outlive the window.
+    void setPrompts(Prompts& prompts);
+    void setDrives(const Drives& drives);
+
+    QString sourceFolder() const;
+    void setSourceFolder(const QString& folder);
+    QString targetFolder() const;
+    void setTargetFolder(const QString& folder);
+
+    // Selects the folder of `path` in TreeSrc and the file in LstSrc once the list has it, then
+    // evaluates the selection and calls `done` (possibly before returning). When no entry is
+    // named exactly so, the first one whose name begins with it is taken.
+    void selectSourceFile(const QString& path, std::function<void(bool found)> done);
+
+    // The web address written into the batch file.
+    void setWebAddress(const QString& address);
+    // Asked when the window is about to close; false keeps it open.
+    void setCloseHandler(std::function<bool()> handler);
+
+    // Tooltips, section titles and grid lines in the file lists.
+    void applyDisplayOptions(bool hints, bool showSrcDst, bool gridLines);
+
+    // Source selection and busy state.
+    void LbxSrcFileChange();
+    void TreeSrcChange();
+    void TreeDstChange();
+    void RadSameDirClick();
+    void SetBusy(bool busy);
+
+    // The plan fields.
+    void CbxDstSizeExit();
+    void CbxDstCountExit();
+    void CbxDstExtExit();
+
+    // The commands.
+    void BtnSplitClick();
+    void BtnUnSplitClick();
+    void BtnAktualisierenClick();
+    void BtnNewFolderClick();
+    void BtnOptimizeClick();
+    void BtnCloseClick();
+
+signals:
+    void infoRequested();
+    void helpRequested(int context);
+    void newsRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    QToolButton* toolButton(const char* name, const char* themeIcon, int fallbackIcon,
+                            const QString& hint);
+    QWidget* createToolbar();
+    QWidget* createSourceOptions();
+    QWidget* createTargetOptions();
+    QSplitter* createSidePanes(const char* name, QLabel* title, QWidget* options, QWidget* tree,
+                               QWidget* list, QWidget* strip);
+    void wireControls();
+
+    void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void ShowFreeSpace(QLabel* label, const QString& folder);
+    void UpdateTargetFreeSpace();
+    void LstSrcRefilled();
+    void clearPlanFields();
+
+    std::int64_t sourceSize() const;
+    QString selectedSourcePath() const;
+    // The folder the commands write to: the source folder or the one chosen in TreeDst.
+    QString chosenTargetFolder();
+    CopyPulse paintingPulse();
+    // Runs a split or join inside the busy state and shows what it throws.
+    void runWhileBusy(int partCount, const std::function<void()>& run);
+    // TreeDst moves to the folder written last when the target is the chosen folder.
+    void followTarget(const std::string& targetPath);
+    void showProgress(int part, int partCount);
+
+    std::unique_ptr<QtPrompts> ownPrompts_;
+    Prompts* prompts_;
+    const Drives* drives_;
+    QString webAddress_;
+    std::function<bool()> closeHandler_;
+    bool busy_ = false;
+    bool hints_ = true;
+    bool keyPreviewInstalled_ = false;
+    bool skipNextRelease_ = false;
+    // The selection the controls were last filled for.
+    QString evaluatedPath_;
+
+    QWidget* PnlTop = nullptr;
+    QToolButton* BtnSplit = nullptr;
+    QToolButton* BtnUnSplit = nullptr;
+    QToolButton* BtnAktualisieren = nullptr;
+    QToolButton* BtnOptimize = nullptr;
+    QToolButton* BtnInfo = nullptr;
+    QToolButton* BtnHelp = nullptr;
+    QMenu* PopUp = nullptr;
+    QAction* MnuHelp = nullptr;
+    QAction* MnuNew = nullptr;
+    QToolButton* BtnClose = nullptr;
+
+    QSplitter* SplitClient = nullptr;
+    QSplitter* SplitSrc = nullptr;
+    QSplitter* SplitDst = nullptr;
+
+    QLabel* PnlSrc = nullptr;
+    QLabel* LblFileName = nullptr;
+    QLabel* LblSrcSize = nullptr;
+    QLabel* LblSrcCount = nullptr;
+    QCheckBox* ChkDelete = nullptr;
+    FolderTree* TreeSrc = nullptr;
+    FileList* LstSrc = nullptr;
+    QLabel* LblSrcDiskFree = nullptr;
+
+    QLabel* PnlDst = nullptr;
+    QComboBox* CbxDstSize = nullptr;
+    QComboBox* CbxDstCount = nullptr;
+    QToolButton* BtnRecalc = nullptr;
+    QComboBox* CbxDstExt = nullptr;
+    QCheckBox* ChkBatch = nullptr;
+    QRadioButton* RadSameDir = nullptr;
+    QRadioButton* RadOtherDir = nullptr;
+    QToolButton* BtnNewFolder = nullptr;
+    FolderTree* TreeDst = nullptr;
+    FileList* LstDst = nullptr;
+    QLabel* LblDstDiskFree = nullptr;
+
+    QProgressBar* Gauge = nullptr;
+};
+
+}  // namespace karvelin

@@ -1,0 +1,323 @@
+// The main window's controls and their places.
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/digit_key_filter.h"
+#include "app/file_list.h"
+#include "app/folder_tree.h"
+#include "app/frm_main.h"
+#include "split/media_presets.h"
+
+namespace karvelin {
+
+namespace {
+
+constexpr int kToolbarHeight = 30;
+constexpr int kStripHeight = 16;
+constexpr int kViewBorder = 8;
+constexpr int kUpperPaneMinimum = 220;
+constexpr int kLowerPaneMinimum = 40;
+
+template <typename T>
+T* Named(T* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QLabel* CaptionLabel(const char* name, const QString& caption) {
+    return Named(new QLabel(caption), name);
+}
+
+// A label whose text, however long, does not widen its pane.
+QLabel* StatusLabel(const char* name) {
+    QLabel* label = Named(new QLabel, name);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return label;
+}
+
+QLabel* ValueLabel(const char* name) {
+    QLabel* label = StatusLabel(name);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
+// A title bar over a side of the window.
+QLabel* TitleBar(const char* name, const QString& caption) {
+    QLabel* title = ValueLabel(name);
+    title->setText(caption);
+    title->setFixedHeight(kStripHeight);
+    title->setIndent(4);
+    title->setAutoFillBackground(true);
+    title->setBackgroundRole(QPalette::Dark);
+    title->setForegroundRole(QPalette::Light);
+    return title;
+}
+
+// Widgets one below the other, edge to edge.
+QVBoxLayout* Stacked(QWidget* parent) {
+    auto* layout = new QVBoxLayout(parent);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+// A view inside its border.
+QWidget* Bordered(QWidget* view) {
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(kViewBorder, kViewBorder, kViewBorder, kViewBorder);
+    layout->addWidget(view);
+    // The panes' minimum sizes are the splitters' matter, not the views'.
+    view->setMinimumSize(kLowerPaneMinimum, 1);
+    return holder;
+}
+
+QWidget* Strip(const char* name, QLabel* label) {
+    auto* strip = Named(new QFrame, name);
+    strip->setFixedHeight(kStripHeight);
+    auto* layout = new QHBoxLayout(strip);
+    layout->setContentsMargins(kViewBorder, 0, kViewBorder, 0);
+    layout->addWidget(label);
+    return strip;
+}
+
+QComboBox* EditableBox(const char* name, const QStringList& items) {
+    QComboBox* box = Named(new QComboBox, name);
+    box->setEditable(true);
+    // The boxes keep their own lists; completing typed text would change what the user meant.
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCompleter(nullptr);
+    box->addItems(items);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(8);
+    box->setCurrentIndex(-1);
+    return box;
+}
+
+}  // namespace
+
+QToolButton* TFrmMain::toolButton(const char* name, const char* themeIcon, int fallbackIcon,
+                                  const QString& hint) {
+    QToolButton* button = Named(new QToolButton, name);
+    button->setIcon(QIcon::fromTheme(QLatin1String(themeIcon),
+                                     style()->standardIcon(QStyle::StandardPixmap(fallbackIcon))));
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    // Like the buttons of a toolbar, these never take the focus from the field being edited.
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+void TFrmMain::createControls() {
+    auto* client = new QWidget;
+    QVBoxLayout* layout = Stacked(client);
+    layout->addWidget(createToolbar());
+
+    SplitClient = Named(new QSplitter(Qt::Horizontal), "SplitClient");
+    SplitClient->setChildrenCollapsible(false);
+    PnlSrc = TitleBar("PnlSrc", QStringLiteral("Quelldatei(en)"));
+    TreeSrc = Named(new FolderTree(FolderTree::Drops::Refused), "TreeSrc");
+    TreeSrc->setToolTip(QStringLiteral("Quellverzeichnis selektieren"));
+    LstSrc = Named(new FileList(FileList::Mode::Source), "LstSrc");
+    LstSrc->setToolTip(QStringLiteral("Quelldatei selektieren"));
+    LblSrcDiskFree = StatusLabel("LblSrcDiskFree");
+    SplitSrc = createSidePanes("SplitSrc", PnlSrc, createSourceOptions(), TreeSrc, LstSrc,
+                               Strip("PnlSrcFilter", LblSrcDiskFree));
+
+    PnlDst = TitleBar("PnlDst", QStringLiteral("Zieldatei(en)"));
+    TreeDst = Named(new FolderTree(FolderTree::Drops::Accepted), "TreeDst");
+    TreeDst->setToolTip(QStringLiteral("Zielverzeichnis selektieren"));
+    LstDst = Named(new FileList(FileList::Mode::Target), "LstDst");
+    LstDst->setToolTip(QStringLiteral("Zielverzeichnis einsehen"));
+    LblDstDiskFree = StatusLabel("LblDstDiskFree");
+    SplitDst = createSidePanes("SplitDst", PnlDst, createTargetOptions(), TreeDst, LstDst,
+                               Strip("PnlDstFilter", LblDstDiskFree));
+
+    SplitClient->addWidget(SplitSrc);
+    SplitClient->addWidget(SplitDst);
+    layout->addWidget(SplitClient, 1);
+
+    Gauge = Named(new QProgressBar, "Gauge");
+    Gauge->setRange(0, 100);
+    Gauge->setValue(0);
+    Gauge->setTextVisible(false);
+    auto* gaugePanel = Named(new QFrame, "PnlGauge");
+    gaugePanel->setFixedHeight(kStripHeight);
+    auto* gaugeLayout = new QHBoxLayout(gaugePanel);
+    gaugeLayout->setContentsMargins(0, 0, 0, 0);
+    gaugeLayout->addWidget(Gauge);
+    layout->addWidget(gaugePanel);
+
+    setCentralWidget(client);
+}
+
+QWidget* TFrmMain::createToolbar() {
+    PnlTop = Named(new QFrame, "PnlTop");
+    PnlTop->setFixedHeight(kToolbarHeight);
+    auto* layout = new QHBoxLayout(PnlTop);
+    layout->setContentsMargins(2, 1, 2, 1);
+    layout->setSpacing(1);
+
+    BtnSplit = toolButton("BtnSplit", "edit-cut", QStyle::SP_ArrowDown,
+                          QStringLiteral("Selektierte Datei splitten [Strg+S]"));
+    BtnSplit->setText(QStringLiteral("&Splitten"));
+    BtnUnSplit = toolButton("BtnUnSplit", "edit-paste", QStyle::SP_ArrowUp,
+                            QStringLiteral("Selektierte Datei kitten [Strg+K]"));
+    BtnUnSplit->setText(QStringLiteral("&Kitten"));
+    for (QToolButton* captioned : {BtnSplit, BtnUnSplit}) {
+        captioned->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
+    BtnAktualisieren = toolButton("BtnAktualisieren", "view-refresh", QStyle::SP_BrowserReload,
+                                  QStringLiteral("Ansicht aktualisieren [F5]"));
+    BtnOptimize =
+        toolButton("BtnOptimize", "view-split-left-right", QStyle::SP_FileDialogDetailedView,
+                   QStringLiteral("Aufteilung optimieren [Strg+O]"));
+    BtnInfo = toolButton("BtnInfo", "help-about", QStyle::SP_MessageBoxInformation,
+                         QStringLiteral("Info [Strg+I]"));
+    BtnHelp = toolButton("BtnHelp", "help-contents", QStyle::SP_DialogHelpButton,
+                         QStringLiteral("Hilfe"));
+
+    PopUp = Named(new QMenu(this), "PopUp");
+    MnuHelp =
+        Named(PopUp->addAction(QIcon::fromTheme(QStringLiteral("help-contents"),
+                                                style()->standardIcon(QStyle::SP_DialogHelpButton)),
+                               QStringLiteral("Hilfe...")),
+              "MnuHelp");
+    MnuNew = Named(PopUp->addAction(QIcon::fromTheme(QStringLiteral("text-html"),
+                                                     style()->standardIcon(QStyle::SP_FileIcon)),
+                                    QStringLiteral("What's new...")),
+                   "MnuNew");
+    BtnHelp->setMenu(PopUp);
+    BtnHelp->setPopupMode(QToolButton::MenuButtonPopup);
+
+    for (QToolButton* button :
+         {BtnSplit, BtnUnSplit, BtnAktualisieren, BtnOptimize, BtnInfo, BtnHelp}) {
+        layout->addWidget(button);
+    }
+    layout->addStretch(1);
+
+    BtnClose = toolButton("BtnClose", "application-exit", QStyle::SP_DialogCloseButton,
+                          QStringLiteral("Karvelin beenden [Strg+X]"));
+    auto* closePanel = Named(new QWidget, "PnlBtnClose");
+    auto* closeLayout = new QHBoxLayout(closePanel);
+    closeLayout->setContentsMargins(0, 0, 0, 0);
+    closeLayout->addWidget(BtnClose);
+    layout->addWidget(closePanel);
+    return PnlTop;
+}
+
+QWidget* TFrmMain::createSourceOptions() {
+    auto* options = Named(new QWidget, "PnlSrcOptions");
+    auto* grid = new QGridLayout(options);
+    grid->setContentsMargins(kViewBorder, 4, kViewBorder, 0);
+    grid->setVerticalSpacing(4);
+    LblFileName = ValueLabel("LblFileName");
+    LblSrcSize = ValueLabel("LblSrcSize");
+    LblSrcCount = ValueLabel("LblSrcCount");
+    grid->addWidget(CaptionLabel("LblFileSelected", QStringLiteral("Selektierte Datei")), 0, 0);
+    grid->addWidget(LblFileName, 0, 1);
+    grid->addWidget(CaptionLabel("LblFileSize", QStringLiteral("Dateigröße (Byte)")), 1, 0);
+    grid->addWidget(LblSrcSize, 1, 1);
+    grid->addWidget(CaptionLabel("LblFileParts", QStringLiteral("Dateianzahl")), 2, 0);
+    grid->addWidget(LblSrcCount, 2, 1);
+    ChkDelete =
+        Named(new QCheckBox(QStringLiteral("Teildateien nach dem Kitten löschen")), "ChkDelete");
+    ChkDelete->setEnabled(false);
+    grid->addWidget(ChkDelete, 3, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
+    return options;
+}
+
+QWidget* TFrmMain::createTargetOptions() {
+    auto* options = Named(new QWidget, "PnlDstOptions");
+    auto* grid = new QGridLayout(options);
+    grid->setContentsMargins(kViewBorder, 4, kViewBorder, 0);
+    grid->setVerticalSpacing(2);
+
+    QStringList presets;
+    for (const MediaPreset& preset : MediaPresets()) presets << QString::fromUtf8(preset.name);
+    CbxDstSize = EditableBox("CbxDstSize", presets);
+    CbxDstSize->setEnabled(false);
+    CbxDstCount = EditableBox("CbxDstCount", {"2", "3", "4", "5", "6", "7", "8", "9", "10"});
+    CbxDstCount->setMaxVisibleItems(10);
+    auto* digitsOnly = new DigitKeyFilter(CbxDstCount);
+    CbxDstCount->installEventFilter(digitsOnly);
+    CbxDstCount->lineEdit()->installEventFilter(digitsOnly);
+    BtnRecalc = toolButton("BtnRecalc", "accessories-calculator", QStyle::SP_BrowserReload,
+                           QStringLiteral("Dateigröße berechnen"));
+    CbxDstExt = EditableBox("CbxDstExt", {"arj", "com", "doc", "exe", "txt", "zip"});
+    CbxDstExt->lineEdit()->setMaxLength(15);
+    CbxDstExt->setEnabled(false);
+    ChkBatch = Named(new QCheckBox, "ChkBatch");
+    ChkBatch->setChecked(true);
+    RadSameDir = Named(new QRadioButton(QStringLiteral("Quellverzeichnis")), "RadSameDir");
+    RadOtherDir = Named(new QRadioButton(QStringLiteral("gewählten Verzeichnis")), "RadOtherDir");
+    auto* targetChoice = new QButtonGroup(options);
+    targetChoice->addButton(RadSameDir);
+    targetChoice->addButton(RadOtherDir);
+    RadSameDir->setChecked(true);
+    BtnNewFolder = toolButton("BtnNewFolder", "folder-new", QStyle::SP_FileDialogNewFolder,
+                              QStringLiteral("Neuen Ordner erstellen"));
+
+    grid->addWidget(CaptionLabel("LblDstSize", QStringLiteral("Dateigröße (Byte)")), 0, 0);
+    grid->addWidget(CbxDstSize, 0, 1);
+    grid->addWidget(CaptionLabel("LblDstCount", QStringLiteral("Dateianzahl")), 1, 0);
+    grid->addWidget(CbxDstCount, 1, 1);
+    grid->addWidget(BtnRecalc, 1, 2);
+    grid->addWidget(CaptionLabel("LblDstExt", QStringLiteral("Dateiendung")), 2, 0);
+    grid->addWidget(CbxDstExt, 2, 1);
+    grid->addWidget(CaptionLabel("LblBatchFile", QStringLiteral("Batch-Datei")), 3, 0);
+    grid->addWidget(ChkBatch, 3, 1);
+    grid->addWidget(CaptionLabel("LblDstDir", QStringLiteral("Ablegen im")), 4, 0);
+    grid->addWidget(RadSameDir, 4, 1);
+    grid->addWidget(BtnNewFolder, 4, 2);
+    grid->addWidget(RadOtherDir, 5, 1, 1, 2);
+    grid->setColumnStretch(1, 1);
+
+    setTabOrder(CbxDstSize, CbxDstCount);
+    setTabOrder(CbxDstCount, CbxDstExt);
+    setTabOrder(CbxDstExt, ChkBatch);
+    setTabOrder(ChkBatch, RadSameDir);
+    setTabOrder(RadSameDir, RadOtherDir);
+    return options;
+}
+
+QSplitter* TFrmMain::createSidePanes(const char* name, QLabel* title, QWidget* options,
+                                     QWidget* tree, QWidget* list, QWidget* strip) {
+    QSplitter* side = Named(new QSplitter(Qt::Vertical), name);
+    side->setChildrenCollapsible(false);
+
+    auto* upper = new QWidget;
+    upper->setMinimumHeight(kUpperPaneMinimum);
+    QVBoxLayout* upperLayout = Stacked(upper);
+    upperLayout->addWidget(title);
+    upperLayout->addWidget(options);
+    upperLayout->addWidget(Bordered(tree), 1);
+
+    auto* lower = new QWidget;
+    lower->setMinimumHeight(kLowerPaneMinimum);
+    QVBoxLayout* lowerLayout = Stacked(lower);
+    lowerLayout->addWidget(Bordered(list), 1);
+    lowerLayout->addWidget(strip);
+
+    side->addWidget(upper);
+    side->addWidget(lower);
+    return side;
+}
+
+}  // namespace karvelin

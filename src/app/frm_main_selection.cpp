@@ -1,0 +1,207 @@
+// Source selection, folder and target changes, free space and the busy state.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolButton>
+#include <initializer_list>
+#include <memory>
+
+#include "app/core_path.h"
+#include "app/file_list.h"
+#include "app/folder_tree.h"
+#include "app/frm_main.h"
+#include "join/part_set.h"
+#include "platform/drives.h"
+#include "platform/paths.h"
+#include "platform/prompts.h"
+#include "split/split_descriptor.h"
+#include "split/split_plan.h"
+#include "volumes/target_checks.h"
+
+namespace karvelin {
+
+namespace {
+
+// How long a selection waits for a folder the file system has not finished reading.
+constexpr int kFolderLoadWaitMs = 3000;
+
+void Enable(std::initializer_list<QWidget*> controls, bool enabled) {
+    for (QWidget* control : controls) control->setEnabled(enabled);
+}
+
+void ClearBox(QComboBox* box) {
+    box->setCurrentIndex(-1);
+    box->clearEditText();
+}
+
+}  // namespace
+
+void TFrmMain::clearPlanFields() {
+    ClearBox(CbxDstSize);
+    ClearBox(CbxDstCount);
+    ClearBox(CbxDstExt);
+}
+
+std::int64_t TFrmMain::sourceSize() const {
+    return ParseWholeNumber(LblSrcSize->text().toStdString()).value_or(0);
+}
+
+QString TFrmMain::selectedSourcePath() const {
+    const QString selected = LstSrc->selectedFilePath();
+    if (selected.isEmpty()) return selected;
+    return FromCorePath(FolderWithBackslash(ToCorePath(TreeSrc->folder())) +
+                        ToCorePath(QFileInfo(selected).fileName()));
+}
+
+void TFrmMain::LbxSrcFileChange() {
+    evaluatedPath_ = LstSrc->selectedFilePath();
+    const QString path = selectedSourcePath();
+    const QFileInfo file(path);
+    // A file deleted behind the list's back counts as no selection.
+    if (path.isEmpty() || !file.isFile()) {
+        LblFileName->clear();
+        Enable({BtnSplit, BtnUnSplit, CbxDstSize, CbxDstCount, BtnRecalc, CbxDstExt, ChkDelete,
+                ChkBatch},
+               false);
+        LblSrcSize->clear();
+        LblSrcCount->clear();
+        clearPlanFields();
+        return;
+    }
+
+    LblFileName->setText(file.fileName());
+    LblSrcSize->setText(QString::number(file.size()));
+    TreeDst->setEnabled(RadOtherDir->isChecked());
+
+    if (!IsJoinCandidate(ToCorePath(file.fileName()))) {
+        Enable({BtnSplit, CbxDstSize, CbxDstCount, BtnRecalc, ChkBatch}, true);
+        Enable({BtnUnSplit, CbxDstExt, ChkDelete}, false);
+        clearPlanFields();
+        LblSrcCount->clear();
+        return;
+    }
+
+    Enable({BtnSplit, CbxDstSize, CbxDstCount, BtnRecalc, CbxDstExt, ChkBatch}, false);
+    Enable({BtnUnSplit, ChkDelete}, true);
+    ChkDelete->setChecked(false);
+    ClearBox(CbxDstSize);
+    CbxDstCount->setEditText(QStringLiteral("1"));
+    try {
+        if (const auto descriptor = ReadSplitDescriptor(ToCorePath(path))) {
+            CbxDstExt->setEditText(QString::fromStdString(descriptor->extension));
+            LblSrcCount->setText(QString::number(descriptor->count));
+            CbxDstSize->setEditText(QString::number(descriptor->size));
+            return;
+        }
+        prompts_->show(MessageKind::Information, UnreadableDescriptorMessage(), Buttons::Ok);
+        const CountedParts counted = CountConsecutiveParts(ToCorePath(path));
+        LblSrcCount->setText(QString::number(counted.count));
+        CbxDstSize->setEditText(QString::number(counted.totalSize));
+        CbxDstExt->setEnabled(true);
+        CbxDstExt->setFocus();
+    } catch (const std::exception& error) {
+        // A descriptor that does not convert gives no join facts, so there is nothing to join.
+        BtnUnSplit->setEnabled(false);
+        prompts_->show(MessageKind::Error, error.what(), Buttons::Ok);
+    }
+}
+
+void TFrmMain::LstSrcRefilled() {
+    // A list read again may have lost the selected file; the controls must not outlive it.
+    if (!busy_ && LstSrc->selectedFilePath() != evaluatedPath_) LbxSrcFileChange();
+}
+
+void TFrmMain::TreeSrcChange() {
+    Enable({BtnSplit, BtnUnSplit, BtnRecalc, CbxDstCount, CbxDstSize, ChkBatch}, false);
+    LbxSrcFileChange();
+    ShowFreeSpace(LblSrcDiskFree, TreeSrc->folder());
+}
+
+void TFrmMain::TreeDstChange() {
+    const QString folder = TreeDst->folder();
+    ShowFreeSpace(LblDstDiskFree, folder);
+    if (!folder.isEmpty()) UpdateTargetFreeSpace();
+}
+
+void TFrmMain::RadSameDirClick() {
+    const bool otherFolder = RadOtherDir->isChecked();
+    Enable({TreeDst, LstDst, BtnNewFolder}, otherFolder);
+    QPalette background = LstDst->palette();
+    background.setColor(QPalette::Base,
+                        palette().color(otherFolder ? QPalette::Base : QPalette::Button));
+    LstDst->setPalette(background);
+    UpdateTargetFreeSpace();
+}
+
+void TFrmMain::SetBusy(bool busy) {
+    if (!busy) LbxSrcFileChange();
+    Enable({BtnAktualisieren, BtnOptimize, BtnInfo, BtnHelp, BtnClose}, !busy);
+    BtnHelp->repaint();
+    if (busy && !busy_) QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!busy && busy_) QApplication::restoreOverrideCursor();
+    busy_ = busy;
+}
+
+void TFrmMain::ShowFreeSpace(QLabel* label, const QString& folder) {
+    if (const auto text = FreeSpaceText(ToCorePath(folder), *drives_)) {
+        label->setText(QString::fromStdString(*text));
+    }
+}
+
+void TFrmMain::UpdateTargetFreeSpace() {
+    const QString folder = RadOtherDir->isChecked() ? TreeDst->folder() : TreeSrc->folder();
+    if (folder.isEmpty()) return;
+    const std::int64_t amount = LeadingNumber(CbxDstSize->currentText().toStdString());
+    const bool fits = HasRoom(drives_->freeSpace(ToCorePath(folder)), amount);
+    const QColor colour = fits ? QApplication::palette(CbxDstSize).color(QPalette::Text) : Qt::red;
+    QPalette text = CbxDstSize->palette();
+    // A disabled box keeps the grey of its kind.
+    text.setColor(QPalette::Active, QPalette::Text, colour);
+    text.setColor(QPalette::Inactive, QPalette::Text, colour);
+    CbxDstSize->setPalette(text);
+    CbxDstSize->update();
+}
+
+void TFrmMain::selectSourceFile(const QString& path, std::function<void(bool found)> done) {
+    const QFileInfo file(path);
+    if (!file.isFile()) {
+        if (file.dir().exists()) setSourceFolder(file.absolutePath());
+        LstSrc->clearFileSelection();
+        LbxSrcFileChange();
+        done(false);
+        return;
+    }
+    setSourceFolder(file.absolutePath());
+    const QString name = file.fileName();
+    const auto select = [this, target = file.absoluteFilePath(), name] {
+        return LstSrc->selectFile(target) || LstSrc->selectFirstStartingWith(name);
+    };
+    if (select()) {
+        LbxSrcFileChange();
+        done(true);
+        return;
+    }
+
+    // Not listed yet: look again once the folder is read, or give up after a while.
+    auto finished = std::make_shared<bool>(false);
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    const auto finish = [this, select, done, finished, connection] {
+        if (*finished) return;
+        *finished = true;
+        disconnect(*connection);
+        const bool found = select();
+        if (!found) LstSrc->clearFileSelection();
+        LbxSrcFileChange();
+        done(found);
+    };
+    *connection = connect(LstSrc, &FileList::folderLoaded, this, finish);
+    QTimer::singleShot(kFolderLoadWaitMs, this, finish);
+}
+
+}  // namespace karvelin
