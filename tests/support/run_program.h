@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace karvelin::testing {
+
+struct ProgramRun {
+    int exitCode = -1;  // -1 when it could not start or did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Runs `program` with `args` and waits for it; stdin is /dev/null, so it never waits on a
+// terminal. Runs in `workingFolder` when one is given.
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& workingFolder = "");
+
+}  // namespace karvelin::testing
