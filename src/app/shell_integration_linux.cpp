@@ -1,0 +1,221 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <functional>
+#include <vector>
+
+#include "app/shell_integration.h"
+#include "platform/desktop_entry.h"
+#include "platform/mime_apps_list.h"
+
+// The icon and the desktop entry's texts come from the program's resources, which a static
+// library only brings along when asked by name.
+static void LoadDesktopResources() { Q_INIT_RESOURCE(karvelin); }
+
+namespace karvelin {
+namespace {
+
+constexpr const char* kMimeType = "application/x-karvelin";
+constexpr const char* kDesktopId = "karvelin.desktop";
+constexpr const char* kDescription = "Karvelin";
+
+constexpr const char* kMimePackage = R"(<?xml version="1.0" encoding="UTF-8"?>
+<mime-info xmlns="http://www.freedesktop.org/standards/shared-mime-info">
+  <mime-type type="application/x-karvelin">
+    <comment>KVL-Datei</comment>
+    <comment xml:lang="en">KVL file</comment>
+    <sub-class-of type="text/plain"/>
+    <icon name="karvelin"/>
+    <glob pattern="*.kvl"/>
+  </mime-type>
+</mime-info>
+)";
+
+// Where the desktop looks for the user's own entries.
+struct Places {
+    QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    QString configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+
+    QString mimePackages() const { return dataHome + "/mime/packages"; }
+    QString mimePackage() const { return mimePackages() + "/karvelin.xml"; }
+    QString applications() const { return dataHome + "/applications"; }
+    QString desktopEntry() const { return applications() + '/' + kDesktopId; }
+    QString icon() const { return dataHome + "/icons/hicolor/scalable/apps/karvelin.svg"; }
+    QString mimeAppsList() const { return configHome + "/mimeapps.list"; }
+    QString thunarSendTo() const { return dataHome + "/Thunar/sendto/karvelin.desktop"; }
+    QString dolphinServiceMenu() const { return dataHome + "/kio/servicemenus/karvelin.desktop"; }
+    QString nautilusScript() const { return dataHome + "/nautilus/scripts/Karvelin"; }
+};
+
+std::string ToPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+QString FromPath(const std::string& path) { return QFile::decodeName(path.c_str()); }
+
+// Writes through a temporary file and a rename: a failure leaves the old file or none, never
+// a half-written one.
+bool WriteWhole(const QString& path, const std::string& content, bool executable = false) {
+    if (content.empty()) return false;  // its source was missing; no entry beats an empty one
+    if (!QDir().mkpath(QFileInfo(path).path())) return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(content.data(), static_cast<qint64>(content.size()));
+    if (executable) {
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                            QFileDevice::ExeOther);
+    }
+    return file.commit();
+}
+
+std::string Resource(const char* name) {
+    LoadDesktopResources();
+    QFile file(QStringLiteral(":/karvelin/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll().toStdString();
+}
+
+// The installed entry with this program in its Exec line and the descriptor type added.
+std::string ApplicationEntry(const std::string& program) {
+    const std::string installed = Resource("karvelin.desktop");
+    if (installed.empty()) return {};
+    std::string entry;
+    std::size_t start = 0;
+    while (start < installed.size()) {
+        auto end = installed.find('\n', start);
+        if (end == std::string::npos) end = installed.size();
+        const std::string line = installed.substr(start, end - start);
+        entry += line.rfind("Exec=", 0) == 0 ? "Exec=" + DesktopExecValue(program, "%f") : line;
+        entry += '\n';
+        start = end + 1;
+    }
+    return entry + "MimeType=" + kMimeType + ";\n";
+}
+
+std::string DolphinServiceMenu(const std::string& program) {
+    return std::string(
+               "[Desktop Entry]\n"
+               "Type=Service\n"
+               "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n"
+               "MimeType=all/allfiles;\n"
+               "Actions=sendToKarvelin;\n"
+               "\n"
+               "[Desktop Action sendToKarvelin]\n"
+               "Name=") +
+           kDescription + "\nIcon=karvelin\nExec=" + DesktopExecValue(program, "%f") + '\n';
+}
+
+// File managers may hand the script a name relative to the folder shown; the program is given
+// a full path, so no file name is ever read as an option.
+std::string NautilusScript(const std::string& program) {
+    return "#!/bin/sh\n"
+           "# Sends the selected file to Karvelin.\n"
+           "case $1 in\n"
+           "    /*) file=$1 ;;\n"
+           "    *) file=$PWD/$1 ;;\n"
+           "esac\n"
+           "exec " +
+           ShellQuoted(program) + " \"$file\"\n";
+}
+
+std::string ReadText(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll().toStdString();
+}
+
+bool SetDefaultApplication(const Places& places) {
+    const std::string before = ReadText(places.mimeAppsList());
+    const std::string after = WithDefaultApplication(before, kMimeType, kDesktopId);
+    return after == before || WriteWhole(places.mimeAppsList(), after);
+}
+
+// Leaves every other line of the list as it was; a list left with nothing in it goes.
+void RemoveDefaultApplication(const Places& places) {
+    if (!QFileInfo::exists(places.mimeAppsList())) return;
+    const std::string before = ReadText(places.mimeAppsList());
+    const std::string after = WithoutDefaultApplication(before, kMimeType, kDesktopId);
+    if (after == before) return;
+    if (QString::fromStdString(after).trimmed().isEmpty()) {
+        QFile::remove(places.mimeAppsList());
+    } else {
+        WriteWhole(places.mimeAppsList(), after);
+    }
+}
+
+void RunIfPresent(const QString& tool, const QString& folder) {
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty() || !QFileInfo(folder).isDir()) return;
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments({folder});
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start();
+    process.waitForFinished();
+}
+
+void RefreshDatabases(const Places& places) {
+    RunIfPresent(QStringLiteral("update-mime-database"), places.dataHome + "/mime");
+    RunIfPresent(QStringLiteral("update-desktop-database"), places.applications());
+}
+
+void Register(const Places& places, const std::string& program) {
+    const std::vector<std::function<bool()>> steps = {
+        [&] { return WriteWhole(places.mimePackage(), kMimePackage); },
+        [&] { return WriteWhole(places.icon(), Resource("karvelin.svg")); },
+        [&] { return WriteWhole(places.desktopEntry(), ApplicationEntry(program)); },
+        [&] { return SetDefaultApplication(places); },
+        [&] { return CreateShellLink(program, ToPath(places.thunarSendTo()), kDescription); },
+        [&] { return WriteWhole(places.dolphinServiceMenu(), DolphinServiceMenu(program), true); },
+        [&] { return WriteWhole(places.nautilusScript(), NautilusScript(program), true); },
+    };
+    // Like the registry writes it stands for: the first step that fails ends the sequence.
+    for (const auto& step : steps) {
+        if (!step()) break;
+    }
+}
+
+void Unregister(const Places& places) {
+    for (const QString& path :
+         {places.mimePackage(), places.icon(), places.desktopEntry(), places.thunarSendTo(),
+          places.dolphinServiceMenu(), places.nautilusScript()}) {
+        QFile::remove(path);
+    }
+    RemoveDefaultApplication(places);
+}
+
+}  // namespace
+
+void UpdateShellIntegration(bool enabled) {
+    UpdateShellIntegration(enabled, ToPath(QCoreApplication::applicationFilePath()));
+}
+
+void UpdateShellIntegration(bool enabled, const std::string& programPath) {
+    const Places places;
+    if (enabled) {
+        Register(places, programPath);
+    } else {
+        Unregister(places);
+    }
+    RefreshDatabases(places);
+}
+
+bool CreateShellLink(const std::string& target, const std::string& link,
+                     const std::string& description) {
+    const std::string entry =
+        "[Desktop Entry]\n"
+        "Type=Application\n"
+        "Version=1.4\n"
+        "Name=" +
+        DesktopEntryString(description) +
+        "\n"
+        "Exec=" +
+        DesktopExecValue(target, "%f") +
+        "\n"
+        "Icon=karvelin\n";
+    return WriteWhole(FromPath(link), entry);
+}
+
+}  // namespace karvelin
