@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "volumes/delete_files_dialog.h"
+
 namespace karvelin {
 
 namespace {
@@ -77,9 +79,9 @@ std::optional<std::string> QtPrompts::chooseFolder(const std::string& preset) {
 
 bool QtPrompts::confirmDeleteFiles(const std::string& folder,
                                    const std::vector<std::string>& keep) {
-    (void)folder;
-    (void)keep;
-    return false;
+    TFrmDeleteFiles dialog(*this, SettingsDialogLanguageIndex(), parent_);
+    dialog.setFolder(folder, keep);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 }  // namespace karvelin

@@ -1,0 +1,277 @@
+#include "volumes/delete_files_dialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFile>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "lang/message_text.h"
+#include "platform/ansi_codec.h"
+#include "platform/paths.h"
+#include "platform/prompts.h"
+#include "volumes/disk_clearing.h"
+
+namespace karvelin {
+
+namespace {
+
+// The dialog's texts follow the language choice itself, not the language file.
+struct DialogTexts {
+    const char* yes;
+    const char* no;
+    const char* refreshHint;
+    QStringList columns;
+    const char* kept;
+    const char* keptInPart;
+    const char* confirmOne;
+    const char* confirmMany;  // %1: the number of entries
+    const char* deleting;
+    const char* cancel;
+    const char* notDeleted;
+};
+
+const DialogTexts& TextsFor(int languageIndex) {
+    static const DialogTexts german = {
+        "&Ja",
+        "&Nein",
+        "Ansicht aktualisieren [F5]",
+        {"Name", "Größe", "Geändert am", "Hinweis"},
+        "bleibt erhalten",
+        "enthält Dateien, die erhalten bleiben",
+        "Soll dieser Eintrag endgültig gelöscht werden?",
+        "Sollen diese %1 Einträge endgültig gelöscht werden?",
+        "Einträge werden gelöscht …",
+        "Abbrechen",
+        "Folgendes konnte nicht gelöscht werden:",
+    };
+    static const DialogTexts english = {
+        "&Yes",
+        "&No",
+        "Refresh [F5]",
+        {"Name", "Size", "Modified", "Note"},
+        "kept",
+        "holds kept files",
+        "Permanently delete this item?",
+        "Permanently delete these %1 items?",
+        "Deleting items …",
+        "Cancel",
+        "These could not be deleted:",
+    };
+    return languageIndex == 1 ? english : german;
+}
+
+enum Column { NameColumn, SizeColumn, ModifiedColumn, NoteColumn };
+
+// A failure report stays readable however much could not be deleted.
+constexpr std::size_t kFailuresShown = 10;
+
+QString FromPath(const std::string& path) { return QFile::decodeName(path.c_str()); }
+
+template <typename T>
+T* Named(T* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+}  // namespace
+
+TFrmDeleteFiles::TFrmDeleteFiles(Prompts& prompts, int languageIndex, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint |
+                          Qt::WindowStaysOnTopHint),
+      prompts_(prompts),
+      languageIndex_(languageIndex) {
+    setObjectName(QStringLiteral("FrmDeleteFiles"));
+
+    Img = Named(new QLabel, "Img");
+    Img->setFixedSize(32, 32);
+    Img->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
+    LblConfirmation = Named(new QLabel, "LblConfirmation");
+    LblConfirmation->setWordWrap(true);
+    LblConfirmation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    BtnAktualisieren = Named(new QToolButton, "BtnAktualisieren");
+    BtnAktualisieren->setAutoRaise(true);
+    BtnAktualisieren->setFixedSize(25, 25);
+    BtnAktualisieren->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    connect(BtnAktualisieren, &QToolButton::clicked, this, &TFrmDeleteFiles::BtnAktualisierenClick);
+
+    ShellList = Named(new QTreeWidget, "ShellList");
+    ShellList->setRootIsDecorated(false);
+    ShellList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ShellList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ShellList->header()->setStretchLastSection(true);
+
+    BtnYes = Named(new QPushButton, "BtnYes");
+    BtnNo = Named(new QPushButton, "BtnNo");
+    for (QPushButton* button : {BtnYes, BtnNo}) button->setFixedSize(89, 27);
+    BtnYes->setDefault(true);
+    connect(BtnYes, &QPushButton::clicked, this, &TFrmDeleteFiles::BtnYesClick);
+    connect(BtnNo, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    auto* question = new QHBoxLayout;
+    question->addWidget(Img, 0, Qt::AlignTop);
+    question->addSpacing(8);
+    question->addWidget(LblConfirmation, 1);
+    question->addWidget(BtnAktualisieren, 0, Qt::AlignTop);
+    layout->addLayout(question);
+    layout->addWidget(ShellList, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BtnYes);
+    buttons->addWidget(BtnNo);
+    layout->addLayout(buttons);
+
+    setMinimumSize(371, 200);
+    resize(371, 250);
+
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &TFrmDeleteFiles::fillList);
+}
+
+void TFrmDeleteFiles::setFolder(const std::string& folder, const std::vector<std::string>& keep) {
+    if (!watcher_.directories().isEmpty()) watcher_.removePaths(watcher_.directories());
+    listFolder_ = folder;
+    keep_ = keep;
+    watcher_.addPath(FromPath(folder));
+    fillList();
+}
+
+void TFrmDeleteFiles::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormShow();
+    if (const QScreen* screen = this->screen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+}
+
+void TFrmDeleteFiles::FormShow() {
+    const DialogTexts& texts = TextsFor(languageIndex_);
+    BtnYes->setText(QString::fromUtf8(texts.yes));
+    BtnNo->setText(QString::fromUtf8(texts.no));
+    BtnAktualisieren->setToolTip(QString::fromUtf8(texts.refreshHint));
+    LblConfirmation->setText(QString::fromStdString(
+        Message("Folgende Dateien/Ordner befinden sich auf %s. Sollen sie gelöscht werden?",
+                {listFolder_})));
+    folderPath_ = listFolder_;
+    BtnYes->setFocus();
+}
+
+// F5 refreshes wherever the focus lies, whatever modifier keys are held.
+void TFrmDeleteFiles::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F5) {
+        BtnAktualisierenClick();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFrmDeleteFiles::BtnAktualisierenClick() { fillList(); }
+
+void TFrmDeleteFiles::BtnYesClick() {
+    setFolder(folderPath_, keep_);
+    ShellList->selectAll();
+    deleteListedEntries();
+    // Like the shell's own Delete, whatever happened there is not reported back.
+    accept();
+}
+
+void TFrmDeleteFiles::fillList() {
+    const DialogTexts& texts = TextsFor(languageIndex_);
+    ShellList->clear();
+    ShellList->setHeaderLabels(texts.columns);
+    const QFileIconProvider icons;
+    const QString folder = FromPath(FolderWithBackslash(listFolder_));
+    auto entries = ListFolderEntries(listFolder_, keep_);
+    // Folders first, then by name, as a file manager lists them.
+    std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {
+        if (a.isFolder != b.isFolder) return a.isFolder;
+        return CaseFolded(a.name) < CaseFolded(b.name);
+    });
+    for (const FolderEntry& entry : entries) {
+        const QFileInfo info(folder + FromPath(entry.name));
+        auto* item = new QTreeWidgetItem(ShellList);
+        item->setText(NameColumn, FromPath(entry.name));
+        item->setIcon(NameColumn, icons.icon(entry.isFolder ? QFileIconProvider::Folder
+                                                            : QFileIconProvider::File));
+        if (info.isFile() && !info.isSymLink()) {
+            item->setText(SizeColumn, QLocale().formattedDataSize(info.size()));
+            item->setTextAlignment(SizeColumn, Qt::AlignRight | Qt::AlignVCenter);
+        }
+        if (info.lastModified().isValid()) {
+            item->setText(ModifiedColumn,
+                          QLocale().toString(info.lastModified(), QLocale::ShortFormat));
+        }
+        if (entry.kept) {
+            item->setText(NoteColumn, QString::fromUtf8(texts.kept));
+            item->setDisabled(true);  // never selected, never deleted
+        } else if (entry.keptInPart) {
+            item->setText(NoteColumn, QString::fromUtf8(texts.keptInPart));
+        }
+    }
+    ShellList->resizeColumnToContents(NameColumn);
+}
+
+void TFrmDeleteFiles::deleteListedEntries() {
+    const DialogTexts& texts = TextsFor(languageIndex_);
+    const int count = static_cast<int>(ShellList->selectedItems().size());
+    if (count == 0) return;
+    const QString question = count == 1 ? QString::fromUtf8(texts.confirmOne)
+                                        : QString::fromUtf8(texts.confirmMany).arg(count);
+    if (prompts_.show(MessageKind::Confirmation, question.toStdString(), Buttons::YesNo) !=
+        Answer::Yes) {
+        return;
+    }
+
+    // Deleting makes the folder report changes; the list is refilled once at the end.
+    watcher_.blockSignals(true);
+    QProgressDialog progress(QString::fromUtf8(texts.deleting), QString::fromUtf8(texts.cancel), 0,
+                             ShellList->topLevelItemCount(), this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);  // shown only when there is much to delete
+    const auto failures =
+        DeleteFolderEntries(folderPath_, keep_, [&](std::size_t done, std::size_t total) {
+            progress.setMaximum(static_cast<int>(total));
+            progress.setValue(static_cast<int>(done));
+            return !progress.wasCanceled();
+        });
+    progress.reset();
+    watcher_.blockSignals(false);
+    fillList();
+
+    if (failures.empty()) return;
+    std::string report = texts.notDeleted;
+    for (std::size_t i = 0; i < failures.size() && i < kFailuresShown; ++i) {
+        report += '\r' + failures[i];
+    }
+    if (failures.size() > kFailuresShown) report += "\r…";
+    prompts_.show(MessageKind::Warning, report, Buttons::Ok);
+}
+
+int SettingsDialogLanguageIndex() {
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() != QLatin1String("FrmInfo")) continue;
+        if (const auto* box = window->findChild<QComboBox*>(QStringLiteral("CmbLanguage"))) {
+            return box->currentIndex();
+        }
+    }
+    return 0;
+}
+
+}  // namespace karvelin

@@ -1,0 +1,200 @@
+#include "volumes/delete_files_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "support/scripted_prompts.h"
+#include "support/temp_folder.h"
+#include "test_application.h"
+
+namespace karvelin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::ScriptedPrompts;
+using testing::TempFolder;
+using testing::WriteFile;
+
+// A stick folder "disk" with a file, a hidden file, a sub-folder and a link to a file outside;
+// beside it a sibling file and the link's target.
+class DeleteFilesDialogTest : public ::testing::Test {
+protected:
+    DeleteFilesDialogTest() : disk(temp.file("disk")) {
+        testing::TestApplication();
+        fs::create_directories(disk + "/sub/deeper");
+        WriteFile(disk + "/movie.001", "part");
+        WriteFile(disk + "/.hidden", "hidden");
+        WriteFile(disk + "/sub/deeper/inner.txt", "inner");
+        WriteFile(temp.file("sibling.txt"), "sibling");
+        WriteFile(temp.file("target.txt"), "target");
+        fs::create_symlink(temp.file("target.txt"), disk + "/link");
+    }
+
+    // Shown without a modal loop of its own, so the test can click.
+    std::unique_ptr<TFrmDeleteFiles> shown(int languageIndex = 0,
+                                           const std::vector<std::string>& keep = {}) {
+        auto dialog = std::make_unique<TFrmDeleteFiles>(prompts, languageIndex);
+        dialog->setFolder(disk, keep);
+        dialog->show();
+        return dialog;
+    }
+
+    static QStringList listed(const TFrmDeleteFiles& dialog) {
+        QStringList names;
+        for (int i = 0; i < dialog.ShellList->topLevelItemCount(); ++i) {
+            names << dialog.ShellList->topLevelItem(i)->text(0);
+        }
+        return names;
+    }
+
+    std::vector<std::string> left() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(disk)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    void expectOutsideUntouched() const {
+        EXPECT_EQ(ReadFile(temp.file("sibling.txt")), "sibling");
+        EXPECT_EQ(ReadFile(temp.file("target.txt")), "target");
+    }
+
+    TempFolder temp;
+    std::string disk;
+    ScriptedPrompts prompts;
+};
+
+TEST_F(DeleteFilesDialogTest, ListsEverythingAndAsksAboutTheFolder) {
+    const auto dialog = shown();
+
+    EXPECT_EQ(listed(*dialog), (QStringList{"sub", ".hidden", "link", "movie.001"}));
+    EXPECT_EQ(dialog->LblConfirmation->text(),
+              QString::fromStdString("Folgende Dateien/Ordner befinden sich auf " + disk +
+                                     ". Sollen sie gelöscht werden?"));
+    EXPECT_EQ(dialog->folderPath(), disk);
+    EXPECT_EQ(dialog->size(), QSize(371, 250));
+    EXPECT_EQ(dialog->minimumSize(), QSize(371, 200));
+    EXPECT_TRUE(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(dialog->BtnYes->isDefault());
+    EXPECT_EQ(dialog->focusWidget(), dialog->BtnYes);
+    EXPECT_EQ(dialog->ShellList->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(dialog->ShellList->editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+TEST_F(DeleteFilesDialogTest, ButtonTextsFollowTheLanguageIndex) {
+    struct Case {
+        int index;
+        QString yes, no, hint;
+    };
+    for (const Case& c : {Case{0, "&Ja", "&Nein", "Ansicht aktualisieren [F5]"},
+                          Case{1, "&Yes", "&No", "Refresh [F5]"},
+                          Case{-1, "&Ja", "&Nein", "Ansicht aktualisieren [F5]"},
+                          Case{2, "&Ja", "&Nein", "Ansicht aktualisieren [F5]"}}) {
+        SCOPED_TRACE(c.index);
+        const auto dialog = shown(c.index);
+        EXPECT_EQ(dialog->BtnYes->text(), c.yes);
+        EXPECT_EQ(dialog->BtnNo->text(), c.no);
+        EXPECT_EQ(dialog->BtnAktualisieren->toolTip(), c.hint);
+    }
+}
+
+TEST_F(DeleteFilesDialogTest, YesEmptiesTheFolderAndTouchesNothingOutside) {
+    const auto dialog = shown();
+    prompts.answer(Answer::Yes);
+
+    QTest::mouseClick(dialog->BtnYes, Qt::LeftButton);
+
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].kind, MessageKind::Confirmation);
+    EXPECT_EQ(prompts.shown[0].text, "Sollen diese 4 Einträge endgültig gelöscht werden?");
+    EXPECT_EQ(prompts.shown[0].buttons, Buttons::YesNo);
+    EXPECT_TRUE(left().empty());
+    EXPECT_TRUE(fs::is_directory(disk));
+    expectOutsideUntouched();
+}
+
+// Splitting from and onto the same stick: the source and what the run wrote stay.
+TEST_F(DeleteFilesDialogTest, TheRunsFilesAreListedAsKeptAndStay) {
+    WriteFile(disk + "/sub/movie.avi", "source");
+    WriteFile(disk + "/movie.KVL", "avi\r\n3\r\n9\r\n");
+    const std::vector<std::string> keep = {disk + "/sub/movie.avi", disk + "/movie.KVL",
+                                           disk + "/movie.001"};
+    const auto dialog = shown(1, keep);
+    for (int i = 0; i < dialog->ShellList->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = dialog->ShellList->topLevelItem(i);
+        SCOPED_TRACE(item->text(0).toStdString());
+        const bool kept = item->text(0) == "movie.KVL" || item->text(0) == "movie.001";
+        EXPECT_EQ(item->text(3), kept ? "kept" : item->text(0) == "sub" ? "holds kept files" : "");
+        EXPECT_EQ(item->isDisabled(), kept);
+    }
+    prompts.answer(Answer::Yes);
+
+    QTest::mouseClick(dialog->BtnYes, Qt::LeftButton);
+
+    EXPECT_EQ(prompts.texts(), std::vector<std::string>{"Permanently delete these 3 items?"});
+    EXPECT_EQ(left(), (std::vector<std::string>{"movie.001", "movie.KVL", "sub"}));
+    EXPECT_EQ(ReadFile(disk + "/sub/movie.avi"), "source");
+    EXPECT_FALSE(fs::exists(disk + "/sub/deeper"));
+}
+
+TEST_F(DeleteFilesDialogTest, NoEscAndTheCloseBoxDeleteNothing) {
+    const std::vector<std::pair<const char*, std::function<void(TFrmDeleteFiles&)>>> ways = {
+        {"No", [](TFrmDeleteFiles& d) { QTest::mouseClick(d.BtnNo, Qt::LeftButton); }},
+        {"Esc", [](TFrmDeleteFiles& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"close box", [](TFrmDeleteFiles& d) { d.close(); }},
+    };
+    for (const auto& [name, closeIt] : ways) {
+        SCOPED_TRACE(name);
+        const auto dialog = shown();
+        closeIt(*dialog);
+        EXPECT_EQ(dialog->result(), QDialog::Rejected);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(left().size(), 4u);
+    }
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+// As with the shell's own Delete, the dialog closes with Yes even when its confirmation is
+// declined; the caller then finds the disk still full and asks again.
+TEST_F(DeleteFilesDialogTest, DecliningTheConfirmationKeepsEverything) {
+    const auto dialog = shown();
+    prompts.answer(Answer::No);
+    QTest::mouseClick(dialog->BtnYes, Qt::LeftButton);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(left().size(), 4u);
+}
+
+TEST_F(DeleteFilesDialogTest, F5RefreshesWhereverTheFocusIsAndWithAnyModifiers) {
+    const auto dialog = shown();
+    int added = 0;
+    for (QWidget* focus : std::initializer_list<QWidget*>{dialog->ShellList, dialog->BtnNo}) {
+        for (Qt::KeyboardModifiers modifiers :
+             {Qt::KeyboardModifiers(Qt::NoModifier), Qt::ControlModifier | Qt::ShiftModifier}) {
+            const std::string name = "new" + std::to_string(++added);
+            WriteFile(disk + '/' + name, "x");
+            // Checked at once, before the folder's change notice can arrive.
+            QTest::keyClick(focus, Qt::Key_F5, modifiers);
+            EXPECT_TRUE(listed(*dialog).contains(QString::fromStdString(name))) << name;
+        }
+    }
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST_F(DeleteFilesDialogTest, TheListFollowsChangesInTheFolder) {
+    const auto dialog = shown();
+    WriteFile(disk + "/arrived.txt", "x");
+    QTRY_VERIFY(listed(*dialog).contains("arrived.txt"));
+}
+
+}  // namespace
+}  // namespace karvelin
