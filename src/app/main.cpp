@@ -1,13 +1,13 @@
 #include <QApplication>
+#include <QIcon>
 
-#include "app/frm_main.h"
+#include "app/startup.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Karvelin"));
-    karvelin::TFrmMain FrmMain;
-    FrmMain.setSourceFolder(QCoreApplication::applicationDirPath());
-    FrmMain.setTargetFolder(QCoreApplication::applicationDirPath());
-    FrmMain.show();
+    Q_INIT_RESOURCE(karvelin);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/karvelin/karvelin.svg")));
+    karvelin::Program program(karvelin::ProcessStartupOptions());
+    program.show();
     return QApplication::exec();
 }
