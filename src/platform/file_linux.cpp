@@ -138,6 +138,13 @@ struct DataSpan {
     std::int64_t end;
 };
 
+// True when the source has fewer blocks than its size needs, so it may have holes. Looking for
+// holes costs time on some file systems (a tenth of the copy on tmpfs), so only then.
+bool MayHaveHoles(const File& source) {
+    const struct stat status = StatOf(source);
+    return status.st_blocks * 512 < status.st_size;
+}
+
 // The first span of data at or after `offset`, cut off at `limit`. Holes are left out so that a
 // sparse source gives sparse parts; where the file system cannot tell, all of it is data.
 DataSpan NextDataSpan(const File& source, std::int64_t offset, std::int64_t limit) {
@@ -175,7 +182,7 @@ void EndTargetAtPosition(File& target) {
 class RangeCopy {
 public:
     RangeCopy(const File& source, File& target, const CopyPulse& pulse)
-        : source_(source), target_(target), pulse_(pulse) {}
+        : source_(source), target_(target), pulse_(pulse), mayHaveHoles_(MayHaveHoles(source)) {}
 
     // Returns the bytes copied, fewer than `length` only at the end of the source.
     std::int64_t run(std::int64_t sourceOffset, std::int64_t length) {
@@ -183,7 +190,8 @@ public:
         std::int64_t position = sourceOffset;
         bool skippedHole = false;
         while (position < end) {
-            const DataSpan span = NextDataSpan(source_, position, end);
+            const DataSpan span =
+                mayHaveHoles_ ? NextDataSpan(source_, position, end) : DataSpan{position, end};
             if (span.begin > position) {
                 SkipInTarget(target_, span.begin - position);
                 position = span.begin;
@@ -233,6 +241,7 @@ private:
     const File& source_;
     File& target_;
     const CopyPulse& pulse_;
+    const bool mayHaveHoles_;
     bool inKernel_ = true;
     std::int64_t sincePulse_ = 0;
 };

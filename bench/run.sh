@@ -1,0 +1,166 @@
+#!/bin/bash
+# Throughput and memory of karvelin-cli against the standard tools, on a warm page cache.
+#
+#   bench/run.sh [BUILD_DIR [WORK_DIR]]
+#
+# BUILD_DIR holds (or gets) karvelin-cli, default "build". WORK_DIR is where the 1 GiB test file
+# and all outputs go, default BUILD_DIR/bench-work; every tool writes into the same file system.
+# ROUNDS (default 7) sets the number of rounds. Prints a Markdown report for bench/RESULTS.md.
+set -euo pipefail
+
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=$(realpath -m "${1:-$source_dir/build}")
+work_dir=$(realpath -m "${2:-$build_dir/bench-work}")
+rounds=${ROUNDS:-7}
+part_bytes=$((100 * 1024 * 1024))
+
+if [[ ! -x /usr/bin/time ]]; then
+    apt-get install -y time >/dev/null
+fi
+cli=$build_dir/karvelin-cli
+if [[ ! -x $cli ]]; then
+    cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$build_dir" --target karvelin-cli -j"$(nproc)" >/dev/null
+fi
+
+mkdir -p "$work_dir"
+source_file=$work_dir/random.bin
+small_file=$work_dir/small.bin
+if [[ $(stat -c %s "$source_file" 2>/dev/null || echo 0) != $((1024 * 1024 * 1024)) ]]; then
+    head -c 1G /dev/urandom >"$source_file"
+fi
+head -c 1M /dev/urandom >"$small_file"
+tmpfs_file=/dev/shm/karvelin-bench-random.bin
+cp "$source_file" "$tmpfs_file"
+trap 'rm -f "$tmpfs_file"' EXIT
+timings=$work_dir/timings
+rm -rf "$timings"
+mkdir -p "$timings"
+
+# A clean output folder, written back before the clock starts so that earlier runs' write-back
+# does not land on this one.
+fresh() {
+    rm -rf "$work_dir/$1"
+    mkdir -p "$work_dir/$1"
+    sync
+}
+
+# measure NAME COMMAND...: appends "wall system user peak-KiB" of one run to timings/NAME.
+measure() {
+    local name=$1
+    shift
+    /usr/bin/time -f "%e %S %U %M" -o "$timings/once" "$@" >/dev/null
+    cat "$timings/once" >>"$timings/$name"
+}
+
+gnu_split() {
+    fresh gnu-split
+    measure gnu-split split -b "$part_bytes" "$source_file" "$work_dir/gnu-split/random.bin."
+}
+karvelin_split() {
+    fresh karvelin-split
+    measure karvelin-split "$cli" split "$source_file" --size "$part_bytes" \
+        --to "$work_dir/karvelin-split" --no-batch
+}
+cat_join() {
+    fresh cat-join
+    measure cat-join sh -c 'cat "$1"/random.0* >"$2"/random.bin' sh \
+        "$work_dir/karvelin-split" "$work_dir/cat-join"
+}
+karvelin_join() {
+    fresh karvelin-join
+    measure karvelin-join "$cli" join "$work_dir/karvelin-split/random.KVL" \
+        --to "$work_dir/karvelin-join"
+}
+plain_cp() {
+    fresh cp
+    measure cp cp "$source_file" "$work_dir/cp/random.bin"
+}
+# From tmpfs into the work folder the kernel will not copy across file systems, so this times
+# the buffered copy instead.
+buffered_split() {
+    fresh buffered-split
+    measure buffered-split "$cli" split "$tmpfs_file" --size "$part_bytes" \
+        --to "$work_dir/buffered-split" --no-batch
+}
+small_split() {
+    fresh small-split
+    measure small-split "$cli" split "$small_file" --size "$part_bytes" \
+        --to "$work_dir/small-split" --no-batch
+}
+
+# Warm the page cache and every program once, then rounds of pairs; the order within a pair
+# alternates so that neither side always runs second.
+cat "$source_file" >/dev/null
+gnu_split; karvelin_split; cat_join; karvelin_join; plain_cp; buffered_split; small_split
+rm -rf "$timings"/*
+for round in $(seq "$rounds"); do
+    if ((round % 2)); then
+        gnu_split; karvelin_split; cat_join; karvelin_join
+    else
+        karvelin_split; gnu_split; karvelin_join; cat_join
+    fi
+    plain_cp
+    buffered_split
+    small_split
+done
+cmp -s "$source_file" "$work_dir/karvelin-join/random.bin" || {
+    echo "karvelin-cli join did not rebuild the source" >&2
+    exit 1
+}
+
+# median NAME FIELD: the median of one column over all rounds.
+median() {
+    cut -d' ' -f"$2" "$timings/$1" | sort -g | awk '{v[NR] = $1} END {
+        print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+wall() { median "$1" 1; }
+best() { cut -d' ' -f1 "$timings/$1" | sort -g | head -1; }
+sys() { median "$1" 2; }
+rss_mib() { awk -v k="$(median "$1" 4)" 'BEGIN { printf "%.1f", k / 1024 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }'; }
+at_most() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v <= limit) ? "met" : "MISSED" }'; }
+below() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v < limit) ? "met" : "MISSED" }'; }
+
+split_ratio=$(ratio "$(wall karvelin-split)" "$(wall gnu-split)")
+join_ratio=$(ratio "$(wall karvelin-join)" "$(wall cat-join)")
+split_sys_ratio=$(ratio "$(sys karvelin-split)" "$(sys cp)")
+join_sys_ratio=$(ratio "$(sys karvelin-join)" "$(sys cp)")
+rss_difference=$(awk -v a="$(median karvelin-split 4)" -v b="$(median small-split 4)" \
+    'BEGIN { d = (a - b) / 1024; printf "%.1f", (d < 0) ? -d : d }')
+largest_rss=$(awk -v a="$(rss_mib karvelin-split)" -v b="$(rss_mib small-split)" \
+    'BEGIN { print (a > b) ? a : b }')
+
+row() {
+    printf '| %s | %s | %s | %s | %s |\n' "$1" "$(wall "$2")" "$(best "$2")" "$(sys "$2")" \
+        "$(rss_mib "$2")"
+}
+
+cat <<EOF
+## $(date -u '+%Y-%m-%d %H:%M UTC')
+
+Machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'),
+$(awk '/MemTotal/ { printf "%.0f GiB RAM", $2 / 1048576 }' /proc/meminfo), kernel $(uname -r),
+file system $(findmnt -n -o FSTYPE --target "$work_dir") ($(df --output=source "$work_dir" | tail -1)),
+$(split --version | head -1). 1 GiB random file, 100 MiB parts; medians of $rounds rounds
+unless marked best.
+
+| Run | Wall s | Best wall s | System s | Peak RSS MiB |
+|---|---|---|---|---|
+$(row "GNU split -b 100M" gnu-split)
+$(row "karvelin-cli split --no-batch" karvelin-split)
+$(row "cat of the parts into one file" cat-join)
+$(row "karvelin-cli join" karvelin-join)
+$(row "cp of the file (the limit)" cp)
+$(row "karvelin-cli split, source on tmpfs (buffered copy)" buffered-split)
+$(row "karvelin-cli split of a 1 MiB file" small-split)
+
+| Goal | Measured | |
+|---|---|---|
+| split ≤ 0.7 × GNU split wall time | $split_ratio × | $(at_most "$split_ratio" 0.7) |
+| join ≤ 0.95 × cat wall time | $join_ratio × | $(at_most "$join_ratio" 0.95) |
+| split system time ≤ 1.2 × cp's | $split_sys_ratio × | $(at_most "$split_sys_ratio" 1.2) |
+| join system time ≤ 1.2 × cp's | $join_sys_ratio × | $(at_most "$join_sys_ratio" 1.2) |
+| peak RSS of 1 MiB and 1 GiB split within 2 MiB | $rss_difference MiB apart | $(at_most "$rss_difference" 2) |
+| peak RSS below 16 MiB | $largest_rss MiB | $(below "$largest_rss" 16) |
+EOF
