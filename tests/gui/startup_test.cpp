@@ -1,0 +1,305 @@
+#include "app/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <cstdlib>
+#include <memory>
+
+#include "app/frm_info.h"
+#include "app/frm_main.h"
+#include "app/settings_store.h"
+#include "lang/language.h"
+#include "lang/message_text.h"
+#include "platform/ansi_codec.h"
+#include "platform/profile_file.h"
+#include "support/fake_drives.h"
+#include "support/scripted_prompts.h"
+#include "support/temp_folder.h"
+#include "test_application.h"
+
+namespace karvelin {
+namespace {
+
+QString Q(const std::string& path) { return QString::fromStdString(path); }
+
+std::string Bare(const std::string& folder) {
+    return folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
+}
+
+class StartupTest : public ::testing::Test {
+protected:
+    StartupTest() {
+        // The association written on OK goes to this test's folders, not the user's.
+        setenv("XDG_DATA_HOME", home.file("data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", home.file("config").c_str(), 1);
+        drives.set("/", std::int64_t{1} << 40);
+        for (const char* name : {"deutsch.lng", "english.lng"}) {
+            QFile::copy(QStringLiteral(KARVELIN_SOURCE_DIR "/src/lang/") + name,
+                        Q(program.file(name)));
+        }
+    }
+    ~StartupTest() override {
+        started.reset();
+        SetMessageLanguageFile("");
+    }
+
+    Program& Start(QStringList arguments = {}) {
+        started.reset();
+        StartupOptions options;
+        options.arguments = std::move(arguments);
+        options.programFolder = Q(program.path());
+        options.settingsFile = SettingsFile();
+        options.prompts = &prompts;
+        options.drives = &drives;
+        started = std::make_unique<Program>(std::move(options));
+        return *started;
+    }
+    // Shows the main window and lets the first showing handle the command line.
+    Program& StartShown(QStringList arguments = {}) {
+        Program& program = Start(std::move(arguments));
+        program.show();
+        QCoreApplication::processEvents();
+        return program;
+    }
+
+    std::string SettingsFile() const { return program.file("karvelin.INI"); }
+    void WriteSettings(const std::string& utf8) {
+        testing::WriteFile(SettingsFile(), *Utf8ToAnsi(utf8));
+    }
+    std::string Setting(const char* section, const char* key) const {
+        return ProfileFile(SettingsFile()).readString(section, key, "<missing>");
+    }
+    template <typename T>
+    T& Main(const char* name) {
+        return *started->FrmMain().findChild<T*>(name);
+    }
+
+    testing::ApplicationFirst application;
+    testing::TempFolder home;
+    testing::TempFolder program;
+    testing::TempFolder data;
+    testing::ScriptedPrompts prompts;
+    testing::FakeDrives drives;
+    std::unique_ptr<Program> started;
+};
+
+TEST_F(StartupTest, CreatesBothWindowsWithTheVersionAndTheStoredOptions) {
+    WriteSettings("[Window]\r\nHints=0\r\nShowSrcDst=0\r\n[Options]\r\nGridLines=1\r\n");
+    Program& program = Start();
+    EXPECT_EQ(QApplication::applicationName(), "Karvelin");
+    EXPECT_EQ(program.FrmMain().windowTitle(), "Karvelin 5.33");
+    EXPECT_EQ(program.FrmInfo().LblVersion->text(), "Version 5.33");
+    EXPECT_FALSE(program.FrmInfo().ChkHints->isChecked());
+    program.show();
+    EXPECT_FALSE(Main<QLabel>("PnlSrc").isVisible()) << "section titles off from the start";
+    EXPECT_FALSE(program.FrmInfo().isVisible());
+}
+
+TEST_F(StartupTest, ClosingSavesTheSettings) {
+    Program& program = StartShown();
+    Main<QCheckBox>("ChkBatch").setChecked(false);
+    EXPECT_TRUE(program.FrmMain().close());
+    EXPECT_EQ(Setting("Options", "Batch"), "0");
+    EXPECT_EQ(Setting("Paths", "SrcDst"), "1");
+    EXPECT_EQ(Setting("Paths", "Src"), Bare(this->program.path()));
+}
+
+TEST_F(StartupTest, UnwritableSettingsReportTheErrorYetTheSecondCloseQuits) {
+    testing::WriteFile(program.file("blocker"), "");
+    StartupOptions options;
+    options.programFolder = Q(program.path());
+    options.settingsFile = program.file("blocker") + "/karvelin.INI";
+    options.prompts = &prompts;
+    options.drives = &drives;
+    started = std::make_unique<Program>(std::move(options));
+    started->show();
+    const std::string error =
+        "nach " + program.file("blocker") + "/karvelin.INI kann nicht geschrieben werden";
+
+    EXPECT_FALSE(started->FrmMain().close());
+    EXPECT_TRUE(started->FrmMain().isVisible());
+    EXPECT_TRUE(started->FrmMain().close());
+    EXPECT_FALSE(started->FrmMain().isVisible());
+    EXPECT_EQ(prompts.texts(), (std::vector<std::string>{error, error}));
+}
+
+TEST_F(StartupTest, EnglishSwitchesAtOnceCancelBringsGermanBackOkKeepsIt) {
+    Program& program = StartShown();
+    TFrmInfo& info = program.FrmInfo();
+    int translated = 0;
+    int changed = 0;
+    QObject::connect(
+        info.Language, &TLanguage::OnTranslate,
+        [&](QObject*, QObject*, const QString&, const QString& oldValue, QString& newValue) {
+            ++translated;
+            if (oldValue != newValue) ++changed;
+        });
+
+    program.BtnInfoClick();
+    ASSERT_TRUE(info.isVisible());
+    info.CmbLanguage->setCurrentIndex(1);
+    emit info.CmbLanguage->activated(1);
+    EXPECT_EQ(translated, 47);
+    EXPECT_EQ(changed, 46) << "all but the product name differ";
+    EXPECT_EQ(Main<QToolButton>("BtnSplit").text(), "&Split");
+    EXPECT_EQ(Main<QToolButton>("BtnRecalc").toolTip(), "Calculate the file size");
+    EXPECT_EQ(Main<QLabel>("LblDstSize").text(), "File size (bytes)");
+    EXPECT_EQ(info.windowTitle(), "Settings");
+    EXPECT_EQ(Message("Bitte legen Sie den nächsten Datenträger ein."),
+              "Please insert the next disk.");
+
+    info.BtnCancel->click();
+    EXPECT_FALSE(info.isVisible());
+    EXPECT_EQ(Main<QToolButton>("BtnSplit").text(), "&Splitten");
+    EXPECT_EQ(info.windowTitle(), "Einstellungen");
+    EXPECT_EQ(Message("Bitte legen Sie den nächsten Datenträger ein."),
+              "Bitte legen Sie den nächsten Datenträger ein.");
+
+    program.BtnInfoClick();
+    info.CmbLanguage->setCurrentIndex(1);
+    emit info.CmbLanguage->activated(1);
+    info.BtnOK->click();
+    EXPECT_FALSE(info.isVisible());
+    EXPECT_EQ(Setting("Options", "Language"), "1");
+    EXPECT_TRUE(prompts.shown.empty());
+
+    Program& restarted = Start();
+    EXPECT_EQ(restarted.FrmInfo().CmbLanguage->currentIndex(), 1);
+    EXPECT_EQ(restarted.FrmMain().findChild<QToolButton*>("BtnSplit")->text(), "&Split");
+    EXPECT_EQ(restarted.FrmInfo().EdtWWW->text(), "https://karvelin.example/en/");
+}
+
+TEST_F(StartupTest, OkAppliesTheDisplayOptionsAndCancelRestoresBatch) {
+    Program& program = StartShown();
+    TFrmInfo& info = program.FrmInfo();
+    program.BtnInfoClick();
+    info.ChkShowSrcDst->setChecked(false);
+    info.BtnOK->click();
+    EXPECT_FALSE(Main<QLabel>("PnlSrc").isVisible());
+    EXPECT_EQ(Setting("Window", "ShowSrcDst"), "0");
+
+    WriteSettings("[Options]\r\nBatch=0\r\n");
+    Main<QCheckBox>("ChkBatch").setChecked(true);
+    program.BtnInfoClick();
+    info.ChkHints->setChecked(false);
+    info.BtnCancel->click();
+    EXPECT_FALSE(Main<QCheckBox>("ChkBatch").isChecked());
+    EXPECT_TRUE(info.ChkHints->isChecked());
+}
+
+TEST_F(StartupTest, DescriptorOnTheCommandLineIsJoinedAndTheProgramEnds) {
+    testing::WriteFile(data.file("ARCHIVE.KVL"), "dat\r\n2\r\n6\r\n");
+    testing::WriteFile(data.file("ARCHIVE.001"), "abc");
+    testing::WriteFile(data.file("ARCHIVE.002"), "def");
+    WriteSettings("[Paths]\r\nSrcDst=0\r\n");
+    Program& program = StartShown({Q(data.file("ARCHIVE.KVL")), Q(data.file("ignored.txt"))});
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !program.FrmMain().isVisible(); }, 5000));
+    EXPECT_EQ(testing::ReadFile(data.file("ARCHIVE.dat")), "abcdef");
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].kind, MessageKind::Information);
+    EXPECT_EQ(Setting("Paths", "SrcDst"), "0") << "the main window's choice is kept";
+}
+
+TEST_F(StartupTest, DescriptorIsJoinedIntoTheJoinFolderWhileAssociated) {
+    testing::WriteFile(data.file("movie.kvl"), "avi\r\n1\r\n4\r\n");
+    testing::WriteFile(data.file("movie.001"), "film");
+    const std::string joined = data.file("joined/deeper");
+    WriteSettings("[Options]\r\nSendTo=1\r\nKittSel=1\r\n[Paths]\r\nKittFolder=" + joined + "\r\n");
+    Program& program = StartShown({Q(data.file("movie.kvl"))});
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !program.FrmMain().isVisible(); }, 5000));
+    EXPECT_EQ(testing::ReadFile(joined + "/movie.avi"), "film");
+    EXPECT_EQ(Setting("Paths", "Dst"), joined);
+    EXPECT_EQ(Setting("Paths", "SrcDst"), "1");
+}
+
+TEST_F(StartupTest, AutomaticSplitGoesIntoTheSplitFolderAndTheProgramEnds) {
+    testing::WriteFile(data.file("data.bin"), testing::PatternBytes(2500));
+    const std::string parts = data.file("parts/new");
+    WriteSettings(
+        "[Options]\r\nAutomatic=1\r\nSplitSel=1\r\nDstSize=1000\r\n[Paths]\r\nSplitFolder=" +
+        parts + "\r\n");
+    Program& program = StartShown({Q(data.file("data.bin"))});
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !program.FrmMain().isVisible(); }, 5000));
+    EXPECT_EQ(testing::ReadFile(parts + "/data.001").size(), 1000u);
+    EXPECT_EQ(testing::ReadFile(parts + "/data.003").size(), 500u);
+    EXPECT_TRUE(QFile::exists(Q(parts + "/data.KVL")));
+    EXPECT_EQ(Setting("Paths", "Dst"), parts);
+    EXPECT_EQ(Setting("Paths", "SrcDst"), "0");
+}
+
+TEST_F(StartupTest, AutomaticSplitTakesAMediaNameAsItsBytes) {
+    testing::WriteFile(data.file("data.bin"), testing::PatternBytes(1500000));
+    WriteSettings("[Options]\r\nAutomatic=1\r\n");
+    Program& program = StartShown({Q(data.file("data.bin"))});
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !program.FrmMain().isVisible(); }, 5000));
+    EXPECT_EQ(testing::ReadFile(data.file("data.001")).size(), 1456128u);
+    EXPECT_EQ(testing::ReadFile(data.file("data.002")).size(), 1500000u - 1456128u);
+    EXPECT_EQ(Setting("Paths", "SrcDst"), "1");
+}
+
+TEST_F(StartupTest, WithoutAutomaticTheFileIsSelectedAndTheProgramWaits) {
+    testing::WriteFile(data.file("data.bin"), "12345");
+    Program& program = StartShown({Q(data.file("data.bin"))});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Main<QLabel>("LblSrcSize").text() == "5"; }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(program.FrmMain().isVisible());
+    EXPECT_FALSE(QFile::exists(Q(data.file("data.001"))));
+    EXPECT_EQ(program.FrmMain().sourceFolder(), Q(Bare(data.path())));
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(StartupTest, PartFileIsNotSplitAutomaticallyAndTheProgramStaysOpen) {
+    testing::WriteFile(data.file("data.KVL"), "bin\r\n2\r\n6\r\n");
+    testing::WriteFile(data.file("data.001"), "abc");
+    testing::WriteFile(data.file("data.002"), "def");
+    WriteSettings("[Options]\r\nAutomatic=1\r\n");
+    Program& program = StartShown({Q(data.file("data.001"))});
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompts.shown.empty(); }, 5000));
+    EXPECT_EQ(prompts.texts(),
+              std::vector<std::string>{"Die Datei " + data.file("data.001") +
+                                       " ist eine Teildatei und wird nicht automatisch "
+                                       "gesplittet."});
+    EXPECT_TRUE(program.FrmMain().isVisible());
+    EXPECT_TRUE(Main<QToolButton>("BtnUnSplit").isEnabled()) << "ready to join by hand";
+    EXPECT_FALSE(QFile::exists(Q(data.file("data.001.001"))));
+}
+
+TEST_F(StartupTest, EmptySplitFolderStopsTheAutomaticSplitAndTheProgramStaysOpen) {
+    testing::WriteFile(data.file("data.bin"), "12345");
+    WriteSettings("[Options]\r\nAutomatic=1\r\nSplitSel=1\r\n");
+    Program& program = StartShown({Q(data.file("data.bin"))});
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompts.shown.empty(); }, 5000));
+    EXPECT_EQ(prompts.shown[0].kind, MessageKind::Error);
+    EXPECT_EQ(prompts.shown[0].text, "Das Verzeichnis kann nicht erstellt werden");
+    EXPECT_TRUE(program.FrmMain().isVisible());
+    EXPECT_FALSE(QFile::exists(Q(data.file("data.001"))));
+}
+
+TEST_F(StartupTest, FolderOrMissingFileOnTheCommandLineIsIgnored) {
+    WriteSettings("[Options]\r\nAutomatic=1\r\n");
+    for (const std::string& argument : {Bare(data.path()), data.file("missing.bin")}) {
+        Program& program = StartShown({Q(argument)});
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(program.FrmMain().isVisible()) << argument;
+        EXPECT_EQ(program.FrmMain().sourceFolder(), Q(Bare(this->program.path()))) << argument;
+    }
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+}  // namespace
+}  // namespace karvelin
