@@ -1,0 +1,119 @@
+// Hostile input that reaches the windows: file names Linux allows in the source list, and a
+// language file that tries to switch controls off or hide them.
+#include <gmock/gmock.h>
+
+#include <QComboBox>
+#include <QToolButton>
+#include <filesystem>
+#include <vector>
+
+#include "app/frm_info.h"
+#include "frm_main_fixture.h"
+#include "lang/message_text.h"
+
+namespace karvelin::testing {
+namespace {
+
+using ::testing::ElementsAreArray;
+using ::testing::StartsWith;
+
+struct NameCase {
+    std::string label;
+    std::string name;  // the file's name on disk, extension ".avi"
+    bool batchFile;    // whether a rejoin batch file can name it
+};
+
+void PrintTo(const NameCase& c, std::ostream* out) { *out << c.label; }
+
+class HostileNameTest : public FrmMainFixture, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(HostileNameTest, SplitsUnderItsOwnNameAndSaysSo) {
+    const NameCase& c = GetParam();
+    const std::string base = c.name.substr(0, c.name.size() - 4);
+    WriteFile(source.file(c.name), PatternBytes(3000));
+    window->BtnAktualisierenClick();
+    click(c.name);
+    ASSERT_EQ(label("LblFileName"), Q(c.name));
+    type("CbxDstSize", "1000");
+    control<QToolButton>("BtnSplit")->click();
+
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].kind, MessageKind::Information);
+    const std::string closing =
+        c.name + " wurde im Ordner\r" + source.path() + "\rin 3 Teile geteilt.";
+    if (c.batchFile) {
+        EXPECT_EQ(prompts.shown[0].text, closing);
+    } else {
+        // The message says why there is no batch file.
+        EXPECT_THAT(prompts.shown[0].text, StartsWith(closing + "\r"));
+    }
+    std::vector<std::string> expected = {base + ".001", base + ".002", base + ".003", base + ".KVL",
+                                         c.name};
+    if (c.batchFile) expected.push_back(base + ".bat");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_THAT(FileNames(source.path()), ElementsAreArray(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, HostileNameTest,
+                         ::testing::Values(NameCase{"Blanks", "my film.avi", true},
+                                           NameCase{"Percent", "100% sure %d%s.avi", true},
+                                           NameCase{"Umlauts", "Grüße aus Köln.avi", true},
+                                           NameCase{"Quotes", "say \"hi\".avi", false},
+                                           NameCase{"Newline", "line\nbreak.avi", false}),
+                         [](const auto& info) { return info.param.label; });
+
+using HostileWindowTest = FrmMainFixture;
+
+// Such a name could only be shown as text that no longer names the file, so the list leaves it
+// out and the window can never act on it, or on a file of another name in its place; the
+// command line splits it by its bytes.
+TEST_F(HostileWindowTest, FileNameThatIsNoTextIsLeftOutOfTheList) {
+    WriteFile(source.file("bad\xFF\xFE.avi"), PatternBytes(3000));
+    WriteFile(source.file("good.avi"), PatternBytes(3000));
+    window->BtnAktualisierenClick();
+    click("good.avi");
+
+    auto* list = control<QAbstractItemView>("LstSrc");
+    EXPECT_EQ(list->model()->rowCount(list->rootIndex()), 1);
+    EXPECT_EQ(label("LblFileName"), "good.avi");
+}
+
+TEST_F(HostileWindowTest, LanguageFileCannotSwitchControlsOffOrHideThem) {
+    TFrmInfo info;
+    info.setObjectName("FrmInfo");
+    info.setProgramFolder(Q(Bare(target)));
+    WriteFile(target.file("english.lng"),
+              "[Translations]\r\n"
+              "FrmMain.BtnSplit.Caption=&Split\r\n"
+              "FrmMain.BtnAktualisieren.Enabled=0\r\n"
+              "FrmMain.BtnAktualisieren.Visible=0\r\n"
+              "FrmMain.BtnClose.Visible=false\r\n"
+              "FrmMain.CbxDstSize.Enabled=1\r\n"
+              "FrmMain.BtnClose.Hint=%s%s%d\r\n"
+              "FrmMain.PnlSrc.Caption=" +
+                  std::string(100000, 'Q') +
+                  "\r\n"
+                  "FrmInfo.BtnCancel.Enabled=0\r\n"
+                  "FrmInfo.Caption=\r\n");
+    std::vector<std::pair<QWidget*, bool>> enabledBefore;
+    for (QWidget* widget : window->findChildren<QWidget*>() + info.findChildren<QWidget*>()) {
+        enabledBefore.emplace_back(widget, widget->isEnabled());
+    }
+
+    info.findChild<QComboBox*>("CmbLanguage")->setCurrentIndex(1);
+    info.LoadLanguage();
+
+    EXPECT_EQ(control<QToolButton>("BtnSplit")->text(), "&Split");
+    EXPECT_EQ(control<QToolButton>("BtnClose")->toolTip(), "%s%s%d");
+    EXPECT_EQ(label("PnlSrc").size(), 2047);
+    EXPECT_EQ(info.windowTitle(), "Einstellungen");
+    for (const auto& [widget, enabled] : enabledBefore) {
+        EXPECT_EQ(widget->isEnabled(), enabled) << widget->objectName().toStdString();
+    }
+    EXPECT_TRUE(control<QWidget>("BtnAktualisieren")->isVisible());
+    EXPECT_TRUE(control<QWidget>("BtnClose")->isVisible());
+    SetMessageLanguageFile("");
+}
+
+}  // namespace
+}  // namespace karvelin::testing
