@@ -193,7 +193,7 @@ TEST_F(DeleteFilesDialogTest, F5RefreshesWhereverTheFocusIsAndWithAnyModifiers) 
 TEST_F(DeleteFilesDialogTest, TheListFollowsChangesInTheFolder) {
     const auto dialog = shown();
     WriteFile(disk + "/arrived.txt", "x");
-    QTRY_VERIFY(listed(*dialog).contains("arrived.txt"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listed(*dialog).contains("arrived.txt"); }, 5000));
 }
 
 }  // namespace

@@ -199,8 +199,9 @@ TEST_F(ShellIntegrationTest, LaunchersStartTheProgramWithTheFileWhateverItsFolde
         QFile::remove(at("arguments"));
         run = RunTool("gio", {"launch", at(entry), at("movie.avi")});
         EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-        QTRY_VERIFY(QFileInfo::exists(at("arguments")));
-        QTRY_COMPARE(Q(text("arguments")), expected);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(at("arguments")); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Q(text("arguments")) == expected; }, 5000))
+            << text("arguments");
     }
     EXPECT_FALSE(QFileInfo::exists(at("pwned")));
 }

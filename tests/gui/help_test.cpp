@@ -1,0 +1,147 @@
+#include "app/help.h"
+
+#include <gtest/gtest.h>
+
+#include <QDesktopServices>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QUrl>
+
+#include "lang/message_text.h"
+#include "platform/ansi_codec.h"
+#include "support/scripted_prompts.h"
+#include "support/temp_folder.h"
+#include "test_application.h"
+
+namespace karvelin {
+namespace {
+
+using testing::ScriptedPrompts;
+using testing::TempFolder;
+using testing::WriteFile;
+
+const QString kShippedHelp = QStringLiteral(KARVELIN_SOURCE_DIR "/src/app/help");
+
+// Stands in for the desktop's browser: remembers what it was asked to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+TEST(ShowNews, WithoutTheNewsDocumentNamesItAndTheWebAddressInThreeLines) {
+    TempFolder folder;
+    ScriptedPrompts prompts;
+
+    ShowNews(prompts, "https://karvelin.example/de/", QString::fromStdString(folder.path()));
+
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].kind, MessageKind::Plain);
+    EXPECT_EQ(prompts.shown[0].buttons, Buttons::Ok);
+    EXPECT_EQ(prompts.shown[0].text,
+              "Die Datei »whatsnew.htm« ist nicht vorhanden.\r"
+              "Aktuelle Versionen finden sie unter\r"
+              "https://karvelin.example/de/.");
+}
+
+TEST(ShowNews, TheMessageFollowsTheLanguageFile) {
+    TempFolder folder;
+    const std::string messages =
+        "[Messages]\n"
+        "Die Datei »%s« ist nicht vorhanden.=The file \"%s\" does not exist.\n"
+        "Aktuelle Versionen finden sie unter=Current versions can be found at\n";
+    WriteFile(folder.file("english.lng"), *Utf8ToAnsi(messages));
+    SetMessageLanguageFile(folder.file("english.lng"));
+
+    const std::string text = MissingNewsMessage("https://karvelin.example/en/");
+    SetMessageLanguageFile("");
+
+    EXPECT_EQ(text,
+              "The file \"whatsnew.htm\" does not exist.\r"
+              "Current versions can be found at\r"
+              "https://karvelin.example/en/.");
+}
+
+TEST(ShowNews, OpensThePresentNewsDocumentWithTheDesktop) {
+    testing::TestApplication();
+    TempFolder folder;
+    WriteFile(folder.file("whatsnew.htm"), "<p>news</p>");
+    UrlCatcher browser;
+    QDesktopServices::setUrlHandler("file", &browser, "open");
+    ScriptedPrompts prompts;
+
+    ShowNews(prompts, "https://karvelin.example/de/", QString::fromStdString(folder.path()));
+    QDesktopServices::unsetUrlHandler("file");
+
+    EXPECT_EQ(browser.opened,
+              QList<QUrl>{QUrl::fromLocalFile(folder.file("whatsnew.htm").c_str())});
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+// The paragraphs the help window's view shows, top to bottom.
+QStringList VisibleBlocks(QTextBrowser& browser) {
+    QStringList blocks;
+    for (int y = 0; y < browser.viewport()->height(); y += 4) {
+        const QString text = browser.cursorForPosition(QPoint(4, y)).block().text();
+        if (blocks.isEmpty() || blocks.back() != text) blocks << text;
+    }
+    return blocks;
+}
+
+QTextBrowser* HelpWindowShown() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == "FrmHelp" && window->isVisible()) {
+            return qobject_cast<QTextBrowser*>(window);
+        }
+    }
+    return nullptr;
+}
+
+TEST(ShowHelp, OpensTheShippedDocumentAtEachWindowsTopic) {
+    testing::TestApplication();
+    struct Case {
+        int context;
+        QString heading;
+        bool showsTitle;  // the top of the document, above the contents
+    };
+    for (const Case& c :
+         {Case{kMainWindowHelp, "Das Hauptfenster", false},
+          Case{kSettingsHelp, "Die Einstellungen", false}, Case{kHelpContents, "Inhalt", true}}) {
+        SCOPED_TRACE(c.context);
+        ShowHelp(nullptr, c.context, kShippedHelp);
+        QTextBrowser* browser = HelpWindowShown();
+        ASSERT_NE(browser, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QStringList shown = VisibleBlocks(*browser);
+                return shown.contains(c.heading) && shown.contains("Karvelin") == c.showsTitle;
+            },
+            5000))
+            << VisibleBlocks(*browser).join(" | ").toStdString();
+    }
+    int helpWindows = 0;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        helpWindows += window->objectName() == "FrmHelp";
+    }
+    EXPECT_EQ(helpWindows, 1);
+    HelpWindowShown()->close();
+}
+
+TEST(ShowHelp, AMissingDocumentIsSaidInTheHelpWindow) {
+    testing::TestApplication();
+    TempFolder folder;
+    ShowHelp(nullptr, kMainWindowHelp, QString::fromStdString(folder.path()));
+    QTextBrowser* browser = HelpWindowShown();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->toPlainText().contains("karvelin.hlp"));
+    browser->close();
+}
+
+}  // namespace
+}  // namespace karvelin
+
+#include "help_test.moc"
