@@ -32,7 +32,8 @@ fi
 head -c 1M /dev/urandom >"$small_file"
 tmpfs_file=/dev/shm/karvelin-bench-random.bin
 cp "$source_file" "$tmpfs_file"
-trap 'rm -f "$tmpfs_file"' EXIT
+# The test file stays for the next run; the outputs go.
+trap 'rm -rf "$tmpfs_file" "$timings" "$work_dir"/*-split "$work_dir"/*-join "$work_dir/cp"' EXIT
 timings=$work_dir/timings
 rm -rf "$timings"
 mkdir -p "$timings"
@@ -45,49 +46,38 @@ fresh() {
     sync
 }
 
-# measure NAME COMMAND...: appends "wall system user peak-KiB" of one run to timings/NAME.
+# measure NAME COMMAND...: runs COMMAND, which writes into the fresh folder WORK_DIR/NAME, and
+# appends "wall system user peak-KiB" to timings/NAME.
 measure() {
     local name=$1
     shift
+    fresh "$name"
     /usr/bin/time -f "%e %S %U %M" -o "$timings/once" "$@" >/dev/null
     cat "$timings/once" >>"$timings/$name"
 }
 
+# karvelin_split_of NAME SOURCE
+karvelin_split_of() {
+    measure "$1" "$cli" split "$2" --size "$part_bytes" --to "$work_dir/$1" --no-batch
+}
+
 gnu_split() {
-    fresh gnu-split
     measure gnu-split split -b "$part_bytes" "$source_file" "$work_dir/gnu-split/random.bin."
 }
-karvelin_split() {
-    fresh karvelin-split
-    measure karvelin-split "$cli" split "$source_file" --size "$part_bytes" \
-        --to "$work_dir/karvelin-split" --no-batch
-}
+karvelin_split() { karvelin_split_of karvelin-split "$source_file"; }
 cat_join() {
-    fresh cat-join
     measure cat-join sh -c 'cat "$1"/random.0* >"$2"/random.bin' sh \
         "$work_dir/karvelin-split" "$work_dir/cat-join"
 }
 karvelin_join() {
-    fresh karvelin-join
     measure karvelin-join "$cli" join "$work_dir/karvelin-split/random.KVL" \
         --to "$work_dir/karvelin-join"
 }
-plain_cp() {
-    fresh cp
-    measure cp cp "$source_file" "$work_dir/cp/random.bin"
-}
+plain_cp() { measure cp cp "$source_file" "$work_dir/cp/random.bin"; }
 # From tmpfs into the work folder the kernel will not copy across file systems, so this times
 # the buffered copy instead.
-buffered_split() {
-    fresh buffered-split
-    measure buffered-split "$cli" split "$tmpfs_file" --size "$part_bytes" \
-        --to "$work_dir/buffered-split" --no-batch
-}
-small_split() {
-    fresh small-split
-    measure small-split "$cli" split "$small_file" --size "$part_bytes" \
-        --to "$work_dir/small-split" --no-batch
-}
+buffered_split() { karvelin_split_of buffered-split "$tmpfs_file"; }
+small_split() { karvelin_split_of small-split "$small_file"; }
 
 # Warm the page cache and every program once, then rounds of pairs; the order within a pair
 # alternates so that neither side always runs second.

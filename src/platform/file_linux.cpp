@@ -139,7 +139,7 @@ struct DataSpan {
 };
 
 // True when the source has fewer blocks than its size needs, so it may have holes. Looking for
-// holes costs time on some file systems (a tenth of the copy on tmpfs), so only then.
+// holes costs time on some file systems (a third more for a copy from tmpfs), so only then.
 bool MayHaveHoles(const File& source) {
     const struct stat status = StatOf(source);
     return status.st_blocks * 512 < status.st_size;
