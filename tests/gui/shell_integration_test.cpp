@@ -3,14 +3,20 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
 #include <set>
 
+#include "app/frm_info.h"
+#include "app/startup.h"
+#include "support/fake_drives.h"
+#include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 #include "test_application.h"
 
@@ -204,6 +210,41 @@ TEST_F(ShellIntegrationTest, LaunchersStartTheProgramWithTheFileWhateverItsFolde
             << text("arguments");
     }
     EXPECT_FALSE(QFileInfo::exists(at("pwned")));
+}
+
+// The way a user gets there: the association box of the settings dialog, confirmed with OK.
+TEST_F(ShellIntegrationTest, OkInTheSettingsDialogRegistersAndRemovesTheAssociation) {
+    if (!HasTool("xdg-mime") || !HasTool("update-mime-database") || !HasTool("mimetype")) {
+        GTEST_SKIP() << "xdg-mime, update-mime-database or mimetype (libfile-mimeinfo-perl) "
+                        "is not installed";
+    }
+    testing::ScriptedPrompts prompts;
+    testing::FakeDrives drives;
+    StartupOptions options;
+    options.programFolder = at("program");
+    options.settingsFile = temp.file("program/karvelin.INI");
+    options.prompts = &prompts;
+    options.drives = &drives;
+    QDir().mkpath(at("program"));
+    Program program(std::move(options));
+    WriteFile(temp.file("movie.kvl"), "avi\r\n3\r\n4000000\r\n");
+    const auto confirmWithTheBox = [&](bool checked) {
+        program.BtnInfoClick();
+        program.FrmInfo().ChkSendTo->setChecked(checked);
+        QTest::mouseClick(program.FrmInfo().BtnOK, Qt::LeftButton);
+        ASSERT_FALSE(program.FrmInfo().isVisible());
+    };
+
+    confirmWithTheBox(true);
+    EXPECT_EQ(xdgMime({"query", "filetype", at("movie.kvl")}), kType);
+    EXPECT_EQ(xdgMime({"query", "default", kType}), "karvelin.desktop");
+
+    confirmWithTheBox(false);
+    for (const auto& file : kEntries) {
+        EXPECT_FALSE(QFileInfo::exists(at(file.toStdString()))) << file.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(at("config/mimeapps.list")));
+    EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text;
 }
 
 TEST_F(ShellIntegrationTest, AFailingStepEndsTheRegistrationSilently) {
