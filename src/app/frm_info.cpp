@@ -4,9 +4,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDialogButtonBox>
 #include <QFileInfo>
-#include <QGridLayout>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -246,8 +245,11 @@ QWidget* TFrmInfo::createSendToTab() {
         CbxDstSize->addItem(QString::fromUtf8(preset.name));
     }
     CbxDstSize->setEditText(QStringLiteral("3.5\" HD"));
-    CbxDstSize->lineEdit()->installEventFilter(new DigitKeyFilter(CbxDstSize));
-    CbxDstSize->lineEdit()->installEventFilter(this);
+    // The box takes the keys and the focus and hands them on to its edit field.
+    auto* digitsOnly = new DigitKeyFilter(CbxDstSize);
+    CbxDstSize->installEventFilter(digitsOnly);
+    CbxDstSize->lineEdit()->installEventFilter(digitsOnly);
+    CbxDstSize->installEventFilter(this);
     LblKitt = Named(new QLabel(QStringLiteral("Automatisch kitten im")), "LblKitt");
     RadKittSrc = Named(new QRadioButton(QStringLiteral("Quellverzeichnis")), "RadKittSrc");
     RadKittSel = Named(new QRadioButton(QStringLiteral("gewählten Verzeichnis")), "RadKittSel");
@@ -400,8 +402,12 @@ bool TFrmInfo::eventFilter(QObject* watched, QEvent* event) {
         if (watched == EdtWWW) EdtWWWClick();
         if (watched == EdtEmail || watched == LblMailTo) EdtEmailClick();
     }
-    if (event->type() == QEvent::FocusOut && watched == CbxDstSize->lineEdit()) {
-        CbxDstSizeExit();
+    // Opening the drop-down list or another window does not leave the box.
+    if (event->type() == QEvent::FocusOut && watched == CbxDstSize) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            CbxDstSizeExit();
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

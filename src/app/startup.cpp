@@ -14,6 +14,7 @@
 #include "app/core_path.h"
 #include "app/frm_info.h"
 #include "app/frm_main.h"
+#include "app/help.h"
 #include "app/qt_prompts.h"
 #include "app/settings_store.h"
 #include "app/shell_integration.h"
@@ -58,6 +59,13 @@ void Program::FormCreate() {
     connect(frmInfo_->EdtWWW, &QLineEdit::textChanged, frmMain_.get(), &TFrmMain::setWebAddress);
     connect(frmMain_.get(), &TFrmMain::infoRequested, this, &Program::BtnInfoClick);
     connect(frmInfo_.get(), &QDialog::finished, this, &Program::FrmInfoClosed);
+    connect(frmMain_.get(), &TFrmMain::helpRequested, this,
+            [this](int context) { ShowHelp(frmMain_.get(), context, options_.programFolder); });
+    connect(frmInfo_.get(), &TFrmInfo::helpRequested, this,
+            [this](int context) { ShowHelp(frmInfo_.get(), context, options_.programFolder); });
+    connect(frmMain_.get(), &TFrmMain::newsRequested, this, [this] {
+        ShowNews(*prompts_, frmInfo_->EdtWWW->text().toStdString(), options_.programFolder);
+    });
     frmMain_->setCloseHandler([this] { return FormClose(); });
     frmMain_->installEventFilter(this);
 

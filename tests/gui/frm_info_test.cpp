@@ -20,6 +20,7 @@
 #include "lang/language.h"
 #include "lang/message_text.h"
 #include "lang/product_links.h"
+#include "split/media_presets.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 #include "test_application.h"
@@ -181,10 +182,23 @@ TEST_F(FrmInfoTest, DefaultPartSizeBoxTakesOnlyDigits) {
     info.ChkSendTo->setChecked(true);
     info.ChkAutomaticaly->setChecked(true);
     info.CbxDstSize->clearEditText();
-    QTest::keyClicks(info.CbxDstSize->lineEdit(), "14a5.6 x");
+    QTest::keyClicks(info.CbxDstSize, "14a5.6 x");
     EXPECT_EQ(info.CbxDstSize->currentText(), "1456");
-    QTest::keyClick(info.CbxDstSize->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClick(info.CbxDstSize, Qt::Key_Backspace);
     EXPECT_EQ(info.CbxDstSize->currentText(), "145");
+}
+
+TEST_F(FrmInfoTest, LeavingTheBoxTurnsTheMediaNameIntoBytes) {
+    info.ChkSendTo->setChecked(true);
+    info.ChkAutomaticaly->setChecked(true);
+    info.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&info));
+    info.PageControl->setCurrentWidget(info.TabSendTo);
+    info.CbxDstSize->setFocus();
+    info.CbxDstSize->setEditText("ZIP 100");
+    info.ChkSendTo->setFocus();
+    EXPECT_EQ(info.CbxDstSize->currentText().toStdString(),
+              std::to_string(*PresetBytes("ZIP 100")));
 }
 
 TEST_F(FrmInfoTest, ClosingTurnsTheMediaNameIntoBytes) {

@@ -301,5 +301,14 @@ TEST_F(StartupTest, FolderOrMissingFileOnTheCommandLineIsIgnored) {
     EXPECT_TRUE(prompts.shown.empty());
 }
 
+TEST_F(StartupTest, MissingNewsNamesTheWebAddressOfTheLanguage) {
+    WriteSettings("[Options]\r\nLanguage=1\r\n");
+    Program& program = StartShown();
+    emit program.FrmMain().newsRequested();
+    EXPECT_EQ(prompts.texts(), std::vector<std::string>{
+                                   "The file “whatsnew.htm” does not exist.\rCurrent versions can "
+                                   "be found at\rhttps://karvelin.example/en/."});
+}
+
 }  // namespace
 }  // namespace karvelin
