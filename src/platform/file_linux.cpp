@@ -19,8 +19,8 @@ namespace {
 // that even a slow stick lets a window repaint several times a second.
 constexpr std::int64_t kPulseChunkBytes = std::int64_t{4} << 20;
 
-// The read/write fallback's buffer. 1 to 4 MiB copy equally fast once page-aligned (unaligned
-// ones are far slower); the smaller end keeps peak memory low.
+// The read/write fallback's buffer: 1 to 4 MiB copy equally fast, 64 KiB lags; the smaller end
+// keeps peak memory low. Page-aligned, as unaligned buffers copy far slower on some machines.
 constexpr std::size_t kCopyBufferBytes = std::size_t{1} << 20;
 
 const char kShortSourceText[] = "File is shorter than expected";
