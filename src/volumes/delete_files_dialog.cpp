@@ -225,7 +225,9 @@ void TFrmDeleteFiles::fillList() {
             item->setText(NoteColumn, QString::fromUtf8(texts.keptInPart));
         }
     }
-    ShellList->resizeColumnToContents(NameColumn);
+    for (int column = NameColumn; column < NoteColumn; ++column) {
+        ShellList->resizeColumnToContents(column);
+    }
 }
 
 void TFrmDeleteFiles::deleteListedEntries() {
