@@ -194,6 +194,8 @@ void UpdateShellIntegration(bool enabled) {
 
 void UpdateShellIntegration(bool enabled, const std::string& programPath) {
     const Places places;
+    // Without a home there is no place of the user's own to write to.
+    if (places.dataHome.isEmpty() || places.configHome.isEmpty()) return;
     if (enabled) {
         Register(places, programPath);
     } else {
