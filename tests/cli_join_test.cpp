@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 
 #include "split/split_run.h"
+#include "support/run_program.h"
 #include "support/temp_folder.h"
 
 namespace karvelin {
@@ -14,35 +13,19 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::PatternBytes;
+using testing::ProgramRun;
 using testing::ReadFile;
+using testing::RunProgram;
 using testing::TempFolder;
 using testing::WriteFile;
 
 constexpr std::int64_t kPartSize = 1000;
 constexpr std::int64_t kSourceSize = 4500;  // five parts, the last one short
 
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-struct CliRun {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
 // Runs karvelin-cli in `folder` with no terminal on stdin, so every question gets the answer
 // that stops.
-CliRun RunCli(const std::string& folder, const std::vector<std::string>& args) {
-    TempFolder output;
-    std::string command = "cd " + Quoted(folder) + " && " + Quoted(KARVELIN_CLI_PATH);
-    for (const std::string& arg : args) command += " " + Quoted(arg);
-    command += " </dev/null >" + Quoted(output.file("out")) + " 2>" + Quoted(output.file("err"));
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(output.file("out")),
-            ReadFile(output.file("err"))};
+ProgramRun RunCli(const std::string& folder, const std::vector<std::string>& args) {
+    return RunProgram(KARVELIN_CLI_PATH, args, folder);
 }
 
 // Every file of a folder with its content.
@@ -73,20 +56,21 @@ protected:
 };
 
 TEST_F(CliJoinTest, PartsWithoutDescriptorJoinWithTheExtensionGiven) {
-    const std::string split = "cd " + Quoted(parts.path()) + " && cp " +
-                              Quoted(source.file("data.zip")) +
-                              " . && split -b 1000 -d -a 3 --numeric-suffixes=1 data.zip data. "
-                              "&& rm data.zip";
-    ASSERT_EQ(std::system(split.c_str()), 0) << "GNU split is needed to make the parts";
+    fs::copy_file(source.file("data.zip"), parts.file("data.zip"));
+    const ProgramRun split = RunProgram(
+        "/usr/bin/split",
+        {"-b", "1000", "-d", "-a", "3", "--numeric-suffixes=1", "data.zip", "data."}, parts.path());
+    ASSERT_EQ(split.exitCode, 0) << "GNU split is needed to make the parts: " << split.err;
+    fs::remove(parts.file("data.zip"));
     ASSERT_TRUE(fs::exists(parts.file("data.005")));
 
-    const CliRun withoutExtension = RunCli(parts.path(), {"join", "data.001"});
+    const ProgramRun withoutExtension = RunCli(parts.path(), {"join", "data.001"});
     EXPECT_EQ(withoutExtension.exitCode, 1);
     EXPECT_NE(withoutExtension.err.find("Die KVL-Datei konnte nicht gelesen"), std::string::npos)
         << withoutExtension.err;
     EXPECT_FALSE(fs::exists(parts.file("data.zip")));
 
-    const CliRun joined =
+    const ProgramRun joined =
         RunCli(parts.path(), {"join", "data.003", "--ext", "zip", "--to", target.path()});
     EXPECT_EQ(joined.exitCode, 0) << joined.err;
     EXPECT_EQ(ReadFile(target.file("data.zip")), bytes);
@@ -98,7 +82,7 @@ TEST_F(CliJoinTest, DeleteRemovesTheSetAndNothingElse) {
     WriteFile(parts.file("data.txt"), "other");
     WriteFile(parts.file("notes"), "other");
 
-    const CliRun run = RunCli(parts.path(), {"join", "data.KVL", "--delete"});
+    const ProgramRun run = RunCli(parts.path(), {"join", "data.KVL", "--delete"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, parts.file("data.zip") +
                            " wurde zusammengesetzt.\nDie Teildateien wurden gelöscht.\n");
@@ -112,7 +96,7 @@ TEST_F(CliJoinTest, YesReplacesAnExistingTargetWhichOtherwiseStays) {
     WriteFile(target.file("data.zip"), "old");
     const std::vector<std::string> args{"join", "data.002", "--to", target.path()};
 
-    const CliRun kept = RunCli(parts.path(), args);
+    const ProgramRun kept = RunCli(parts.path(), args);
     EXPECT_EQ(kept.exitCode, 1);
     EXPECT_NE(kept.err.find("wurde nicht zusammengesetzt."), std::string::npos) << kept.err;
     EXPECT_EQ(ReadFile(target.file("data.zip")), "old");
@@ -185,7 +169,7 @@ TEST_F(CliJoinTest, BadInputGetsAClearMessageAndLosesNothing) {
         c.spoil();
         const auto before = Contents(parts.path());
 
-        const CliRun run = RunCli(parts.path(), c.args);
+        const ProgramRun run = RunCli(parts.path(), c.args);
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
         auto after = Contents(parts.path());

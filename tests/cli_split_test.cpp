@@ -1,15 +1,11 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "support/run_program.h"
 #include "support/temp_folder.h"
-
-extern char** environ;
 
 namespace karvelin {
 namespace {
@@ -17,50 +13,15 @@ namespace {
 namespace fs = std::filesystem;
 using testing::FileNames;
 using testing::PatternBytes;
+using testing::ProgramRun;
 using testing::ReadFile;
+using testing::RunProgram;
 using testing::TempFolder;
 using testing::WriteFile;
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
 // Runs karvelin-cli with `args`; stdin is `stdinFd`, or /dev/null (not a terminal).
-CliRun RunCli(const std::vector<std::string>& args, int stdinFd = -1) {
-    TempFolder capture;
-    const std::string outPath = capture.file("out"), errPath = capture.file("err");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (stdinFd >= 0) {
-        posix_spawn_file_actions_adddup2(&actions, stdinFd, STDIN_FILENO);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    }
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> argv = {KARVELIN_CLI_PATH};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> pointers;
-    for (auto& arg : argv) pointers.push_back(arg.data());
-    pointers.push_back(nullptr);
-
-    CliRun run;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, KARVELIN_CLI_PATH, &actions, nullptr, pointers.data(), environ) != 0) {
-        ADD_FAILURE() << "cannot start " << KARVELIN_CLI_PATH;
-        return run;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadFile(outPath);
-    run.err = ReadFile(errPath);
-    return run;
+ProgramRun RunCli(const std::vector<std::string>& args, int stdinFd = -1) {
+    return RunProgram(KARVELIN_CLI_PATH, args, "", stdinFd);
 }
 
 TEST(CliSplit, SplitsWithAPresetBesideTheSource) {
@@ -68,7 +29,7 @@ TEST(CliSplit, SplitsWithAPresetBesideTheSource) {
     const std::string bytes = PatternBytes(3000000);
     WriteFile(folder.file("x.ext"), bytes);
 
-    const CliRun run = RunCli({"split", folder.file("x.ext"), "--size", "3.5\" HD"});
+    const ProgramRun run = RunCli({"split", folder.file("x.ext"), "--size", "3.5\" HD"});
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "x.ext wurde im Ordner\n" + folder.path() + "\nin 3 Teile geteilt.\n");
@@ -83,7 +44,7 @@ TEST(CliSplit, ACountGivesTheSizeTheWayThePlanDerivesIt) {
     TempFolder src, dst;
     WriteFile(src.file("data.bin"), PatternBytes(1000));
 
-    const CliRun run = RunCli(
+    const ProgramRun run = RunCli(
         {"split", src.file("data.bin"), "--count", "3", "--to", dst.path() + ".", "--no-batch"});
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -134,7 +95,7 @@ TEST(CliSplit, BadInputGetsAClearMessageAndWritesNothing) {
             shown += arg + " ";
         }
         SCOPED_TRACE(shown);
-        const CliRun run = RunCli(args);
+        const ProgramRun run = RunCli(args);
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
@@ -148,7 +109,8 @@ TEST(CliSplit, AReadOnlyTargetFolderIsRefused) {
     TempFolder src, dst;
     WriteFile(src.file("data.bin"), "abc");
     fs::permissions(dst.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    const CliRun run = RunCli({"split", src.file("data.bin"), "--size", "1", "--to", dst.path()});
+    const ProgramRun run =
+        RunCli({"split", src.file("data.bin"), "--size", "1", "--to", dst.path()});
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_NE(run.err.find("Permission denied"), std::string::npos) << run.err;
 }
@@ -156,7 +118,7 @@ TEST(CliSplit, AReadOnlyTargetFolderIsRefused) {
 TEST(CliSplit, NeverWritesOverItsSource) {
     TempFolder folder;
     WriteFile(folder.file("x.bat"), "abcd");
-    const CliRun run = RunCli({"split", folder.file("x.bat"), "--size", "2"});
+    const ProgramRun run = RunCli({"split", folder.file("x.bat"), "--size", "2"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("ist die Quelldatei selbst"), std::string::npos) << run.err;
     EXPECT_EQ(FileNames(folder.path()), std::set<std::string>{"x.bat"});
@@ -169,7 +131,7 @@ constexpr const char* kHugePart = "4611686018427387904";
 TEST(CliSplit, WithoutATerminalAQuestionGetsTheStoppingAnswer) {
     TempFolder folder;
     WriteFile(folder.file("data.bin"), "abc");
-    const CliRun run = RunCli({"split", folder.file("data.bin"), "--size", kHugePart});
+    const ProgramRun run = RunCli({"split", folder.file("data.bin"), "--size", kHugePart});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("Sie können keine weiteren Teildateien nach " + folder.path() +
                            " splitten.\nMöchten Sie den Zielordner wechseln?"),
@@ -189,7 +151,7 @@ TEST(CliSplit, OnATerminalTheQuestionIsAsked) {
     const std::string typed = "y\n\nn\n";
     ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
 
-    const CliRun run = RunCli({"split", folder.file("data.bin"), "--size", kHugePart}, slave);
+    const ProgramRun run = RunCli({"split", folder.file("data.bin"), "--size", kHugePart}, slave);
     close(slave);
     close(master);
 
@@ -204,7 +166,7 @@ TEST(CliSplit, OnATerminalTheQuestionIsAsked) {
 }
 
 TEST(CliSplit, HelpDescribesSplitAndJoin) {
-    const CliRun run = RunCli({"--help"});
+    const ProgramRun run = RunCli({"--help"});
     EXPECT_EQ(run.exitCode, 0);
     for (const char* text : {"karvelin-cli split SOURCE (--size BYTES|PRESET | --count N)",
                              "karvelin-cli join FILE", "--no-batch", "Exit codes"}) {

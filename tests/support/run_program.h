@@ -11,9 +11,10 @@ struct ProgramRun {
     std::string err;
 };
 
-// Runs `program` with `args` and waits for it; stdin is /dev/null, so it never waits on a
-// terminal. Runs in `workingFolder` when one is given.
+// Runs `program` with `args` and waits for it. Its stdin is `stdinFd` when one is given (a
+// pseudo-terminal, say), else /dev/null, so it never waits on a terminal. Runs in
+// `workingFolder` when one is given.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                      const std::string& workingFolder = "");
+                      const std::string& workingFolder = "", int stdinFd = -1);
 
 }  // namespace karvelin::testing
