@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <cerrno>
 #include <filesystem>
 #include <iostream>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "cli/cli_commands.h"
+#include "cli/progress_line.h"
 #include "cli/terminal_prompts.h"
 #include "join/join_run.h"
 #include "join/part_set.h"
@@ -118,17 +117,15 @@ std::optional<JoinRequest> JoinFacts(const std::string& file, const JoinOptions&
     return request;
 }
 
-JoinHooks TerminalJoinHooks(Prompts& prompts) {
+JoinHooks TerminalJoinHooks(Prompts& prompts, ProgressLine& progress) {
     JoinHooks hooks;
-    hooks.checkTarget = [&prompts](std::string& targetPath, std::int64_t totalSize) {
+    hooks.checkTarget = [&prompts, &progress](std::string& targetPath, std::int64_t totalSize) {
+        progress.erase();
         return CheckJoinTarget(targetPath, totalSize, prompts, SystemDrives());
     };
-    if (isatty(STDERR_FILENO)) {
-        hooks.progress = [](int part, int partCount) {
-            std::cerr << "\rjoining part " << part << " of " << partCount << std::flush;
-            if (part == partCount) std::cerr << '\n';
-        };
-    }
+    hooks.progress = [&progress](int part, int partCount) {
+        progress.show("joining part", part, partCount);
+    };
     return hooks;
 }
 
@@ -154,7 +151,9 @@ int Join(const JoinOptions& options, Prompts& terminal) {
 
     ReplacingPrompts replacing(terminal);
     Prompts& prompts = options.overwrite ? replacing : terminal;
-    const JoinResult result = RunJoin(*request, prompts, TerminalJoinHooks(prompts));
+    ProgressLine progress;
+    const JoinResult result = RunJoin(*request, prompts, TerminalJoinHooks(prompts, progress));
+    progress.erase();
     switch (result.outcome) {
         case JoinOutcome::Joined:
             std::cout << TerminalText(result.message) << '\n';

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/cli_commands.h"
+#include "cli/progress_line.h"
 #include "cli/terminal_prompts.h"
 #include "lang/message_text.h"
 #include "lang/product_links.h"
@@ -105,30 +106,6 @@ std::optional<std::string> PartSizeText(const SplitOptions& options, std::int64_
     return std::to_string(PartSizeForCount(sourceSize, *count));
 }
 
-// "part k of N" on one line of stderr while it is a terminal; erased before every target check
-// and at the end, so that questions and messages start on a clean line.
-class ProgressLine {
-public:
-    ProgressLine() : enabled_(isatty(STDERR_FILENO)) {}
-    ProgressLine(const ProgressLine&) = delete;
-    ProgressLine& operator=(const ProgressLine&) = delete;
-    ~ProgressLine() { erase(); }
-
-    void show(int part, int partCount) {
-        if (!enabled_) return;
-        std::cerr << "\rpart " << part << " of " << partCount << std::flush;
-        shown_ = true;
-    }
-    void erase() {
-        if (shown_) std::cerr << "\r\033[K" << std::flush;
-        shown_ = false;
-    }
-
-private:
-    bool enabled_;
-    bool shown_ = false;
-};
-
 SplitHooks TerminalHooks(Prompts& prompts, ProgressLine& progress) {
     SplitHooks hooks;
     hooks.checkTarget = [&prompts, &progress](std::string& targetPath, std::int64_t partSize,
@@ -136,7 +113,9 @@ SplitHooks TerminalHooks(Prompts& prompts, ProgressLine& progress) {
         progress.erase();
         return CheckSplitTarget(targetPath, partSize, keep, prompts, SystemDrives());
     };
-    hooks.progress = [&progress](int part, int partCount) { progress.show(part, partCount); };
+    hooks.progress = [&progress](int part, int partCount) {
+        progress.show("part", part, partCount);
+    };
     return hooks;
 }
 

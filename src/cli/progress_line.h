@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace karvelin::cli {
+
+// "part k of N" on one line of stderr while it is a terminal; erased before every question and
+// at the end, so that questions and messages start on a clean line.
+class ProgressLine {
+public:
+    ProgressLine();
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+    ~ProgressLine();
+
+    void show(const std::string& what, int part, int partCount);
+    void erase();
+
+private:
+    bool enabled_;
+    bool shown_ = false;
+};
+
+}  // namespace karvelin::cli
