@@ -137,7 +137,7 @@ TEST_F(FaultJoinTest, PartDeletedAfterTheCountAsksForItAndCancellingDeletesNothi
     ASSERT_EQ(prompts.shown.size(), 2u);
     EXPECT_THAT(prompts.shown[1].text,
                 ::testing::HasSubstr("Bitte legen Sie den nächsten Datenträger ein."));
-    EXPECT_EQ(ReadFile(target.file("data.zip")), source.substr(0, 2 * kMiB));
+    EXPECT_TRUE(ReadFile(target.file("data.zip")) == source.substr(0, 2 * kMiB));
     expectPartsUntouched();
 }
 

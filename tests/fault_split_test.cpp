@@ -90,14 +90,14 @@ TEST_F(FaultSplitTest, DriveFullInsideAPartReportsTheSystemsTextAndKeepsWhatWasW
         EXPECT_EQ(error.path(), drive.file("film.002"));
     }
 
-    EXPECT_EQ(ReadFile(sourcePath()), source);
+    EXPECT_TRUE(ReadFile(sourcePath()) == source);
     EXPECT_THAT(FileNames(drive.path()), ElementsAre("film.001", "film.002", "film.KVL"));
     EXPECT_EQ(ReadFile(drive.file("film.KVL")), "avi\r\n3\r\n6291456\r\n");
-    EXPECT_EQ(ReadFile(drive.file("film.001")), slice(0, partSize));
+    EXPECT_TRUE(ReadFile(drive.file("film.001")) == slice(0, partSize));
     // The part being written keeps what reached it, and nothing else.
     const std::string cut = ReadFile(drive.file("film.002"));
     EXPECT_LT(cut.size(), static_cast<std::size_t>(partSize));
-    EXPECT_EQ(cut, slice(partSize, static_cast<std::int64_t>(cut.size())));
+    EXPECT_TRUE(cut == slice(partSize, static_cast<std::int64_t>(cut.size())));
 }
 
 TEST_F(FaultSplitTest, FreeSpaceCheckSeesTheSmallDriveAndTheRunCompletesInAnotherFolder) {
@@ -118,10 +118,10 @@ TEST_F(FaultSplitTest, FreeSpaceCheckSeesTheSmallDriveAndTheRunCompletesInAnothe
                                          " splitten.\rMöchten Sie den Zielordner wechseln?");
     EXPECT_THAT(FileNames(drive.path()), ElementsAre("film.001", "film.002", "film.KVL"));
     EXPECT_THAT(FileNames(other.path()), ElementsAre("film.003", "film.004", "film.bat"));
-    EXPECT_EQ(ReadFile(drive.file("film.001")) + ReadFile(drive.file("film.002")) +
-                  ReadFile(other.file("film.003")) + ReadFile(other.file("film.004")),
-              source);
-    EXPECT_EQ(ReadFile(sourcePath()), source);
+    EXPECT_TRUE(ReadFile(drive.file("film.001")) + ReadFile(drive.file("film.002")) +
+                    ReadFile(other.file("film.003")) + ReadFile(other.file("film.004")) ==
+                source);
+    EXPECT_TRUE(ReadFile(sourcePath()) == source);
 }
 
 TEST_F(FaultSplitTest, ReadOnlyDriveIsAClearErrorBeforeAnythingIsWritten) {
@@ -136,7 +136,7 @@ TEST_F(FaultSplitTest, ReadOnlyDriveIsAClearErrorBeforeAnythingIsWritten) {
         EXPECT_EQ(error.systemText(), std::strerror(EROFS));
     }
     EXPECT_TRUE(FileNames(drive.path()).empty());
-    EXPECT_EQ(ReadFile(sourcePath()), source);
+    EXPECT_TRUE(ReadFile(sourcePath()) == source);
 }
 
 TEST_F(FaultSplitTest, SourceTruncatedDuringTheRunEndsWithAnErrorOnTheSource) {
@@ -159,11 +159,11 @@ TEST_F(FaultSplitTest, SourceTruncatedDuringTheRunEndsWithAnErrorOnTheSource) {
     }
 
     EXPECT_THAT(FileNames(target.path()), ElementsAre("film.001", "film.002", "film.KVL"));
-    EXPECT_EQ(ReadFile(target.file("film.001")), slice(0, partSize));
+    EXPECT_TRUE(ReadFile(target.file("film.001")) == slice(0, partSize));
     const std::string cut = ReadFile(target.file("film.002"));
     EXPECT_LE(cut.size(), static_cast<std::size_t>(shrunkTo - partSize));
-    EXPECT_EQ(cut, slice(partSize, static_cast<std::int64_t>(cut.size())));
-    EXPECT_EQ(ReadFile(sourcePath()), slice(0, shrunkTo));
+    EXPECT_TRUE(cut == slice(partSize, static_cast<std::int64_t>(cut.size())));
+    EXPECT_TRUE(ReadFile(sourcePath()) == slice(0, shrunkTo));
 }
 
 }  // namespace

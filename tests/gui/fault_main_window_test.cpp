@@ -72,8 +72,14 @@ protected:
     }
 
     void targetOn(const std::string& folder) {
-        window->setTargetFolder(Q(folder));
+        const QString bare = Q(folder.substr(0, folder.size() - 1));
+        // The trees read the drive's folder afresh: one made after its parent was listed can be
+        // dropped and read again by the folder model, and the tree then moves to a neighbour.
+        window->BtnAktualisierenClick();
+        window->setTargetFolder(bare);
         control<QRadioButton>("RadOtherDir")->click();
+        ASSERT_TRUE(Eventually([&] { return window->targetFolder() == bare; }))
+            << window->targetFolder().toStdString();
     }
 
     void split(const std::string& partSize) {
@@ -138,8 +144,8 @@ TEST_F(FaultWindowTest, SplitFillingTheDriveShowsTheSystemsTextAndKeepsTheSource
     expectErrorBox(std::strerror(ENOSPC), drive.file("film.002"));
     expectIdle();
     EXPECT_TRUE(enabled("BtnSplit")) << "the source is still selected and can be split again";
-    EXPECT_EQ(ReadFile(source.file("film.avi")), content);
-    EXPECT_EQ(ReadFile(drive.file("film.001")), content.substr(0, 2621440));
+    EXPECT_TRUE(ReadFile(source.file("film.avi")) == content);
+    EXPECT_TRUE(ReadFile(drive.file("film.001")) == content.substr(0, 2621440));
     EXPECT_FALSE(std::filesystem::exists(drive.file("film.bat")));
 }
 
@@ -159,9 +165,9 @@ TEST_F(FaultWindowTest, SplitAsksForAnotherFolderWhenTheSmallDriveIsFullAndFinis
     EXPECT_EQ(prompts.shown[1].text,
               "film.avi wurde im Ordner\r" + other.path() + "\rin 4 Teile geteilt.");
     EXPECT_EQ(window->targetFolder(), Q(Bare(other)));
-    EXPECT_EQ(ReadFile(drive.file("film.001")) + ReadFile(drive.file("film.002")) +
-                  ReadFile(other.file("film.003")) + ReadFile(other.file("film.004")),
-              content);
+    EXPECT_TRUE(ReadFile(drive.file("film.001")) + ReadFile(drive.file("film.002")) +
+                    ReadFile(other.file("film.003")) + ReadFile(other.file("film.004")) ==
+                content);
     expectIdle();
 }
 
@@ -178,7 +184,7 @@ TEST_F(FaultWindowTest, SplitOntoAReadOnlyDriveShowsTheSystemsText) {
     expectIdle();
     EXPECT_TRUE(enabled("BtnSplit"));
     EXPECT_TRUE(FileNames(drive.path()).empty());
-    EXPECT_EQ(ReadFile(source.file("film.avi")), content);
+    EXPECT_TRUE(ReadFile(source.file("film.avi")) == content);
 }
 
 TEST_F(FaultWindowTest, SourceCutShortDuringTheSplitShowsAnErrorOnTheSource) {
@@ -190,7 +196,7 @@ TEST_F(FaultWindowTest, SourceCutShortDuringTheSplitShowsAnErrorOnTheSource) {
     expectErrorBox("", source.file("film.avi"));
     expectIdle();
     EXPECT_TRUE(enabled("BtnSplit"));
-    EXPECT_EQ(ReadFile(source.file("film.001")), content.substr(0, 2 * kMiB));
+    EXPECT_TRUE(ReadFile(source.file("film.001")) == content.substr(0, 2 * kMiB));
     EXPECT_FALSE(std::filesystem::exists(source.file("film.bat")));
 }
 
@@ -237,7 +243,7 @@ TEST_F(FaultWindowTest, PartDeletedAfterTheCountAsksForItAndCancellingKeepsTheRe
     EXPECT_THAT(prompts.shown[0].text, HasSubstr("Bitte legen Sie den nächsten Datenträger ein."));
     expectIdle();
     expectPartsUntouched();
-    EXPECT_EQ(ReadFile(source.file("film.avi")), content.substr(0, 2 * kMiB));
+    EXPECT_TRUE(ReadFile(source.file("film.avi")) == content.substr(0, 2 * kMiB));
 }
 
 }  // namespace
