@@ -4,9 +4,39 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QSortFilterProxyModel>
 #include <algorithm>
 
 namespace karvelin {
+
+// The model holds folders too: one that hid them would lose the listed folder itself whenever
+// its parent is read again. The folders are left out here instead, all but the way to the
+// listed one.
+class FilesOnly : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void setFolder(const QString& folder) {
+        folder_ = folder;
+        invalidateFilter();
+    }
+
+    // The file system model sorts by real sizes and dates; sorting the texts here would not.
+    void sort(int column, Qt::SortOrder order) override { sourceModel()->sort(column, order); }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        const auto* files = static_cast<const QFileSystemModel*>(sourceModel());
+        const QModelIndex index = files->index(row, 0, parent);
+        if (!files->isDir(index)) return true;
+        const QString path = files->filePath(index);
+        return folder_ == path ||
+               folder_.startsWith(path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/'));
+    }
+
+private:
+    QString folder_;
+};
 
 FileList::FileList(Mode mode, QWidget* parent) : QTableView(parent), mode_(mode) {
     verticalHeader()->hide();
@@ -35,18 +65,23 @@ FileList::FileList(Mode mode, QWidget* parent) : QTableView(parent), mode_(mode)
 }
 
 void FileList::attachNewModel() {
-    QFileSystemModel* old = model_;
+    QFileSystemModel* oldModel = model_;
+    FilesOnly* oldFiles = files_;
     model_ = new QFileSystemModel(this);
-    model_->setFilter(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    model_->setFilter(QDir::AllDirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     model_->setReadOnly(mode_ == Mode::Target);
-    const QByteArray columns = old ? horizontalHeader()->saveState() : QByteArray();
-    setModel(model_);
-    if (old) {
+    files_ = new FilesOnly(this);
+    files_->setFolder(folder_);
+    files_->setSourceModel(model_);
+    const QByteArray columns = oldModel ? horizontalHeader()->saveState() : QByteArray();
+    setModel(files_);
+    if (oldModel) {
         horizontalHeader()->restoreState(columns);
         sortByColumn(horizontalHeader()->sortIndicatorSection(),
                      horizontalHeader()->sortIndicatorOrder());
     }
-    delete old;
+    delete oldFiles;
+    delete oldModel;
 
     // Queued, so the selection model has caught up with the change when it is looked at.
     const auto refilledLater = [this] {
@@ -54,12 +89,12 @@ void FileList::attachNewModel() {
     };
     connect(model_, &QFileSystemModel::directoryLoaded, this,
             [this, refilledLater](const QString& path) {
-                if (QDir::cleanPath(path) == QDir::cleanPath(folder_)) emit folderLoaded(folder_);
+                if (QDir::cleanPath(path) == folder_) emit folderLoaded(folder_);
                 refilledLater();
             });
-    connect(model_, &QAbstractItemModel::rowsRemoved, this, refilledLater);
-    connect(model_, &QAbstractItemModel::layoutChanged, this, refilledLater);
-    connect(model_, &QAbstractItemModel::modelReset, this, refilledLater);
+    connect(files_, &QAbstractItemModel::rowsRemoved, this, refilledLater);
+    connect(files_, &QAbstractItemModel::layoutChanged, this, refilledLater);
+    connect(files_, &QAbstractItemModel::modelReset, this, refilledLater);
     // A file renamed in place stays the selected one.
     connect(model_, &QFileSystemModel::fileRenamed, this,
             [this](const QString& path, const QString& oldName, const QString& newName) {
@@ -70,8 +105,9 @@ void FileList::attachNewModel() {
 }
 
 void FileList::showFolder() {
+    files_->setFolder(folder_);
     model_->setRootPath(folder_);
-    setRootIndex(folder_.isEmpty() ? QModelIndex() : model_->index(folder_));
+    setRootIndex(folder_.isEmpty() ? QModelIndex() : files_->mapFromSource(model_->index(folder_)));
 }
 
 void FileList::setFolder(const QString& folder) {
@@ -82,25 +118,35 @@ void FileList::setFolder(const QString& folder) {
     showFolder();
 }
 
+QString FileList::pathOf(const QModelIndex& index) const {
+    return model_->filePath(files_->mapToSource(index));
+}
+
+QModelIndex FileList::indexOf(const QString& path) const {
+    // Only files: the view lists no folders.
+    if (folder_.isEmpty() || !QFileInfo(path).isFile()) return QModelIndex();
+    const QModelIndex index = files_->mapFromSource(model_->index(path));
+    return index.parent() == rootIndex() ? index : QModelIndex();
+}
+
 QString FileList::selectedFilePath() const {
     QModelIndexList rows = selectionModel()->selectedRows();
     rows.erase(std::remove_if(rows.begin(), rows.end(),
                               [this](const QModelIndex& row) {
-                                  return row.parent() != rootIndex() || model_->isDir(row);
+                                  return row.parent() != rootIndex() ||
+                                         model_->isDir(files_->mapToSource(row));
                               }),
                rows.end());
     if (rows.isEmpty()) return QString();
     const auto first = std::min_element(
         rows.begin(), rows.end(),
         [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-    return model_->filePath(*first);
+    return pathOf(*first);
 }
 
 bool FileList::selectFile(const QString& path) {
-    // Asking the model for a folder's index would list that folder here.
-    if (folder_.isEmpty() || !QFileInfo(path).isFile()) return false;
-    const QModelIndex index = model_->index(path);
-    if (!index.isValid() || index.parent() != rootIndex() || model_->isDir(index)) return false;
+    const QModelIndex index = indexOf(path);
+    if (!index.isValid()) return false;
     selectionModel()->setCurrentIndex(
         index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(index);
@@ -109,11 +155,10 @@ bool FileList::selectFile(const QString& path) {
 
 bool FileList::selectFirstStartingWith(const QString& name) {
     const QModelIndex root = rootIndex();
-    for (int row = 0; row < model_->rowCount(root); ++row) {
-        const QModelIndex index = model_->index(row, 0, root);
-        if (!model_->isDir(index) &&
-            model_->fileName(index).startsWith(name, Qt::CaseInsensitive)) {
-            return selectFile(model_->filePath(index));
+    for (int row = 0; row < files_->rowCount(root); ++row) {
+        const QModelIndex index = files_->index(row, 0, root);
+        if (QFileInfo(pathOf(index)).fileName().startsWith(name, Qt::CaseInsensitive)) {
+            return selectFile(pathOf(index));
         }
     }
     return false;
@@ -123,13 +168,12 @@ void FileList::clearFileSelection() { selectionModel()->clear(); }
 
 void FileList::refresh() {
     QStringList kept;
-    for (const QModelIndex& row : selectionModel()->selectedRows()) kept << model_->filePath(row);
+    for (const QModelIndex& row : selectionModel()->selectedRows()) kept << pathOf(row);
     attachNewModel();
     showFolder();
     for (const QString& path : kept) {
-        if (!QFileInfo(path).isFile()) continue;
-        const QModelIndex index = model_->index(path);
-        if (index.isValid() && index.parent() == rootIndex()) {
+        const QModelIndex index = indexOf(path);
+        if (index.isValid()) {
             selectionModel()->select(index,
                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
@@ -139,7 +183,7 @@ void FileList::refresh() {
 
 bool FileList::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
     const bool editing = QTableView::edit(index, trigger, event);
-    if (editing) renaming_ = model_->filePath(index);
+    if (editing) renaming_ = pathOf(index);
     return editing;
 }
 

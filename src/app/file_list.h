@@ -7,6 +7,8 @@ class QFileSystemModel;
 
 namespace karvelin {
 
+class FilesOnly;
+
 // A file-only report view of one folder: hidden files shown, changes on disk followed, never
 // navigating elsewhere.
 class FileList : public QTableView {
@@ -24,6 +26,8 @@ public:
     // Shows `folder`'s files; a new folder starts without a selection.
     void setFolder(const QString& folder);
 
+    // The view's item for the file at `path`; invalid when it is not listed here.
+    QModelIndex indexOf(const QString& path) const;
     // The full path of the first selected file; empty when none is selected.
     QString selectedFilePath() const;
     // Selects the file at `path` in this folder; false when it is not listed.
@@ -47,9 +51,11 @@ protected:
 private:
     void attachNewModel();
     void showFolder();
+    QString pathOf(const QModelIndex& index) const;
 
     Mode mode_;
     QFileSystemModel* model_ = nullptr;
+    FilesOnly* files_ = nullptr;
     QString folder_;
     QString renaming_;
 };

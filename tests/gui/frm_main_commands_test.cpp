@@ -1,0 +1,159 @@
+#include <QApplication>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <filesystem>
+
+#include "frm_main_fixture.h"
+
+namespace karvelin::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+using CommandsTest = FrmMainFixture;
+
+std::int64_t SizeOf(const std::string& path) {
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    return error ? -1 : static_cast<std::int64_t>(size);
+}
+
+TEST_F(CommandsTest, SplitWithAPresetAndJoinGiveTheFileBack) {
+    const std::string original = PatternBytes(3000000);
+    WriteFile(source.file("film.avi"), original);
+    click("film.avi");
+    type("CbxDstSize", "3.5\" HD");
+    QTest::mouseClick(control<QWidget>("BtnSplit"), Qt::LeftButton);
+
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].kind, MessageKind::Information);
+    EXPECT_EQ(prompts.shown[0].text,
+              "film.avi wurde im Ordner\r" + source.path() + "\rin 3 Teile geteilt.");
+    EXPECT_EQ(SizeOf(source.file("film.001")), 1456128);
+    EXPECT_EQ(SizeOf(source.file("film.002")), 1456128);
+    EXPECT_EQ(SizeOf(source.file("film.003")), 87744);
+    EXPECT_EQ(ReadFile(source.file("film.KVL")), "avi\r\n3\r\n3000000\r\n");
+    EXPECT_TRUE(fs::exists(source.file("film.bat")));
+    // The run's end evaluates the selection again: the plan fields are empty.
+    EXPECT_EQ(box("CbxDstSize"), "");
+    EXPECT_EQ(control<QProgressBar>("Gauge")->value(), 0);
+
+    click("film.002");
+    ASSERT_TRUE(enabled("BtnUnSplit"));
+    prompts.answer(Answer::Yes);
+    press(Qt::Key_K, Qt::ControlModifier);
+
+    ASSERT_EQ(prompts.shown.size(), 3u);
+    EXPECT_EQ(prompts.shown[1].text,
+              "Wollen Sie die bestehende Datei " + source.file("film.avi") + " überschreiben?");
+    EXPECT_EQ(prompts.shown[2].text, source.file("film.avi") + " wurde zusammengesetzt.");
+    EXPECT_TRUE(ReadFile(source.file("film.avi")) == original);
+    // After a join nothing is selected, so there is nothing to join again.
+    EXPECT_FALSE(enabled("BtnUnSplit"));
+    EXPECT_EQ(label("LblFileName"), "");
+}
+
+TEST_F(CommandsTest, SplitIntoTheChosenFolderFollowsTheFolderPickedOnTheWay) {
+    TempFolder roomy;
+    drives.set(Bare(target), 0).set(Bare(roomy), kPlenty);
+    WriteFile(source.file("data.bin"), PatternBytes(1000));
+    control<QRadioButton>("RadOtherDir")->click();
+    ASSERT_TRUE(select("data.bin"));
+    type("CbxDstSize", "400");
+    prompts.answer(Answer::Yes).pickFolder(Bare(roomy));
+    press(Qt::Key_S, Qt::ControlModifier);
+
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    EXPECT_EQ(prompts.shown[0].kind, MessageKind::Confirmation);
+    EXPECT_EQ(prompts.shown[1].text,
+              "data.bin wurde im Ordner\r" + roomy.path() + "\rin 3 Teile geteilt.");
+    for (const char* part : {"data.001", "data.002", "data.003", "data.KVL", "data.bat"}) {
+        EXPECT_TRUE(fs::exists(roomy.file(part))) << part;
+    }
+    EXPECT_EQ(window->targetFolder(), Q(Bare(roomy)));
+}
+
+TEST_F(CommandsTest, UnusablePlansAreRefusedBeforeAnythingIsWritten) {
+    WriteFile(source.file("data.bin"), PatternBytes(1000));
+    const struct {
+        const char* size;
+        const char* message;
+        const char* focused;
+    } cases[] = {
+        {"", "Größe oder Anzahl der Zieldateien muss angegeben werden.", "CbxDstSize"},
+        {"3000000000x", "Größe oder Anzahl der Zieldateien muss angegeben werden.", "CbxDstSize"},
+        {"1", "Sie können die Datei in maximal 999 splitten.", "CbxDstCount"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(select("data.bin"));
+        prompts.shown.clear();
+        type("CbxDstSize", QString::fromUtf8(c.size));
+        QTest::mouseClick(control<QWidget>("BtnSplit"), Qt::LeftButton);
+        ASSERT_EQ(prompts.texts(), std::vector<std::string>{c.message}) << c.size;
+        EXPECT_TRUE(control<QWidget>(c.focused)->hasFocus()) << c.size;
+        EXPECT_FALSE(fs::exists(source.file("data.KVL")));
+    }
+}
+
+TEST_F(CommandsTest, FileErrorEndsTheSplitWithTheSystemsText) {
+    WriteFile(source.file("data.bin"), PatternBytes(1000));
+    fs::create_directory(source.file("data.002"));
+    ASSERT_TRUE(select("data.bin"));
+    type("CbxDstSize", "400");
+    QTest::mouseClick(control<QWidget>("BtnSplit"), Qt::LeftButton);
+
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].kind, MessageKind::Error);
+    EXPECT_NE(prompts.shown[0].text.find(source.file("data.002")), std::string::npos);
+    // What was written stays; the window is idle again.
+    EXPECT_TRUE(fs::exists(source.file("data.001")));
+    EXPECT_TRUE(fs::exists(source.file("data.KVL")));
+    EXPECT_FALSE(fs::exists(source.file("data.bat")));
+    EXPECT_TRUE(enabled("BtnClose"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(control<QProgressBar>("Gauge")->value(), 0);
+}
+
+// Notes the window's state whenever the run asks something.
+class WatchingPrompts : public ScriptedPrompts {
+public:
+    std::function<void()> onQuestion;
+    Answer show(MessageKind kind, const std::string& text, Buttons buttons) override {
+        if (onQuestion) onQuestion();
+        return ScriptedPrompts::show(kind, text, buttons);
+    }
+};
+
+TEST_F(CommandsTest, TheToolbarIsLockedWhileARunIsBusy) {
+    WatchingPrompts watching;
+    window->setPrompts(watching);
+    drives.set(Bare(source), 10);
+    WriteFile(source.file("data.bin"), PatternBytes(1000));
+    ASSERT_TRUE(select("data.bin"));
+    type("CbxDstSize", "400");
+
+    const char* locked[] = {"BtnAktualisieren", "BtnOptimize", "BtnInfo", "BtnHelp", "BtnClose"};
+    bool lockedDuringRun = false;
+    bool waitCursor = false;
+    bool closed = true;
+    watching.onQuestion = [&] {
+        lockedDuringRun = true;
+        for (const char* name : locked) lockedDuringRun &= !enabled(name);
+        const QCursor* cursor = QApplication::overrideCursor();
+        waitCursor = cursor && cursor->shape() == Qt::WaitCursor;
+        closed = window->close();
+    };
+    watching.answer(Answer::No);
+    QTest::mouseClick(control<QWidget>("BtnSplit"), Qt::LeftButton);
+
+    ASSERT_EQ(watching.shown.size(), 1u);
+    EXPECT_TRUE(lockedDuringRun);
+    EXPECT_TRUE(waitCursor);
+    EXPECT_FALSE(closed);
+    for (const char* name : locked) EXPECT_TRUE(enabled(name)) << name;
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(window->isVisible());
+}
+
+}  // namespace
+}  // namespace karvelin::testing

@@ -1,0 +1,170 @@
+#include <QCheckBox>
+#include <QRadioButton>
+#include <filesystem>
+
+#include "frm_main_fixture.h"
+#include "platform/message_format.h"
+#include "split/split_descriptor.h"
+
+namespace karvelin::testing {
+namespace {
+
+using SelectionTest = FrmMainFixture;
+
+TEST_F(SelectionTest, ClickingAFileGivesSplitMode) {
+    WriteFile(source.file("film.avi"), PatternBytes(1456128));
+    click("film.avi");
+
+    EXPECT_EQ(label("LblFileName"), "film.avi");
+    EXPECT_EQ(label("LblSrcSize"), "1456128");
+    EXPECT_EQ(label("LblSrcCount"), "");
+    for (const char* on : {"BtnSplit", "CbxDstSize", "CbxDstCount", "BtnRecalc", "ChkBatch"}) {
+        EXPECT_TRUE(enabled(on)) << on;
+    }
+    for (const char* off : {"BtnUnSplit", "CbxDstExt", "ChkDelete"}) {
+        EXPECT_FALSE(enabled(off)) << off;
+    }
+    EXPECT_EQ(box("CbxDstSize"), "");
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(SelectionTest, TheExtensionDecidesTheMode) {
+    const struct {
+        const char* name;
+        bool join;
+    } cases[] = {{"data.001", true},  {"data.099", true},  {"data.05", true}, {"data.KVL", true},
+                 {"data.100", false}, {"data.000", false}, {"data.0", false}, {"data", false}};
+    WriteFile(source.file("data.KVL"), "bin\r\n1\r\n1\r\n");
+    for (const auto& c : cases) {
+        if (c.name != std::string("data.KVL")) WriteFile(source.file(c.name), "x");
+        ASSERT_TRUE(select(c.name)) << c.name;
+        EXPECT_EQ(enabled("BtnUnSplit"), c.join) << c.name;
+        EXPECT_EQ(enabled("BtnSplit"), !c.join) << c.name;
+    }
+}
+
+TEST_F(SelectionTest, PartWithADescriptorTakesTheRecordedFacts) {
+    WriteFile(source.file("data.KVL"), "zip\r\n3\r\n3000000\r\n");
+    WriteFile(source.file("data.002"), "part");
+    WriteFile(source.file("other.txt"), "text");
+    control<QCheckBox>("ChkDelete")->setChecked(true);
+
+    ASSERT_TRUE(select("data.002"));
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(box("CbxDstExt"), "zip");
+    EXPECT_FALSE(enabled("CbxDstExt"));
+    EXPECT_EQ(label("LblSrcCount"), "3");
+    EXPECT_EQ(box("CbxDstSize"), "3000000");
+    EXPECT_EQ(box("CbxDstCount"), "1");
+    EXPECT_TRUE(enabled("ChkDelete"));
+    EXPECT_FALSE(control<QCheckBox>("ChkDelete")->isChecked());
+
+    // Another file puts the window back into split mode with empty plan fields.
+    ASSERT_TRUE(select("other.txt"));
+    for (const char* field : {"CbxDstSize", "CbxDstCount", "CbxDstExt"}) {
+        EXPECT_EQ(box(field), "") << field;
+    }
+    EXPECT_EQ(label("LblSrcCount"), "");
+    EXPECT_TRUE(enabled("CbxDstSize"));
+}
+
+TEST_F(SelectionTest, PartWithoutADescriptorIsCountedAndAsksForTheExtension) {
+    for (int i = 1; i <= 4; ++i) WriteFile(source.file("data.00" + std::to_string(i)), "12345");
+    ASSERT_TRUE(select("data.003"));
+
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].kind, MessageKind::Information);
+    EXPECT_EQ(prompts.shown[0].text, UnreadableDescriptorMessage());
+    EXPECT_EQ(label("LblSrcCount"), "4");
+    EXPECT_EQ(box("CbxDstSize"), "20");
+    EXPECT_TRUE(enabled("CbxDstExt"));
+    EXPECT_TRUE(control<QWidget>("CbxDstExt")->hasFocus());
+
+    // Joining without an extension says so and creates nothing.
+    press(Qt::Key_K, Qt::ControlModifier);
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    EXPECT_EQ(prompts.texts()[1], "Die Dateiendung für die Zieldatei muss angegeben werden.");
+    EXPECT_TRUE(control<QWidget>("CbxDstExt")->hasFocus());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(source.path()),
+                            std::filesystem::directory_iterator()),
+              4);
+}
+
+TEST_F(SelectionTest, DescriptorThatDoesNotConvertGivesNothingToJoin) {
+    WriteFile(source.file("data.KVL"), "zip\r\nmany\r\n100\r\n");
+    WriteFile(source.file("data.001"), "part");
+    ASSERT_TRUE(select("data.001"));
+
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].kind, MessageKind::Error);
+    EXPECT_EQ(label("LblSrcCount"), "");
+    EXPECT_EQ(box("CbxDstExt"), "");
+    EXPECT_FALSE(enabled("BtnUnSplit"));
+    EXPECT_FALSE(enabled("BtnSplit"));
+}
+
+TEST_F(SelectionTest, AFileGoneFromDiskIsNoSelectionAnyMore) {
+    WriteFile(source.file("film.avi"), "x");
+    ASSERT_TRUE(select("film.avi"));
+    ASSERT_TRUE(enabled("BtnSplit"));
+
+    std::filesystem::remove(source.file("film.avi"));
+    EXPECT_TRUE(Eventually([&] { return !enabled("BtnSplit"); }));
+    EXPECT_EQ(label("LblFileName"), "");
+}
+
+TEST_F(SelectionTest, AFileThatIsNotThereIsReportedNotFound) {
+    EXPECT_FALSE(select("missing.avi"));
+    EXPECT_EQ(window->sourceFolder(), Q(Bare(source)));
+    EXPECT_FALSE(enabled("BtnSplit"));
+}
+
+TEST_F(SelectionTest, FolderChangesShowTheFreeSpaceOfTheirDrives) {
+    TempFolder other;
+    drives.set(Bare(other), 1456128);
+    window->setSourceFolder(Q(Bare(other)));
+    EXPECT_EQ(label("LblSrcDiskFree"), Q(FormatThousands(1456128) + " Bytes frei"));
+    window->setTargetFolder(Q(Bare(other)));
+    EXPECT_EQ(label("LblDstDiskFree"), Q(FormatThousands(1456128) + " Bytes frei"));
+
+    // A drive that cannot tell keeps the label as it was.
+    TempFolder unknown;
+    window->setTargetFolder(Q(Bare(unknown)));
+    EXPECT_EQ(label("LblDstDiskFree"), Q(FormatThousands(1456128) + " Bytes frei"));
+}
+
+TEST_F(SelectionTest, SizeBoxTurnsRedWhenThePartDoesNotFitTheTarget) {
+    drives.set(Bare(source), 1000000);
+    WriteFile(source.file("film.avi"), PatternBytes(3000000));
+    ASSERT_TRUE(select("film.avi"));
+    const auto colour = [&] {
+        return control<QComboBox>("CbxDstSize")->palette().color(QPalette::Active, QPalette::Text);
+    };
+
+    type("CbxDstSize", "1456128");
+    focus("CbxDstCount");
+    EXPECT_EQ(colour(), QColor(Qt::red));
+
+    type("CbxDstSize", "1000000");
+    focus("CbxDstCount");
+    EXPECT_NE(colour(), QColor(Qt::red));
+
+    // The target's drive counts, not the source's, once the chosen folder is the target.
+    type("CbxDstSize", "1456128");
+    focus("CbxDstCount");
+    control<QRadioButton>("RadOtherDir")->click();
+    EXPECT_NE(colour(), QColor(Qt::red));
+}
+
+TEST_F(SelectionTest, TheTargetChoiceEnablesTheTargetSide) {
+    auto* list = control<QAbstractItemView>("LstDst");
+    for (const char* side : {"TreeDst", "LstDst", "BtnNewFolder"}) EXPECT_FALSE(enabled(side));
+    EXPECT_EQ(list->palette().color(QPalette::Base), window->palette().color(QPalette::Button));
+
+    control<QRadioButton>("RadOtherDir")->click();
+    for (const char* side : {"TreeDst", "LstDst", "BtnNewFolder"}) EXPECT_TRUE(enabled(side));
+    EXPECT_EQ(list->palette().color(QPalette::Base), window->palette().color(QPalette::Base));
+}
+
+}  // namespace
+}  // namespace karvelin::testing
