@@ -74,6 +74,11 @@ void FileList::attachNewModel() {
     files_->setFolder(folder_);
     files_->setSourceModel(model_);
     const QByteArray columns = oldModel ? horizontalHeader()->saveState() : QByteArray();
+    // A selection or root left over from the old model would be looked up in the new one.
+    if (oldModel) {
+        clearFileSelection();
+        setRootIndex(QModelIndex());
+    }
     setModel(files_);
     if (oldModel) {
         horizontalHeader()->restoreState(columns);

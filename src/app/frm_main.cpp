@@ -166,6 +166,11 @@ void TFrmMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         BtnAktualisierenClick();
         return;
     }
+    // The window's help topic.
+    if (key == Qt::Key_F1) {
+        emit helpRequested(1);
+        return;
+    }
     if (!(modifiers & Qt::ControlModifier)) return;
     switch (key) {
         case Qt::Key_I:

@@ -68,6 +68,13 @@ TEST_F(FrmMainTest, ShortcutsFollowTheButtonsState) {
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_TRUE(fs::exists(source.file("data.003")));
 
+    // The underlined letter works too.
+    type("CbxDstSize", "500");
+    press(Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(Eventually([&] { return prompts.shown.size() == 2; }));
+    EXPECT_EQ(prompts.shown.back().text,
+              "data.bin wurde im Ordner\r" + source.path() + "\rin 2 Teile geteilt.");
+
     QSignalSpy info(window.get(), &TFrmMain::infoRequested);
     press(Qt::Key_I, Qt::ControlModifier);
     press(Qt::Key_I);
@@ -75,8 +82,10 @@ TEST_F(FrmMainTest, ShortcutsFollowTheButtonsState) {
 
     QSignalSpy help(window.get(), &TFrmMain::helpRequested);
     QTest::mouseClick(control<QToolButton>("BtnHelp"), Qt::LeftButton, {}, QPoint(4, 4));
-    ASSERT_EQ(help.count(), 1);
-    EXPECT_EQ(help.front().front().toInt(), 1);
+    press(Qt::Key_F1);
+    ASSERT_EQ(help.count(), 2);
+    EXPECT_EQ(help[0].front().toInt(), 1);
+    EXPECT_EQ(help[1].front().toInt(), 1);
 }
 
 TEST_F(FrmMainTest, OptimiseHalvesTheDividers) {
