@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QTimer>
 #include <filesystem>
 
 #include "frm_main_fixture.h"
@@ -112,6 +113,25 @@ TEST_F(CommandsTest, FileErrorEndsTheSplitWithTheSystemsText) {
     EXPECT_TRUE(enabled("BtnClose"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(control<QProgressBar>("Gauge")->value(), 0);
+}
+
+TEST_F(CommandsTest, TheWindowKeepsWorkingOffItsEventsDuringARun) {
+    WriteFile(source.file("data.bin"), PatternBytes(3000000));
+    ASSERT_TRUE(select("data.bin"));
+    type("CbxDstSize", "1000000");
+
+    // Posted before the run, served while it copies: the window still paints.
+    int partShown = 0;
+    bool busy = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        partShown = control<QProgressBar>("Gauge")->value();
+        busy = !enabled("BtnClose");
+    });
+    QTest::mouseClick(control<QWidget>("BtnSplit"), Qt::LeftButton);
+
+    EXPECT_TRUE(busy);
+    EXPECT_GE(partShown, 1);
+    EXPECT_EQ(control<QProgressBar>("Gauge")->maximum(), 3);
 }
 
 // Notes the window's state whenever the run asks something.
