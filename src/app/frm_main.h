@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStyle>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,7 +11,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QFrame;
 class QLabel;
 class QMenu;
 class QAction;
@@ -93,8 +93,8 @@ protected:
 
 private:
     void createControls();
-    QToolButton* toolButton(const char* name, const char* themeIcon, int fallbackIcon,
-                            const QString& hint);
+    QToolButton* toolButton(const char* name, const char* themeIcon,
+                            QStyle::StandardPixmap fallbackIcon, const QString& hint);
     QWidget* createToolbar();
     QWidget* createSourceOptions();
     QWidget* createTargetOptions();

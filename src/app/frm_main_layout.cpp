@@ -111,11 +111,11 @@ QComboBox* EditableBox(const char* name, const QStringList& items) {
 
 }  // namespace
 
-QToolButton* TFrmMain::toolButton(const char* name, const char* themeIcon, int fallbackIcon,
-                                  const QString& hint) {
+QToolButton* TFrmMain::toolButton(const char* name, const char* themeIcon,
+                                  QStyle::StandardPixmap fallbackIcon, const QString& hint) {
     QToolButton* button = Named(new QToolButton, name);
-    button->setIcon(QIcon::fromTheme(QLatin1String(themeIcon),
-                                     style()->standardIcon(QStyle::StandardPixmap(fallbackIcon))));
+    button->setIcon(
+        QIcon::fromTheme(QLatin1String(themeIcon), style()->standardIcon(fallbackIcon)));
     button->setToolTip(hint);
     button->setAutoRaise(true);
     // Like the buttons of a toolbar, these never take the focus from the field being edited.
