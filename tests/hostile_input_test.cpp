@@ -6,12 +6,14 @@
 
 #include <functional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "join/join_run.h"
 #include "lang/message_text.h"
 #include "platform/profile_file.h"
 #include "split/split_descriptor.h"
+#include "split/split_plan.h"
 #include "split/split_run.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
@@ -77,6 +79,19 @@ Outcome JoinWithExtension(std::string extension) {
             for (const std::string& file : FileNames(folder.path())) outcome += " |" + file;
             return outcome;
         }
+    };
+}
+
+// A part size typed or stored as text, for a source of 1000 bytes: the plan, or the warning.
+Outcome PartSize(std::string text) {
+    return [text](const TempFolder&) {
+        const auto plan = CheckSplitPlan(1000, text);
+        if (const auto* refusal = std::get_if<PlanRefusal>(&plan)) {
+            return PlanRefusalMessage(*refusal);
+        }
+        const auto& accepted = std::get<SplitPlan>(plan);
+        return std::to_string(accepted.partCount) + " parts of " +
+               std::to_string(accepted.partSize);
     };
 }
 
@@ -169,6 +184,14 @@ const std::vector<HostileCase>& Cases() {
          StartsWith("Die Datei <folder>/data.KVL ")},
         {"DescriptorWithAHundredThousandCharacterLine", Descriptor(kLongLine + "\r\n2\r\n10\r\n"),
          "Die Datei <folder>/data.KVL ist keine KVL-Datei."},
+        {"PartSizeBeyond64Bits", PartSize("99999999999999999999999"),
+         "Größe oder Anzahl der Zieldateien muss angegeben werden."},
+        {"PartSizeNegative", PartSize("-1"),
+         "Größe oder Anzahl der Zieldateien muss angegeben werden."},
+        {"PartSizeGivingAThousandParts", PartSize("1"),
+         "Sie können die Datei in maximal 999 splitten."},
+        {"PartSizeWithTrailingGarbage", PartSize("1456128; rm -rf /"),
+         "Größe oder Anzahl der Zieldateien muss angegeben werden."},
         {"SettingsWithAHundredThousandCharacterLine",
          Settings("[Window]\r\nLeft=" + kLongLine + "\r\nTop=7\r\n"),
          "Left=0 Top=7 saved Left=100"},
@@ -217,6 +240,8 @@ const std::vector<HostileCase>& Cases() {
     };
     return cases;
 }
+
+void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
 
 class HostileInput : public ::testing::TestWithParam<HostileCase> {};
 

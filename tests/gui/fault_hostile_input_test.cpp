@@ -78,6 +78,31 @@ TEST_F(HostileWindowTest, FileNameThatIsNoTextIsLeftOutOfTheList) {
     EXPECT_EQ(label("LblFileName"), "good.avi");
 }
 
+// Counts the part-count field lets through, for a source of 3000 bytes: the warnings shown, and
+// nothing written.
+TEST_F(HostileWindowTest, HugeOrZeroPartCountsAreWarnedAbout) {
+    WriteFile(source.file("film.avi"), PatternBytes(3000));
+    window->BtnAktualisierenClick();
+    const std::string positive = "Der Wert muss größer als 0 sein.";
+    const std::string missing = "Größe oder Anzahl der Zieldateien muss angegeben werden.";
+    const std::string tooMany = "Sie können die Datei in maximal 999 splitten.";
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"0", {positive, missing}},
+        {"99999999999", {tooMany}},
+        {"99999999999999999999999", {positive, missing}},
+    };
+    for (const auto& [count, warnings] : cases) {
+        SCOPED_TRACE(count);
+        prompts.shown.clear();
+        click("film.avi");
+        type("CbxDstSize", "");
+        type("CbxDstCount", Q(count));
+        control<QToolButton>("BtnSplit")->click();
+        EXPECT_THAT(prompts.texts(), ElementsAreArray(warnings));
+        EXPECT_THAT(FileNames(source.path()), ElementsAreArray({"film.avi"}));
+    }
+}
+
 TEST_F(HostileWindowTest, LanguageFileCannotSwitchControlsOffOrHideThem) {
     TFrmInfo info;
     info.setObjectName("FrmInfo");
