@@ -73,9 +73,10 @@ public:
     void CbxDstCountExit();
     void CbxDstExtExit();
 
-    // The commands.
-    void BtnSplitClick();
-    void BtnUnSplitClick();
+    // The commands. Split and Join return false when an unexpected error (a file that cannot be
+    // read or written) ended them, so an automatic command leaves the window open.
+    bool BtnSplitClick();
+    bool BtnUnSplitClick();
     void BtnAktualisierenClick();
     void BtnNewFolderClick();
     void BtnOptimizeClick();
@@ -114,7 +115,7 @@ private:
     QString chosenTargetFolder();
     CopyPulse paintingPulse();
     // Runs a split or join inside the busy state and shows what it throws.
-    void runWhileBusy(int partCount, const std::function<void()>& run);
+    bool runWhileBusy(int partCount, const std::function<void()>& run);
     // TreeDst moves to the folder written last when the target is the chosen folder.
     void followTarget(const std::string& targetPath);
     void showProgress(int part, int partCount);

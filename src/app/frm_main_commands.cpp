@@ -64,10 +64,11 @@ void TFrmMain::showProgress(int part, int partCount) {
     PaintWithoutInput();
 }
 
-void TFrmMain::runWhileBusy(int partCount, const std::function<void()>& run) {
+bool TFrmMain::runWhileBusy(int partCount, const std::function<void()>& run) {
     SetBusy(true);
     Gauge->setMaximum(std::max(partCount, 1));
     Gauge->setValue(0);
+    bool ended = true;
     try {
         run();
     } catch (const SplitRefused& refusal) {
@@ -77,19 +78,21 @@ void TFrmMain::runWhileBusy(int partCount, const std::function<void()>& run) {
     } catch (const std::exception& error) {
         // A file error, with the system's own text; what was written stays.
         prompts_->show(MessageKind::Error, error.what(), Buttons::Ok);
+        ended = false;
     }
     SetBusy(false);
     LstSrc->viewport()->update();
     Gauge->setValue(0);
+    return ended;
 }
 
 void TFrmMain::followTarget(const std::string& targetPath) {
     if (RadOtherDir->isChecked()) setTargetFolder(FromCorePath(FolderOf(targetPath)));
 }
 
-void TFrmMain::BtnSplitClick() {
+bool TFrmMain::BtnSplitClick() {
     const QString source = selectedSourcePath();
-    if (source.isEmpty()) return;
+    if (source.isEmpty()) return true;
     if (CbxDstSize->hasFocus()) CbxDstSizeExit();
     if (CbxDstSize->currentText().isEmpty() && !CbxDstCount->currentText().isEmpty()) {
         CbxDstCountExit();
@@ -98,10 +101,10 @@ void TFrmMain::BtnSplitClick() {
     if (const auto* refusal = std::get_if<PlanRefusal>(&plan)) {
         prompts_->show(MessageKind::Warning, PlanRefusalMessage(*refusal), Buttons::Ok);
         (*refusal == PlanRefusal::MissingSize ? CbxDstSize : CbxDstCount)->setFocus();
-        return;
+        return true;
     }
     const QString folder = chosenTargetFolder();
-    if (folder.isEmpty()) return;
+    if (folder.isEmpty()) return true;
 
     SplitRequest request;
     request.sourcePath = ToCorePath(source);
@@ -119,7 +122,7 @@ void TFrmMain::BtnSplitClick() {
     };
     hooks.progress = [this](int part, int partCount) { showProgress(part, partCount); };
     hooks.pulse = paintingPulse();
-    runWhileBusy(std::get<SplitPlan>(plan).partCount, [&] {
+    return runWhileBusy(std::get<SplitPlan>(plan).partCount, [&] {
         const SplitResult result = RunSplit(request, hooks);
         if (!result.completed) return;
         prompts_->show(MessageKind::Information, SplitClosingMessage(request, result), Buttons::Ok);
@@ -127,18 +130,18 @@ void TFrmMain::BtnSplitClick() {
     });
 }
 
-void TFrmMain::BtnUnSplitClick() {
+bool TFrmMain::BtnUnSplitClick() {
     if (CbxDstExt->currentText().isEmpty()) {
         prompts_->show(MessageKind::Information,
                        Message("Die Dateiendung für die Zieldatei muss angegeben werden."),
                        Buttons::Ok);
         if (CbxDstExt->isEnabled()) CbxDstExt->setFocus();
-        return;
+        return true;
     }
     const QString selected = selectedSourcePath();
-    if (selected.isEmpty()) return;
+    if (selected.isEmpty()) return true;
     const QString folder = chosenTargetFolder();
-    if (folder.isEmpty()) return;
+    if (folder.isEmpty()) return true;
 
     JoinRequest request;
     request.sourceFolder = ToCorePath(TreeSrc->folder());
@@ -155,7 +158,7 @@ void TFrmMain::BtnUnSplitClick() {
     };
     hooks.progress = [this](int part, int partCount) { showProgress(part, partCount); };
     hooks.pulse = paintingPulse();
-    runWhileBusy(request.partCount, [&] {
+    return runWhileBusy(request.partCount, [&] {
         const JoinResult result = RunJoin(request, *prompts_, hooks);
         if (result.outcome != JoinOutcome::Joined) return;
         LstSrc->clearFileSelection();

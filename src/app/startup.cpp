@@ -146,7 +146,7 @@ bool Program::SplitAutomatically() {
     // The parts get exactly the default size, not the one recomputed from the count.
     partSize->setEditText(defaultSize);
     frmMain_->CbxDstSizeExit();
-    frmMain_->BtnSplitClick();
+    if (!frmMain_->BtnSplitClick()) return false;
     frmMain_->BtnCloseClick();
     return true;
 }
@@ -164,8 +164,9 @@ bool Program::JoinAtOnce() {
             return false;
         }
     }
-    frmMain_->BtnUnSplitClick();
+    const bool ended = frmMain_->BtnUnSplitClick();
     restoreTargetChoice();
+    if (!ended) return false;
     frmMain_->BtnCloseClick();
     return true;
 }

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "app/frm_info.h"
@@ -208,6 +209,18 @@ TEST_F(StartupTest, DescriptorOnTheCommandLineIsJoinedAndTheProgramEnds) {
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].kind, MessageKind::Information);
     EXPECT_EQ(Setting("Paths", "SrcDst"), "0") << "the main window's choice is kept";
+}
+
+TEST_F(StartupTest, FileErrorInTheAutomaticJoinKeepsTheProgramOpen) {
+    testing::WriteFile(data.file("ARCHIVE.KVL"), "dat\r\n2\r\n6\r\n");
+    testing::WriteFile(data.file("ARCHIVE.001"), "abc");
+    std::filesystem::create_directory(data.file("ARCHIVE.002"));
+    Program& program = StartShown({Q(data.file("ARCHIVE.KVL"))});
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompts.shown.empty(); }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompts.shown[0].kind, MessageKind::Error);
+    EXPECT_TRUE(program.FrmMain().isVisible());
 }
 
 TEST_F(StartupTest, DescriptorIsJoinedIntoTheJoinFolderWhileAssociated) {
