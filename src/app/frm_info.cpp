@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "app/digit_key_filter.h"
+#include "app/help.h"
 #include "app/qt_prompts.h"
 #include "lang/language.h"
 #include "lang/message_text.h"
@@ -34,8 +35,6 @@
 namespace karvelin {
 
 namespace {
-
-constexpr int kHelpContext = 2;
 
 template <typename T>
 T* Named(T* widget, const char* name) {
@@ -163,7 +162,7 @@ TFrmInfo::TFrmInfo(QWidget* parent)
     Language->setProperties(properties);
 
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(help, &QShortcut::activated, this, [this] { emit helpRequested(kHelpContext); });
+    connect(help, &QShortcut::activated, this, [this] { emit helpRequested(kSettingsHelp); });
 
     setFixedSize(sizeHint().expandedTo(QSize(298, 309)));
 }

@@ -16,6 +16,7 @@
 
 #include "app/file_list.h"
 #include "app/folder_tree.h"
+#include "app/help.h"
 #include "app/qt_prompts.h"
 #include "app/version.h"
 #include "lang/product_links.h"
@@ -85,8 +86,8 @@ void TFrmMain::wireControls() {
     connect(BtnAktualisieren, &QToolButton::clicked, this, &TFrmMain::BtnAktualisierenClick);
     connect(BtnOptimize, &QToolButton::clicked, this, &TFrmMain::BtnOptimizeClick);
     connect(BtnInfo, &QToolButton::clicked, this, &TFrmMain::infoRequested);
-    connect(BtnHelp, &QToolButton::clicked, this, [this] { emit helpRequested(1); });
-    connect(MnuHelp, &QAction::triggered, this, [this] { emit helpRequested(1); });
+    connect(BtnHelp, &QToolButton::clicked, this, [this] { emit helpRequested(kHelpContents); });
+    connect(MnuHelp, &QAction::triggered, this, [this] { emit helpRequested(kHelpContents); });
     connect(MnuNew, &QAction::triggered, this, &TFrmMain::newsRequested);
     connect(BtnClose, &QToolButton::clicked, this, &TFrmMain::BtnCloseClick);
     connect(BtnRecalc, &QToolButton::clicked, this, &TFrmMain::CbxDstCountExit);
@@ -166,9 +167,8 @@ void TFrmMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         BtnAktualisierenClick();
         return;
     }
-    // The window's help topic.
     if (key == Qt::Key_F1) {
-        emit helpRequested(1);
+        emit helpRequested(kMainWindowHelp);
         return;
     }
     if (!(modifiers & Qt::ControlModifier)) return;

@@ -11,6 +11,7 @@
 #include <QTreeView>
 #include <filesystem>
 
+#include "app/help.h"
 #include "frm_main_fixture.h"
 
 namespace karvelin::testing {
@@ -84,8 +85,8 @@ TEST_F(FrmMainTest, ShortcutsFollowTheButtonsState) {
     QTest::mouseClick(control<QToolButton>("BtnHelp"), Qt::LeftButton, {}, QPoint(4, 4));
     press(Qt::Key_F1);
     ASSERT_EQ(help.count(), 2);
-    EXPECT_EQ(help[0].front().toInt(), 1);
-    EXPECT_EQ(help[1].front().toInt(), 1);
+    EXPECT_EQ(help[0].front().toInt(), kHelpContents);
+    EXPECT_EQ(help[1].front().toInt(), kMainWindowHelp);
 }
 
 TEST_F(FrmMainTest, OptimiseHalvesTheDividers) {
