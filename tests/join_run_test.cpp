@@ -20,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FakeDrives;
+using testing::FileNames;
 using testing::PatternBytes;
 using testing::ReadFile;
 using testing::ScriptedPrompts;
@@ -29,15 +30,6 @@ using testing::WriteFile;
 const std::string kNextDisk = "Bitte legen Sie den nächsten Datenträger ein.";
 constexpr int kParts = 5;
 constexpr std::int64_t kPartSize = 1000;
-
-// Names in a folder, to show that nothing else was touched.
-std::set<std::string> Listing(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
 
 // A five-part set data.001..data.005 with its descriptor data.KVL and batch file data.bat.
 class JoinRunTest : public ::testing::Test {
@@ -134,7 +126,7 @@ TEST_F(JoinRunTest, AFullTargetDriveIsOfferedAnotherFolderBeforeTheFileIsCreated
     };
     prompts.answer(Answer::Cancel);
     EXPECT_EQ(join().outcome, JoinOutcome::TargetRefused);
-    EXPECT_TRUE(Listing(target.path()).empty());
+    EXPECT_TRUE(FileNames(target.path()).empty());
     EXPECT_EQ(prompts.shown.size(), 1u);
 
     prompts.answer(Answer::Yes).pickFolder(other.path());
@@ -142,7 +134,7 @@ TEST_F(JoinRunTest, AFullTargetDriveIsOfferedAnotherFolderBeforeTheFileIsCreated
     EXPECT_EQ(result.outcome, JoinOutcome::Joined);
     EXPECT_EQ(result.targetPath, other.file("data.zip"));
     EXPECT_EQ(ReadFile(other.file("data.zip")), partsUpTo(kParts));
-    EXPECT_TRUE(Listing(target.path()).empty());
+    EXPECT_TRUE(FileNames(target.path()).empty());
 }
 
 TEST_F(JoinRunTest, AFolderPickedAtTheFreeSpaceQuestionIsAskedAboutAnExistingFile) {
@@ -167,7 +159,7 @@ TEST_F(JoinRunTest, AMissingTargetFolderHasNoRoomAndCreatesNothing) {
     EXPECT_EQ(prompts.texts(),
               std::vector<std::string>{"Sie können keine Dateien nach " + target.file("missing/") +
                                        " kitten.\rMöchten Sie den Zielordner wechseln?"});
-    EXPECT_TRUE(Listing(target.path()).empty());
+    EXPECT_TRUE(FileNames(target.path()).empty());
 }
 
 // Runs `onOk` after every OK at the next-disk prompt, where the user would swap disks.
@@ -221,7 +213,7 @@ TEST_F(JoinRunTest, DeletingRemovesThePartsAndCompanionsInAnyLetterCaseOnly) {
 
     const JoinResult result = join();
     EXPECT_TRUE(result.partsDeleted);
-    EXPECT_EQ(Listing(source.path()), (std::set<std::string>{"data.zip", "data.006", "other.txt"}));
+    EXPECT_EQ(FileNames(source.path()), (std::set<std::string>{"data.zip", "data.006", "other.txt"}));
     EXPECT_EQ(result.message, source.file("data.zip") +
                                   " wurde zusammengesetzt.\rDie Teildateien wurden gelöscht.");
 }
@@ -232,7 +224,7 @@ TEST_F(JoinRunTest, DeletingPassesOverAbsentCompanionsSilently) {
     request.deleteParts = true;
     const JoinResult result = join();
     EXPECT_EQ(result.outcome, JoinOutcome::Joined);
-    EXPECT_TRUE(Listing(source.path()).empty());
+    EXPECT_TRUE(FileNames(source.path()).empty());
     EXPECT_TRUE(result.message.ends_with("\rDie Teildateien wurden gelöscht."));
 }
 
@@ -315,7 +307,7 @@ TEST_F(JoinRunTest, RefusesAnUnusableRequestBeforeAnythingIsTouched) {
         request.partCount = c.partCount;
         EXPECT_THROW(join(), JoinRefused) << c.extension << " " << c.partCount;
     }
-    EXPECT_TRUE(Listing(target.path()).empty());
+    EXPECT_TRUE(FileNames(target.path()).empty());
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 
 #include "app/digit_key_filter.h"
 #include "app/help.h"
+#include "app/named_widget.h"
 #include "app/qt_prompts.h"
 #include "lang/language.h"
 #include "lang/message_text.h"
@@ -35,12 +36,6 @@
 namespace karvelin {
 
 namespace {
-
-template <typename T>
-T* Named(T* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 // A small flag of horizontal stripes, the picture of a language in CmbLanguage.
 QIcon StripedFlag(std::initializer_list<QColor> stripes) {

@@ -19,6 +19,7 @@
 #include "app/file_list.h"
 #include "app/folder_tree.h"
 #include "app/frm_main.h"
+#include "app/named_widget.h"
 #include "split/media_presets.h"
 
 namespace karvelin {
@@ -30,12 +31,6 @@ constexpr int kStripHeight = 16;
 constexpr int kViewBorder = 8;
 constexpr int kUpperPaneMinimum = 220;
 constexpr int kLowerPaneMinimum = 40;
-
-template <typename T>
-T* Named(T* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QLabel* CaptionLabel(const char* name, const QString& caption) {
     return Named(new QLabel(caption), name);

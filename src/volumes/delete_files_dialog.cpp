@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/named_widget.h"
 #include "lang/message_text.h"
 #include "platform/ansi_codec.h"
 #include "platform/paths.h"
@@ -81,12 +82,6 @@ enum Column { NameColumn, SizeColumn, ModifiedColumn, NoteColumn };
 constexpr std::size_t kFailuresShown = 10;
 
 QString FromPath(const std::string& path) { return QFile::decodeName(path.c_str()); }
-
-template <typename T>
-T* Named(T* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 }  // namespace
 
