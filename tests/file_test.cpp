@@ -291,6 +291,7 @@ TEST_P(FileOpenError, NamesThePathWithTheSystemsText) {
     std::filesystem::create_directory(folder.file("readonly"));
     chmod(folder.file("readonly").c_str(), 0555);
     WriteFile(folder.file("plain"), "x");
+    ASSERT_EQ(mkfifo(folder.file("pipe").c_str(), 0666), 0);
     const OpenErrorCase openCase = GetParam();
     const std::string path = folder.file(openCase.name);
 
@@ -307,6 +308,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FileOpenError,
                                            OpenErrorCase{"unreadable", EACCES, true},
                                            OpenErrorCase{"folder", EISDIR, true},
                                            OpenErrorCase{"plain/inside", ENOTDIR, true},
+                                           OpenErrorCase{"pipe", EINVAL, true},
                                            OpenErrorCase{"readonly/part.001", EACCES, false},
                                            OpenErrorCase{"no-such-folder/part.001", ENOENT, false},
                                            OpenErrorCase{"folder", EISDIR, false}));

@@ -272,14 +272,21 @@ File::~File() {
 
 File File::OpenForReading(const std::string& path) {
     RefuseNulInPath(path);
-    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a named pipe would otherwise wait for a writer for ever. It changes
+    // nothing for a regular file, the only kind read here.
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) {
         throw FileError::FromErrno(path, errno);
     }
     File file(path, descriptor);
     // A folder opens fine for reading; say so now rather than at the first read.
-    if (S_ISDIR(StatOf(file).st_mode)) {
+    const mode_t mode = StatOf(file).st_mode;
+    if (S_ISDIR(mode)) {
         throw FileError::FromErrno(path, EISDIR);
+    }
+    // A pipe or a device has no size to cut or append by.
+    if (!S_ISREG(mode)) {
+        throw FileError::FromErrno(path, EINVAL);
     }
     return file;
 }
