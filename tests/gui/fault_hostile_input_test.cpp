@@ -3,11 +3,13 @@
 #include <gmock/gmock.h>
 
 #include <QComboBox>
+#include <QSplitter>
 #include <QToolButton>
 #include <filesystem>
 #include <vector>
 
 #include "app/frm_info.h"
+#include "app/settings_store.h"
 #include "frm_main_fixture.h"
 #include "lang/message_text.h"
 
@@ -101,6 +103,39 @@ TEST_F(HostileWindowTest, HugeOrZeroPartCountsAreWarnedAbout) {
         EXPECT_THAT(prompts.texts(), ElementsAreArray(warnings));
         EXPECT_THAT(FileNames(source.path()), ElementsAreArray({"film.avi"}));
     }
+}
+
+// Hand-edited settings: the window still opens at a usable size with its splitters in range, and
+// a language index outside the list chooses none.
+TEST_F(HostileWindowTest, HostileSettingsFilesFallBackToUsableValues) {
+    TFrmInfo info;
+    info.setProgramFolder(Q(Bare(target)));
+    const std::string extremes =
+        "[Window]\r\nLeft=-2147483648\r\nTop=2147483647\r\nHeight=-2147483648\r\n"
+        "Width=-1\r\nSplitClient=-1\r\nSplitSrc=2147483647\r\nSplitDst=99999999999\r\n"
+        "[Options]\r\nLanguage=4294967297\r\n";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"extreme numbers", extremes},
+        {"a hundred thousand characters", "[Window]\r\nLeft=" + std::string(100000, '9') +
+                                              "\r\n[Paths]\r\nSrc=/" + std::string(100000, 'x') +
+                                              "\r\n"},
+        {"binary garbage", PatternBytes(100000, 13)},
+    };
+    for (const auto& [label, content] : cases) {
+        SCOPED_TRACE(label);
+        WriteFile(target.file("karvelin.INI"), content);
+        SettingsStore store(*window, info, prompts, target.file("karvelin.INI"), Q(target.path()));
+        store.LoadSettings(true);
+
+        EXPECT_GE(window->width(), 611);
+        EXPECT_GE(window->height(), 520);
+        for (const char* name : {"SplitClient", "SplitSrc", "SplitDst"}) {
+            for (const int size : control<QSplitter>(name)->sizes()) EXPECT_GE(size, 0) << name;
+        }
+        EXPECT_LT(info.CmbLanguage->currentIndex(), 2);
+        EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text;
+    }
+    SetMessageLanguageFile("");
 }
 
 TEST_F(HostileWindowTest, LanguageFileCannotSwitchControlsOffOrHideThem) {
