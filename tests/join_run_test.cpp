@@ -1,6 +1,7 @@
 #include "join/join_run.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -213,7 +214,8 @@ TEST_F(JoinRunTest, DeletingRemovesThePartsAndCompanionsInAnyLetterCaseOnly) {
 
     const JoinResult result = join();
     EXPECT_TRUE(result.partsDeleted);
-    EXPECT_EQ(FileNames(source.path()), (std::set<std::string>{"data.zip", "data.006", "other.txt"}));
+    EXPECT_EQ(FileNames(source.path()),
+              (std::set<std::string>{"data.zip", "data.006", "other.txt"}));
     EXPECT_EQ(result.message, source.file("data.zip") +
                                   " wurde zusammengesetzt.\rDie Teildateien wurden gelöscht.");
 }
@@ -266,7 +268,8 @@ TEST_F(JoinRunTest, ATargetMovedIntoTheSetIsRefusedToo) {
 TEST_F(JoinRunTest, APartThatIsThereButCannotBeReadIsAFileErrorNotAMissingDisk) {
     const std::vector<std::pair<std::string, std::function<void()>>> cases{
         {"a folder", [&] { fs::create_directory(part(2)); }},
-        {"a loop of links", [&] { fs::create_symlink(part(2), part(2)); }}};
+        {"a loop of links", [&] { fs::create_symlink(part(2), part(2)); }},
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(part(2).c_str(), 0600), 0); }}};
     for (const auto& [what, make] : cases) {
         fs::remove(part(2));
         make();

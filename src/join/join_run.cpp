@@ -1,6 +1,5 @@
 #include "join/join_run.h"
 
-#include <cerrno>
 #include <filesystem>
 #include <vector>
 
@@ -114,9 +113,7 @@ bool WaitForPart(const std::string& partPath, Prompts& prompts) {
 
 void AppendPart(const std::string& partPath, File& target, const JoinHooks& hooks,
                 std::int64_t& bytesWritten) {
-    std::error_code error;
-    // A folder opens for reading on Linux; it is no part and no missing disk either.
-    if (fs::is_directory(partPath, error)) throw FileError::FromErrno(partPath, EISDIR);
+    // A folder or a pipe in its place is refused here as a file error, not a missing disk.
     const File part = File::OpenForReading(partPath);
     bytesWritten += AppendWholeFile(part, target, hooks.pulse);
 }
