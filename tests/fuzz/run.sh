@@ -26,6 +26,8 @@ for target in "${targets[@]}"; do
   log="$build/fuzz-findings/$target.log"
   mkdir -p "$corpus" "$findings"
   cp -n tests/fuzz/corpus/"$target"/* "$corpus"/ 2>/dev/null || true
+  # The shipped language files are the best seeds for their fuzzer.
+  [[ $target == language_fuzzer ]] && cp -n src/lang/*.lng "$corpus"/
   echo "== $target: $seconds s"
   status=0
   QT_QPA_PLATFORM=offscreen "$build/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 \
