@@ -54,6 +54,8 @@ TEST(WriteSplitDescriptor, RefusesAnExtensionItsFirstLineCannotHold) {
     EXPECT_FALSE(DescriptorCanRecord("日本"));
     EXPECT_FALSE(DescriptorCanRecord("a\rb"));
     EXPECT_FALSE(DescriptorCanRecord("a\x1A"));
+    // A Linux name may end in ".d\e"; the reader refuses that extension, so it is not written.
+    EXPECT_FALSE(DescriptorCanRecord("d\\e"));
     EXPECT_TRUE(DescriptorCanRecord("dät"));
     TempFolder folder;
     EXPECT_THROW(WriteSplitDescriptor(folder.file("x.日本"), ".日本", 1, 1), std::invalid_argument);

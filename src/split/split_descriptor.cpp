@@ -75,8 +75,9 @@ DescriptorError Unusable(const std::string& key, const std::string& path) {
 }  // namespace
 
 bool DescriptorCanRecord(const std::string& extension) {
+    // What the reader would refuse is not written either, or the set could not be joined.
     return extension.find_first_of(std::string{kCR, kCtrlZ}) == std::string::npos &&
-           Utf8ToAnsi(extension).has_value();
+           IsSafeExtension(extension) && Utf8ToAnsi(extension).has_value();
 }
 
 void WriteSplitDescriptor(const std::string& basePath, const std::string& extension, int count,

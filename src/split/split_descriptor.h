@@ -19,8 +19,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Whether the first line can hold `extension` (without its dot): Windows-1252 can write it and
-// it holds no CR or Ctrl+Z, which would end the line early.
+// Whether the first line can hold `extension` (without its dot): Windows-1252 can write it, it
+// holds no CR or Ctrl+Z, which would end the line early, and no backslash, which the reader
+// refuses as a path separator.
 bool DescriptorCanRecord(const std::string& extension);
 
 // Writes `basePath` with extension ".KVL": the extension (its leading dot dropped), the count and
