@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -105,6 +107,30 @@ TEST_F(CliJoinTest, YesReplacesAnExistingTargetWhichOtherwiseStays) {
     replacing.push_back("--yes");
     EXPECT_EQ(RunCli(parts.path(), replacing).exitCode, 0);
     EXPECT_EQ(ReadFile(target.file("data.zip")), bytes);
+}
+
+TEST_F(CliJoinTest, OnATerminalTheProgressLineMakesWayForTheMissingPartQuestion) {
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+        GTEST_SKIP() << "no pseudo terminal here";
+    }
+    SplitIntoParts();
+    fs::remove(parts.file("data.002"));
+
+    // Progress is shown only while stderr is a terminal.
+    const ProgramRun run =
+        RunProgram(KARVELIN_CLI_PATH, {"join", "data.KVL"}, parts.path(), -1, slave);
+    close(slave);
+    std::string err;
+    char buffer[4096];
+    for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;) err.append(buffer, got);
+    close(master);
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(err.find("joining part 1 of 5"), std::string::npos) << err;
+    // Erased to the line's end, then the question from the line's start.
+    EXPECT_NE(err.find("\r\033[KBitte legen Sie den nächsten Datenträger ein."), std::string::npos)
+        << err;
 }
 
 TEST_F(CliJoinTest, BadInputGetsAClearMessageAndLosesNothing) {

@@ -57,26 +57,35 @@ std::optional<JoinOptions> ParseJoinArguments(const std::vector<std::string>& ar
     return options;
 }
 
-// Answers Yes to the overwrite question and passes every other question on. In a join that is
-// the only Yes/No question: the free-space question has Yes/Cancel.
-class ReplacingPrompts : public Prompts {
+// Makes way for every question on the progress line and, with --yes, answers Yes to the
+// overwrite question. In a join that is the only Yes/No question: the free-space question has
+// Yes/Cancel.
+class JoinPrompts : public Prompts {
 public:
-    explicit ReplacingPrompts(Prompts& inner) : inner_(inner) {}
+    JoinPrompts(Prompts& inner, ProgressLine& progress, bool overwrite)
+        : inner_(inner), progress_(progress), overwrite_(overwrite) {}
 
     Answer show(MessageKind kind, const std::string& text, Buttons buttons) override {
-        if (kind == MessageKind::Confirmation && buttons == Buttons::YesNo) return Answer::Yes;
+        if (overwrite_ && kind == MessageKind::Confirmation && buttons == Buttons::YesNo) {
+            return Answer::Yes;
+        }
+        progress_.erase();
         return inner_.show(kind, text, buttons);
     }
     std::optional<std::string> chooseFolder(const std::string& preset) override {
+        progress_.erase();
         return inner_.chooseFolder(preset);
     }
     bool confirmDeleteFiles(const std::string& folder,
                             const std::vector<std::string>& keep) override {
+        progress_.erase();
         return inner_.confirmDeleteFiles(folder, keep);
     }
 
 private:
     Prompts& inner_;
+    ProgressLine& progress_;
+    bool overwrite_;
 };
 
 std::string Absolute(const std::string& path) {
@@ -119,8 +128,7 @@ std::optional<JoinRequest> JoinFacts(const std::string& file, const JoinOptions&
 
 JoinHooks TerminalJoinHooks(Prompts& prompts, ProgressLine& progress) {
     JoinHooks hooks;
-    hooks.checkTarget = [&prompts, &progress](std::string& targetPath, std::int64_t totalSize) {
-        progress.erase();
+    hooks.checkTarget = [&prompts](std::string& targetPath, std::int64_t totalSize) {
         return CheckJoinTarget(targetPath, totalSize, prompts, SystemDrives());
     };
     hooks.progress = [&progress](int part, int partCount) {
@@ -149,9 +157,8 @@ int Join(const JoinOptions& options, Prompts& terminal) {
     RequireFolder(request->targetFolder);
     request->deleteParts = options.deleteParts;
 
-    ReplacingPrompts replacing(terminal);
-    Prompts& prompts = options.overwrite ? replacing : terminal;
     ProgressLine progress;
+    JoinPrompts prompts(terminal, progress, options.overwrite);
     const JoinResult result = RunJoin(*request, prompts, TerminalJoinHooks(prompts, progress));
     progress.erase();
     switch (result.outcome) {

@@ -13,7 +13,7 @@ extern char** environ;
 namespace karvelin::testing {
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                      const std::string& workingFolder, int stdinFd) {
+                      const std::string& workingFolder, int stdinFd, int stderrFd) {
     TempFolder capture;
     const std::string outPath = capture.file("out");
     const std::string errPath = capture.file("err");
@@ -26,8 +26,12 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     }
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (stderrFd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, stderrFd, STDERR_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     if (!workingFolder.empty()) {
         posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     }
@@ -52,7 +56,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     waitpid(pid, &status, 0);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.out = ReadFile(outPath);
-    run.err = ReadFile(errPath);
+    if (stderrFd < 0) run.err = ReadFile(errPath);
     return run;
 }
 
