@@ -106,8 +106,11 @@ void TFrmMain::LbxSrcFileChange() {
         CbxDstExt->setEnabled(true);
         CbxDstExt->setFocus();
     } catch (const std::exception& error) {
-        // A descriptor that does not convert gives no join facts, so there is nothing to join.
+        // A descriptor that does not convert gives no join facts, so there is nothing to join;
+        // the facts of the file selected before must not stand for it.
         BtnUnSplit->setEnabled(false);
+        LblSrcCount->clear();
+        ClearBox(CbxDstExt);
         prompts_->show(MessageKind::Error, error.what(), Buttons::Ok);
     }
 }

@@ -91,6 +91,10 @@ TEST_F(SelectionTest, PartWithoutADescriptorIsCountedAndAsksForTheExtension) {
 }
 
 TEST_F(SelectionTest, DescriptorThatDoesNotConvertGivesNothingToJoin) {
+    // Selected first, so its facts are on show when the broken one is selected.
+    WriteFile(source.file("good.KVL"), "arj\r\n3\r\n300\r\n");
+    WriteFile(source.file("good.001"), "part");
+    ASSERT_TRUE(select("good.001"));
     WriteFile(source.file("data.KVL"), "zip\r\nmany\r\n100\r\n");
     WriteFile(source.file("data.001"), "part");
     ASSERT_TRUE(select("data.001"));
