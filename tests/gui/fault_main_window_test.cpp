@@ -55,8 +55,6 @@ protected:
         FrmMainFixture::SetUp();
         content = PatternBytes(6 * kMiB, 11);
         WriteFile(source.file("film.avi"), content);
-        // Read the folder afresh, so the list does not settle the new file while a run goes on.
-        window->BtnAktualisierenClick();
     }
 
     // Six MiB split into three parts of two MiB beside the source, for the joins.
@@ -68,7 +66,6 @@ protected:
         for (const std::string& name : FileNames(source.path())) {
             partsBefore[name] = ReadFile(source.file(name));
         }
-        window->BtnAktualisierenClick();
     }
 
     void targetOn(const std::string& folder) {
