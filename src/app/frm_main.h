@@ -120,6 +120,9 @@ private:
     void followTarget(const std::string& targetPath);
     void showProgress(int part, int partCount);
 
+    // What the user may type into CbxDstExt; an extension read from a descriptor is shown whole.
+    static constexpr int kTypedExtensionLength = 15;
+
     std::unique_ptr<QtPrompts> ownPrompts_;
     Prompts* prompts_;
     const Drives* drives_;

@@ -256,7 +256,7 @@ QWidget* TFrmMain::createTargetOptions() {
     BtnRecalc = toolButton("BtnRecalc", "accessories-calculator", QStyle::SP_BrowserReload,
                            QStringLiteral("Dateigröße berechnen"));
     CbxDstExt = EditableBox("CbxDstExt", {"arj", "com", "doc", "exe", "txt", "zip"});
-    CbxDstExt->lineEdit()->setMaxLength(15);
+    CbxDstExt->lineEdit()->setMaxLength(kTypedExtensionLength);
     CbxDstExt->setEnabled(false);
     ChkBatch = Named(new QCheckBox, "ChkBatch");
     ChkBatch->setChecked(true);

@@ -6,9 +6,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 
@@ -94,7 +96,11 @@ void TFrmMain::LbxSrcFileChange() {
     CbxDstCount->setEditText(QStringLiteral("1"));
     try {
         if (const auto descriptor = ReadSplitDescriptor(ToCorePath(path))) {
-            CbxDstExt->setEditText(QString::fromStdString(descriptor->extension));
+            const QString extension = QString::fromStdString(descriptor->extension);
+            // Cut to the typing limit, the join would rebuild the file under another name.
+            CbxDstExt->lineEdit()->setMaxLength(
+                std::max(kTypedExtensionLength, static_cast<int>(extension.size())));
+            CbxDstExt->setEditText(extension);
             LblSrcCount->setText(QString::number(descriptor->count));
             CbxDstSize->setEditText(QString::number(descriptor->size));
             return;
@@ -103,6 +109,7 @@ void TFrmMain::LbxSrcFileChange() {
         const CountedParts counted = CountConsecutiveParts(ToCorePath(path));
         LblSrcCount->setText(QString::number(counted.count));
         CbxDstSize->setEditText(QString::number(counted.totalSize));
+        CbxDstExt->lineEdit()->setMaxLength(kTypedExtensionLength);
         CbxDstExt->setEnabled(true);
         CbxDstExt->setFocus();
     } catch (const std::exception& error) {

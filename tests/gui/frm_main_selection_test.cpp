@@ -68,6 +68,20 @@ TEST_F(SelectionTest, PartWithADescriptorTakesTheRecordedFacts) {
     EXPECT_TRUE(enabled("CbxDstSize"));
 }
 
+TEST_F(SelectionTest, ARecordedExtensionIsKeptWholeWhileTypedOnesAreLimited) {
+    WriteFile(source.file("project.KVL"), "sublime-workspace\r\n1\r\n3\r\n");
+    WriteFile(source.file("project.001"), "abc");
+    ASSERT_TRUE(select("project.001"));
+    EXPECT_EQ(box("CbxDstExt"), "sublime-workspace");
+    press(Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(ReadFile(source.file("project.sublime-workspace")), "abc");
+
+    WriteFile(source.file("other.001"), "abc");
+    ASSERT_TRUE(select("other.001"));  // no descriptor: the extension is typed
+    type("CbxDstExt", "abcdefghijklmnopqrst");
+    EXPECT_EQ(box("CbxDstExt"), "abcdefghijklmno");
+}
+
 TEST_F(SelectionTest, PartWithoutADescriptorIsCountedAndAsksForTheExtension) {
     for (int i = 1; i <= 4; ++i) WriteFile(source.file("data.00" + std::to_string(i)), "12345");
     ASSERT_TRUE(select("data.003"));
