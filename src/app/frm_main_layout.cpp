@@ -36,10 +36,12 @@ QLabel* CaptionLabel(const char* name, const QString& caption) {
     return Named(new QLabel(caption), name);
 }
 
-// A label whose text, however long, does not widen its pane.
+// A label whose text, however long, does not widen its pane. File names are shown as they are,
+// never read as markup.
 QLabel* StatusLabel(const char* name) {
     QLabel* label = Named(new QLabel, name);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    label->setTextFormat(Qt::PlainText);
     return label;
 }
 

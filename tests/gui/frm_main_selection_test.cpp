@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QCheckBox>
 #include <QRadioButton>
 #include <filesystem>
@@ -26,6 +27,15 @@ TEST_F(SelectionTest, ClickingAFileGivesSplitMode) {
     }
     EXPECT_EQ(box("CbxDstSize"), "");
     EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(SelectionTest, AFileNameIsShownAsItIsNotAsMarkup) {
+    WriteFile(source.file("<h1>big.avi"), "x");
+    click("<h1>big.avi");
+    QAccessibleInterface* shown =
+        QAccessible::queryAccessibleInterface(control<QLabel>("LblFileName"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(QAccessible::Name), "<h1>big.avi");
 }
 
 TEST_F(SelectionTest, TheExtensionDecidesTheMode) {
