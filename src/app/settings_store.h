@@ -20,8 +20,6 @@ public:
     SettingsStore(TFrmMain& main, TFrmInfo& info, Prompts& prompts, std::string settingsFile,
                   QString programFolder);
 
-    const std::string& settingsFile() const { return settingsFile_; }
-
     // The start-up form reads every key; the dialog form only the dialog's options, ChkBatch
     // and the language. Both end by loading the language.
     void LoadSettings(bool startUp);
