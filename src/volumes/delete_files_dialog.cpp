@@ -11,12 +11,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -83,6 +85,33 @@ constexpr std::size_t kFailuresShown = 10;
 
 QString FromPath(const std::string& path) { return QFile::decodeName(path.c_str()); }
 
+constexpr int PathRole = Qt::UserRole;
+
+// Entries dragged out of the list arrive elsewhere as the files they are. A drag only copies:
+// moving them away would take the files the running split keeps along with the rest.
+class FileList : public QTreeWidget {
+public:
+    FileList() {
+        setDragEnabled(true);
+        setDragDropMode(QAbstractItemView::DragOnly);
+    }
+
+protected:
+    QStringList mimeTypes() const override { return {QStringLiteral("text/uri-list")}; }
+
+    QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override {
+        QList<QUrl> urls;
+        for (const QTreeWidgetItem* item : items) {
+            urls << QUrl::fromLocalFile(item->data(NameColumn, PathRole).toString());
+        }
+        auto* data = new QMimeData;
+        data->setUrls(urls);
+        return data;
+    }
+
+    void startDrag(Qt::DropActions) override { QTreeWidget::startDrag(Qt::CopyAction); }
+};
+
 }  // namespace
 
 TFrmDeleteFiles::TFrmDeleteFiles(Prompts& prompts, int languageIndex, QWidget* parent)
@@ -105,7 +134,7 @@ TFrmDeleteFiles::TFrmDeleteFiles(Prompts& prompts, int languageIndex, QWidget* p
     BtnAktualisieren->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     connect(BtnAktualisieren, &QToolButton::clicked, this, &TFrmDeleteFiles::BtnAktualisierenClick);
 
-    ShellList = Named(new QTreeWidget, "ShellList");
+    ShellList = Named(new FileList, "ShellList");
     ShellList->setRootIsDecorated(false);
     ShellList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ShellList->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -203,6 +232,7 @@ void TFrmDeleteFiles::fillList() {
         const QFileInfo info(folder + FromPath(entry.name));
         auto* item = new QTreeWidgetItem(ShellList);
         item->setText(NameColumn, FromPath(entry.name));
+        item->setData(NameColumn, PathRole, info.filePath());
         item->setIcon(NameColumn, icons.icon(entry.isFolder ? QFileIconProvider::Folder
                                                             : QFileIconProvider::File));
         if (info.isFile() && !info.isSymLink()) {

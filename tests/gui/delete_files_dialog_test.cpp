@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
 #include <filesystem>
 
 #include "support/scripted_prompts.h"
@@ -145,6 +147,24 @@ TEST_F(DeleteFilesDialogTest, TheRunsFilesAreListedAsKeptAndStay) {
     EXPECT_EQ(left(), (std::vector<std::string>{"movie.001", "movie.KVL", "sub"}));
     EXPECT_EQ(ReadFile(disk + "/sub/movie.avi"), "source");
     EXPECT_FALSE(fs::exists(disk + "/sub/deeper"));
+}
+
+TEST_F(DeleteFilesDialogTest, DraggedEntriesLeaveAsTheirFiles) {
+    const auto dialog = shown();
+    QTreeWidget& list = *dialog->ShellList;
+    EXPECT_TRUE(list.dragEnabled());
+    QModelIndexList entries;
+    for (int row = 0; row < list.topLevelItemCount(); ++row) {
+        entries << list.model()->index(row, 0);
+    }
+    const std::unique_ptr<QMimeData> dragged(list.model()->mimeData(entries));
+    ASSERT_TRUE(dragged);
+    QStringList files;
+    for (const QUrl& url : dragged->urls()) files << url.toLocalFile();
+    files.sort();
+    const QString folder = QString::fromStdString(disk + '/');
+    EXPECT_EQ(files, (QStringList{folder + ".hidden", folder + "link", folder + "movie.001",
+                                  folder + "sub"}));
 }
 
 TEST_F(DeleteFilesDialogTest, NoEscAndTheCloseBoxDeleteNothing) {
