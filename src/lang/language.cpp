@@ -184,6 +184,8 @@ void TLanguage::TranslateProperty(const QString& path, const QString& value) {
     while ((dot = rest.indexOf(QLatin1Char('.'))) >= 0) {
         QString head = Trimmed(rest.left(dot));
         rest = Trimmed(rest.mid(dot + 1));
+        // An empty name names nothing, not the first object that has no name.
+        if (current && head.isEmpty()) current = nullptr;
         if (current) {
             current = atApplication ? FindWindowNamed(head) : FindDescendantNamed(current, head);
         }

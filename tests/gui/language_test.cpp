@@ -163,6 +163,18 @@ TEST_F(LanguageTest, PathRules) {
     }
 }
 
+// Unnamed objects abound (layouts, windows of their own); an empty name reaches none of them.
+TEST_F(LanguageTest, EmptyNameInThePathReachesNothing) {
+    QLabel stray(QStringLiteral("unnamed"));
+    stray.setWindowTitle(QStringLiteral("unnamed"));
+    auto* unnamed = new QLabel(QStringLiteral("unnamed"), main.get());
+    for (const char* path : {".Caption", "FrmMain..Caption"}) {
+        language.TranslateProperty(path, "changed");
+        EXPECT_EQ(stray.windowTitle(), "unnamed") << path;
+        EXPECT_EQ(unnamed->text(), "unnamed") << path;
+    }
+}
+
 TEST_F(LanguageTest, LanguageFileCannotDisableOrHideControls) {
     main->show();
     language.TranslateProperty("FrmMain.ChkDelete.Enabled", "0");
