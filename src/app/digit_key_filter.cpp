@@ -11,11 +11,13 @@ bool CbxDstSizeKeyPress(QChar key) {
 bool DigitKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
-    // Tab and Delete carry a character in Qt but move the focus or delete, they type nothing.
+    // Tab, Delete and Esc carry a character in Qt but move the focus, delete or cancel the
+    // dialog; they type nothing.
     switch (key->key()) {
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
         case Qt::Key_Delete:
+        case Qt::Key_Escape:
             return false;
         default:
             break;

@@ -188,6 +188,22 @@ TEST_F(FrmInfoTest, DefaultPartSizeBoxTakesOnlyDigits) {
     EXPECT_EQ(info.CbxDstSize->currentText(), "145");
 }
 
+// The filter swallows what would type a character, not the keys that run the dialog.
+TEST_F(FrmInfoTest, EscAndEnterInTheDefaultPartSizeBoxCloseTheDialog) {
+    info.ChkSendTo->setChecked(true);
+    info.ChkAutomaticaly->setChecked(true);
+    for (const auto& [key, result] : {std::pair{Qt::Key_Escape, int(QDialog::Rejected)},
+                                      std::pair{Qt::Key_Return, int(QDialog::Accepted)}}) {
+        info.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&info));
+        info.PageControl->setCurrentWidget(info.TabSendTo);
+        info.CbxDstSize->setFocus();
+        QTest::keyClick(info.CbxDstSize, key);
+        EXPECT_FALSE(info.isVisible()) << key;
+        EXPECT_EQ(info.result(), result) << key;
+    }
+}
+
 TEST_F(FrmInfoTest, LeavingTheBoxTurnsTheMediaNameIntoBytes) {
     info.ChkSendTo->setChecked(true);
     info.ChkAutomaticaly->setChecked(true);
