@@ -95,16 +95,16 @@ TEST_F(JoinRunTest, KeepsAnExistingTargetUnlessTheUserSaysYes) {
     hooks.checkTarget = [&](std::string&, std::int64_t) { return checked = true; };
     prompts.answer(Answer::No);
 
-    EXPECT_EQ(join().outcome, JoinOutcome::NotOverwritten);
+    const JoinResult kept = join();
+    EXPECT_EQ(kept.outcome, JoinOutcome::NotOverwritten);
+    EXPECT_EQ(kept.message,
+              "Die Datei " + target.file("data.zip") + " wurde nicht zusammengesetzt.");
     EXPECT_EQ(ReadFile(target.file("data.zip")), "old");
     EXPECT_FALSE(checked);
-    ASSERT_EQ(prompts.shown.size(), 2u);
+    ASSERT_EQ(prompts.shown.size(), 1u) << "the caller reports the kept file once idle";
     EXPECT_EQ(prompts.shown[0].text,
               "Wollen Sie die bestehende Datei " + target.file("data.zip") + " überschreiben?");
     EXPECT_EQ(prompts.shown[0].buttons, Buttons::YesNo);
-    EXPECT_EQ(prompts.shown[1].text,
-              "Die Datei " + target.file("data.zip") + " wurde nicht zusammengesetzt.");
-    EXPECT_EQ(prompts.shown[1].kind, MessageKind::Plain);
 
     // Yes deletes the old file before the free-space test, so its space counts as free.
     prompts.answer(Answer::Yes);

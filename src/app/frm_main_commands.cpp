@@ -158,13 +158,18 @@ bool TFrmMain::BtnUnSplitClick() {
     };
     hooks.progress = [this](int part, int partCount) { showProgress(part, partCount); };
     hooks.pulse = paintingPulse();
-    return runWhileBusy(request.partCount, [&] {
+    std::string keptTarget;
+    const bool ended = runWhileBusy(request.partCount, [&] {
         const JoinResult result = RunJoin(request, *prompts_, hooks);
+        if (result.outcome == JoinOutcome::NotOverwritten) keptTarget = result.message;
         if (result.outcome != JoinOutcome::Joined) return;
         LstSrc->clearFileSelection();
         prompts_->show(MessageKind::Information, result.message, Buttons::Ok);
         followTarget(result.targetPath);
     });
+    // A kept target is reported once the window is idle again.
+    if (!keptTarget.empty()) prompts_->show(MessageKind::Plain, keptTarget, Buttons::Ok);
+    return ended;
 }
 
 }  // namespace karvelin

@@ -171,6 +171,8 @@ int Join(const JoinOptions& options, Prompts& terminal) {
                       << " bytes joined so far\n";
             return kStopped;
         case JoinOutcome::NotOverwritten:
+            std::cerr << TerminalText(result.message) << '\n';
+            return kStopped;
         case JoinOutcome::TargetRefused:
             return kStopped;
     }

@@ -77,15 +77,18 @@ bool MayReplace(const std::string& target, Prompts& prompts) {
     const Answer answer = prompts.show(
         MessageKind::Confirmation,
         Message("Wollen Sie die bestehende Datei %s überschreiben?", {target}), Buttons::YesNo);
-    if (answer != Answer::Yes) {
-        prompts.show(MessageKind::Plain,
-                     Message("Die Datei %s wurde nicht zusammengesetzt.", {target}), Buttons::Ok);
-        return false;
-    }
+    if (answer != Answer::Yes) return false;
     // The old file goes now, so its space counts as free at the free-space test. A folder of
     // that name stays; creating the target then reports it.
     if (!fs::is_directory(target, error)) fs::remove(target, error);
     return true;
+}
+
+// The kept target's message is shown by the caller once the window is idle again.
+JoinResult NotOverwritten(JoinResult result) {
+    result.outcome = JoinOutcome::NotOverwritten;
+    result.message = Message("Die Datei %s wurde nicht zusammengesetzt.", {result.targetPath});
+    return result;
 }
 
 // Only an absent part waits for a disk; one that cannot be looked at (a loop of links, a
@@ -172,10 +175,7 @@ JoinResult RunJoin(const JoinRequest& request, Prompts& prompts, const JoinHooks
         FolderWithBackslash(request.targetFolder) + set.baseName + "." + request.extension;
     RefuseTargetInsideTheSet(result.targetPath, set);
 
-    if (!MayReplace(result.targetPath, prompts)) {
-        result.outcome = JoinOutcome::NotOverwritten;
-        return result;
-    }
+    if (!MayReplace(result.targetPath, prompts)) return NotOverwritten(std::move(result));
     const std::string checkedPath = result.targetPath;
     if (hooks.checkTarget && !hooks.checkTarget(result.targetPath, request.totalSize)) {
         result.outcome = JoinOutcome::TargetRefused;
@@ -184,10 +184,7 @@ JoinResult RunJoin(const JoinRequest& request, Prompts& prompts, const JoinHooks
     if (result.targetPath != checkedPath) {
         // A folder picked at the free-space question may hold a file of that name, or the parts.
         RefuseTargetInsideTheSet(result.targetPath, set);
-        if (!MayReplace(result.targetPath, prompts)) {
-            result.outcome = JoinOutcome::NotOverwritten;
-            return result;
-        }
+        if (!MayReplace(result.targetPath, prompts)) return NotOverwritten(std::move(result));
     }
 
     File target = File::CreateReplacing(result.targetPath);

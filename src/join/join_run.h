@@ -42,7 +42,7 @@ struct JoinResult {
     bool partsDeleted = false;
     bool sizeDiffers = false;  // the joined size is not the recorded total
     std::string missingPart;   // the part waited for when the user cancelled
-    std::string message;       // the closing message, when joined
+    std::string message;       // the closing message when joined; why not, when not overwritten
 };
 
 // A join refused before anything was touched, with the text to show.

@@ -176,4 +176,25 @@ TEST_F(CommandsTest, TheToolbarIsLockedWhileARunIsBusy) {
 }
 
 }  // namespace
+TEST_F(CommandsTest, AKeptTargetIsReportedOnceTheWindowIsIdle) {
+    WatchingPrompts watching;
+    window->setPrompts(watching);
+    WriteFile(source.file("data.KVL"), "zip\r\n1\r\n4\r\n");
+    WriteFile(source.file("data.001"), "part");
+    WriteFile(source.file("data.zip"), "old");
+    ASSERT_TRUE(select("data.001"));
+
+    std::vector<bool> busyAtEachBox;
+    watching.onQuestion = [&] { busyAtEachBox.push_back(!enabled("BtnClose")); };
+    watching.answer(Answer::No);
+    press(Qt::Key_K, Qt::ControlModifier);
+
+    ASSERT_EQ(watching.shown.size(), 2u);
+    EXPECT_EQ(watching.shown[1].kind, MessageKind::Plain);
+    EXPECT_EQ(watching.shown[1].text,
+              "Die Datei " + source.file("data.zip") + " wurde nicht zusammengesetzt.");
+    EXPECT_EQ(busyAtEachBox, (std::vector<bool>{true, false}));
+    EXPECT_EQ(ReadFile(source.file("data.zip")), "old");
+}
+
 }  // namespace karvelin::testing
