@@ -43,6 +43,13 @@ TEST(BatchFileNameProblem, NamesABatchFileCannotRejoin) {
               "Es wurde keine Batch-Datei geschrieben, da der Dateiname 日本.txt Zeichen "
               "enthält, die der Windows-Zeichensatz nicht kennt.");
     EXPECT_NE(BatchFileNameProblem("two\nlines.txt"), "");
+    for (const std::string name :
+         {"a\\b.txt", "a:b.txt", "what?.txt", "a*b.txt", "a<b>.txt", "a|b.txt"}) {
+        EXPECT_EQ(BatchFileNameProblem(name),
+                  "Es wurde keine Batch-Datei geschrieben, da der Dateiname " + name +
+                      " Zeichen enthält, die Windows in Dateinamen nicht zulässt.")
+            << name;
+    }
 }
 
 TEST(WriteBatchFile, WritesNamesInWindows1252) {

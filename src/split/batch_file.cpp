@@ -65,6 +65,13 @@ std::string BatchFileNameProblem(const std::string& name) {
             "oder Steuerzeichen enthält.",
             {name});
     }
+    // On Windows these would name another path or a device pattern, not the file.
+    if (name.find_first_of("\\/:*?<>|") != std::string::npos) {
+        return Message(
+            "Es wurde keine Batch-Datei geschrieben, da der Dateiname %s Zeichen enthält, die "
+            "Windows in Dateinamen nicht zulässt.",
+            {name});
+    }
     return {};
 }
 
