@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <vector>
 
@@ -124,6 +125,12 @@ TEST(LargeSplitJoin, FiveGibibytesInTwoGibibyteParts) {
     TempFolder parts;
     TempFolder joined;
     const std::int64_t size = 5 * kGiB + 12345;
+    // Little is written, but the target checks rightly ask for room for the whole file.
+    std::error_code unknown;
+    if (std::filesystem::space(joined.path(), unknown).available < std::uintmax_t(size) + kGiB) {
+        GTEST_SKIP() << "the temporary folder's drive has less than 6 GiB free, which the "
+                        "free-space checks of this split and join ask for";
+    }
     WriteSparseFile(source.file("image.raw"), size,
                     {{0, kMiB},
                      {2 * kGiB - 4096 - 3, 2 * kGiB + 4096},
