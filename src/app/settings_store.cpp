@@ -7,7 +7,9 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSplitter>
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -63,10 +65,19 @@ int SplitterPosition(const QSplitter& splitter) {
     return sizes.isEmpty() ? 0 : sizes.front();
 }
 
-// The second pane takes the rest of the splitter's present length.
+// The second pane takes the rest of the splitter's present length. A hand-edited position
+// outside the splitter is kept inside it.
 void SetSplitterPosition(QSplitter& splitter, int position) {
-    const int rest = SplitterExtent(splitter) - splitter.handleWidth() - position;
+    const int extent = SplitterExtent(splitter);
+    position = std::clamp(position, 0, std::max(0, extent));
+    const int rest = extent - splitter.handleWidth() - position;
     splitter.setSizes({position, std::max(0, rest)});
+}
+
+// A stored size larger than the screen is a hand-edited one: a window millions of pixels wide
+// takes seconds for every layout. Positions stay as stored, also off the screen.
+int WithinScreen(int length, int screenLength) {
+    return screenLength > 0 ? std::min(length, screenLength) : length;
 }
 
 // A hidden window lays its children out only when it is shown, and a splitter divided before
@@ -120,8 +131,13 @@ void SettingsStore::LoadSettings(bool startUp) {
     if (startUp) {
         main_.move(ReadInteger(file, kWindow, "Left", main_.x()), main_.y());
         main_.move(main_.x(), ReadInteger(file, kWindow, "Top", main_.y()));
-        main_.resize(main_.width(), ReadInteger(file, kWindow, "Height", main_.height()));
-        main_.resize(ReadInteger(file, kWindow, "Width", main_.width()), main_.height());
+        const QSize screen = main_.screen() ? main_.screen()->availableGeometry().size() : QSize();
+        main_.resize(
+            main_.width(),
+            WithinScreen(ReadInteger(file, kWindow, "Height", main_.height()), screen.height()));
+        main_.resize(
+            WithinScreen(ReadInteger(file, kWindow, "Width", main_.width()), screen.width()),
+            main_.height());
 
         if (!main_.isVisible()) LayOutHidden(main_);
         for (const char* name : {"SplitClient", "SplitSrc", "SplitDst"}) {

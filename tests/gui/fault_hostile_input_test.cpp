@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <QComboBox>
+#include <QScreen>
 #include <QSplitter>
 #include <QToolButton>
 #include <filesystem>
@@ -114,8 +115,12 @@ TEST_F(HostileWindowTest, HostileSettingsFilesFallBackToUsableValues) {
         "[Window]\r\nLeft=-2147483648\r\nTop=2147483647\r\nHeight=-2147483648\r\n"
         "Width=-1\r\nSplitClient=-1\r\nSplitSrc=2147483647\r\nSplitDst=99999999999\r\n"
         "[Options]\r\nLanguage=4294967297\r\n";
+    const std::string huge =
+        "[Window]\r\nHeight=2147483647\r\nWidth=2147483647\r\nSplitClient=-2147483648\r\n"
+        "SplitSrc=-2147483648\r\nSplitDst=2147483647\r\n";
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"extreme numbers", extremes},
+        {"a window larger than any screen", huge},
         {"a hundred thousand characters", "[Window]\r\nLeft=" + std::string(100000, '9') +
                                               "\r\n[Paths]\r\nSrc=/" + std::string(100000, 'x') +
                                               "\r\n"},
@@ -129,6 +134,8 @@ TEST_F(HostileWindowTest, HostileSettingsFilesFallBackToUsableValues) {
 
         EXPECT_GE(window->width(), 611);
         EXPECT_GE(window->height(), 520);
+        EXPECT_LE(window->width(), std::max(611, window->screen()->availableGeometry().width()));
+        EXPECT_LE(window->height(), std::max(520, window->screen()->availableGeometry().height()));
         for (const char* name : {"SplitClient", "SplitSrc", "SplitDst"}) {
             for (const int size : control<QSplitter>(name)->sizes()) EXPECT_GE(size, 0) << name;
         }
