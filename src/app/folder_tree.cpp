@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QScrollBar>
+#include <QTimer>
 #include <filesystem>
 #include <system_error>
 
@@ -47,6 +48,10 @@ FolderTree::FolderTree(Drops drops, QWidget* parent)
         setDefaultDropAction(Qt::CopyAction);
         setDropIndicatorShown(true);
     }
+    reselect_ = new QTimer(this);
+    reselect_->setSingleShot(true);
+    reselect_->setInterval(0);
+    connect(reselect_, &QTimer::timeout, this, &FolderTree::reselectChosenFolder);
     attachNewModel();
     connect(verticalScrollBar(), &QScrollBar::sliderPressed, this,
             [this] { keepFolderInView_ = false; });
@@ -59,35 +64,72 @@ void FolderTree::attachNewModel() {
     // Writable only where new folders are named in place and files may be dropped.
     model_->setReadOnly(!writable_);
     model_->setRootPath(QDir::rootPath());
+    // Connected before the view is, so the view's move of its current item is seen as such.
+    const auto moving = [this] { rowsMoving_ = true; };
+    connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this, moving);
+    connect(model_, &QAbstractItemModel::layoutAboutToBeChanged, this, moving);
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, moving);
     setModel(model_);
     for (int column = 1; column < model_->columnCount(); ++column) hideColumn(column);
     delete old;
+    // Connected after the view, so its move is over. The chosen folder is selected again from the
+    // event loop, once the model has applied the whole listing.
+    const auto moved = [this] {
+        rowsMoving_ = false;
+        reselect_->start();
+    };
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, moved);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, moved);
+    connect(model_, &QAbstractItemModel::modelReset, this, moved);
+    // A dropped row comes back when the model reads the folder's parent again.
+    connect(model_, &QAbstractItemModel::rowsInserted, reselect_, qOverload<>(&QTimer::start));
+    connect(model_, &QFileSystemModel::directoryLoaded, reselect_, qOverload<>(&QTimer::start));
     connect(model_, &QFileSystemModel::directoryLoaded, this,
             &FolderTree::scrollToFolderWhileLoading);
     connect(model_, &QAbstractItemModel::layoutChanged, this,
             &FolderTree::scrollToFolderWhileLoading);
     // A folder renamed in place is another folder for whoever follows this tree.
     connect(model_, &QFileSystemModel::fileRenamed, this,
-            [this](const QString& path, const QString&, const QString& newName) {
-                if (QDir::cleanPath(QDir(path).filePath(newName)) == folder()) emit folderChanged();
+            [this](const QString& path, const QString& oldName, const QString& newName) {
+                if (QDir::cleanPath(QDir(path).filePath(oldName)) == folder_) {
+                    choose(QDir::cleanPath(QDir(path).filePath(newName)));
+                }
             });
 }
 
-QString FolderTree::folder() const {
-    const QModelIndex current = currentIndex();
-    return current.isValid() ? model_->filePath(current) : QString();
+void FolderTree::choose(const QString& folder) {
+    if (folder == folder_) return;
+    folder_ = folder;
+    if (!quiet_) emit folderChanged();
 }
 
 void FolderTree::setFolder(const QString& path) {
     const QString folder = path.isEmpty() ? QString() : ExistingFolder(path);
     if (folder.isEmpty()) {
+        choose(QString());
         selectionModel()->clear();
         return;
     }
     const QModelIndex index = model_->index(folder);
+    choose(index.isValid() ? model_->filePath(index) : QString());
     setCurrentIndex(index);
     scrollTo(index);
     keepFolderInView_ = true;
+}
+
+void FolderTree::reselectChosenFolder() {
+    if (folder_.isEmpty()) return;
+    if (!QFileInfo(folder_).isDir()) {
+        // A neighbour or a parent would be a folder the user never chose, such as the drive
+        // beside the one taken out.
+        choose(QString());
+        selectionModel()->clear();
+        return;
+    }
+    const QModelIndex index = model_->index(folder_);
+    if (!index.isValid() || index == currentIndex()) return;
+    setCurrentIndex(index);
+    if (keepFolderInView_) scrollTo(index);
 }
 
 void FolderTree::scrollToFolderWhileLoading() {
@@ -95,26 +137,24 @@ void FolderTree::scrollToFolderWhileLoading() {
 }
 
 void FolderTree::refresh() {
-    const QString kept = folder();
+    const QString kept = folder_;
     quiet_ = true;
     attachNewModel();
     setFolder(kept);
     quiet_ = false;
-    if (folder() != kept) emit folderChanged();
+    if (folder_ != kept) emit folderChanged();
 }
 
 QString FolderTree::createNewFolder() {
-    const QModelIndex parent = currentIndex();
-    if (!parent.isValid()) return QString();
-    const QString parentPath = model_->filePath(parent);
-    const QString path = QDir(parentPath).filePath(UniqueFolderName(parentPath));
+    if (folder_.isEmpty()) return QString();
+    const QString path = QDir(folder_).filePath(UniqueFolderName(folder_));
     std::error_code error;
     std::filesystem::create_directory(QFile::encodeName(path).toStdString(), error);
     if (error) {
         return QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(error.message()));
     }
     const QModelIndex created = model_->index(path);
-    expand(parent);
+    expand(model_->index(folder_));
     setCurrentIndex(created);
     scrollTo(created);
     edit(created);
@@ -138,7 +178,8 @@ void FolderTree::keyPressEvent(QKeyEvent* event) {
 
 void FolderTree::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTreeView::currentChanged(current, previous);
-    if (!quiet_) emit folderChanged();
+    if (rowsMoving_) return;
+    choose(current.isValid() ? model_->filePath(current) : QString());
 }
 
 }  // namespace karvelin

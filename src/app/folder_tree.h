@@ -4,10 +4,12 @@
 #include <QTreeView>
 
 class QFileSystemModel;
+class QTimer;
 
 namespace karvelin {
 
-// A folder-only tree over the file system: hidden folders shown, changes on disk followed.
+// A folder-only tree over the file system: hidden folders shown, changes on disk followed. The
+// chosen folder is held by its path, so it stays chosen while the model shifts its rows.
 class FolderTree : public QTreeView {
     Q_OBJECT
 
@@ -16,8 +18,8 @@ public:
 
     explicit FolderTree(Drops drops, QWidget* parent = nullptr);
 
-    // The selected folder's path; empty when none is selected.
-    QString folder() const;
+    // The chosen folder's path; empty when none is chosen.
+    QString folder() const { return folder_; }
     // Selects `path`, or its nearest existing parent when it is gone; empty selects nothing.
     void setFolder(const QString& path);
 
@@ -40,8 +42,18 @@ protected:
 private:
     void attachNewModel();
     void scrollToFolderWhileLoading();
+    // Takes `folder` as the chosen one; tells whoever follows the tree when it is another.
+    void choose(const QString& folder);
+    // Selects the chosen folder again after the model moved or dropped rows; nothing is chosen
+    // once the folder is gone from disk.
+    void reselectChosenFolder();
 
+    QString folder_;
     QFileSystemModel* model_ = nullptr;
+    QTimer* reselect_ = nullptr;
+    // While the model moves or drops rows the view moves its current item to a neighbour; that
+    // is not the user's choice.
+    bool rowsMoving_ = false;
     bool writable_;
     bool quiet_ = false;
     // The folder set from outside is kept in view while its parents are read, until the user

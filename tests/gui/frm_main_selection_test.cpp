@@ -1,7 +1,13 @@
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <QAccessible>
 #include <QCheckBox>
+#include <QFileSystemModel>
 #include <QRadioButton>
 #include <filesystem>
+#include <functional>
 
 #include "frm_main_fixture.h"
 #include "platform/message_format.h"
@@ -192,6 +198,71 @@ TEST_F(SelectionTest, TheTargetChoiceEnablesTheTargetSide) {
     control<QRadioButton>("RadOtherDir")->click();
     for (const char* side : {"TreeDst", "LstDst", "BtnNewFolder"}) EXPECT_TRUE(enabled(side));
     EXPECT_EQ(list->palette().color(QPalette::Base), window->palette().color(QPalette::Base));
+}
+
+// Runs `start`, then waits without running the event loop until something has read `folder` to
+// its end. The folder model has then listed it but not yet taken in what it found.
+bool ReadToTheEnd(const std::string& folder, const std::function<void()>& start) {
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch < 0 || inotify_add_watch(watch, folder.c_str(), IN_CLOSE_NOWRITE) < 0) return false;
+    start();
+    bool done = false;
+    pollfd waiting{watch, POLLIN, 0};
+    while (!done && poll(&waiting, 1, 5000) > 0) {
+        alignas(inotify_event) char buffer[4096];
+        const ssize_t size = read(watch, buffer, sizeof buffer);
+        for (ssize_t at = 0; at < size;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            // Unnamed: the folder itself, not an entry in it.
+            if (event->len == 0) done = true;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    close(watch);
+    return done;
+}
+
+// Target folders among neighbours "a" and "c" in a folder of their own.
+class TargetAmongNeighboursTest : public FrmMainFixture {
+protected:
+    void SetUp() override {
+        FrmMainFixture::SetUp();
+        for (const char* name : {"a", "c"}) std::filesystem::create_directory(parent.file(name));
+    }
+
+    QString path(const char* name) const { return Q(parent.file(name)); }
+    QFileSystemModel* model() { return qobject_cast<QFileSystemModel*>(tree()->model()); }
+    QAbstractItemView* tree() { return control<QAbstractItemView>("TreeDst"); }
+    QString selectedInTree() { return model()->filePath(tree()->currentIndex()); }
+
+    TempFolder parent;
+};
+
+TEST_F(TargetAmongNeighboursTest, AFolderMadeWhileItsParentIsReadStaysTheTarget) {
+    QSignalSpy loaded(model(), &QFileSystemModel::directoryLoaded);
+    ASSERT_TRUE(ReadToTheEnd(Bare(parent), [&] { window->setTargetFolder(path("a")); }));
+    // The reading of the parent missed "b", so the model drops its row once it takes that in.
+    std::filesystem::create_directory(parent.file("b"));
+    window->setTargetFolder(path("b"));
+    ASSERT_TRUE(Eventually([&] { return loaded.contains({Q(Bare(parent))}); }));
+
+    EXPECT_TRUE(Eventually([&] { return selectedInTree() == path("b"); }))
+        << selectedInTree().toStdString();
+    EXPECT_EQ(window->targetFolder(), path("b"));
+    EXPECT_EQ(control<FileList>("LstDst")->folder(), path("b"));
+}
+
+TEST_F(TargetAmongNeighboursTest, AFolderGoneFromDiskLeavesNoTargetRatherThanANeighbour) {
+    std::filesystem::create_directory(parent.file("b"));
+    window->setTargetFolder(path("b"));
+    ASSERT_TRUE(
+        Eventually([&] { return model()->rowCount(model()->index(Q(Bare(parent)))) == 3; }));
+
+    std::filesystem::remove(parent.file("b"));
+    EXPECT_TRUE(Eventually([&] { return window->targetFolder().isEmpty(); }))
+        << window->targetFolder().toStdString();
+    EXPECT_FALSE(tree()->currentIndex().isValid());
+    EXPECT_EQ(control<FileList>("LstDst")->folder(), "");
 }
 
 }  // namespace
