@@ -18,6 +18,7 @@
 #include "app/folder_tree.h"
 #include "app/help.h"
 #include "app/qt_prompts.h"
+#include "app/splitter_position.h"
 #include "app/version.h"
 #include "lang/product_links.h"
 #include "platform/drives.h"
@@ -32,17 +33,6 @@ constexpr int kMinimumWidth = 611;
 constexpr int kMinimumHeight = 520;
 constexpr int kClientDivider = 300;
 constexpr int kSideDivider = 222;
-
-// Puts the divider of `splitter` at `position`, the second pane taking the rest.
-void SetDivider(QSplitter* splitter, int position) {
-    const int length =
-        splitter->orientation() == Qt::Horizontal ? splitter->width() : splitter->height();
-    splitter->setSizes({position, length - position - splitter->handleWidth()});
-}
-
-int HalfLength(const QSplitter* splitter) {
-    return (splitter->orientation() == Qt::Horizontal ? splitter->width() : splitter->height()) / 2;
-}
 
 // Focus leaving a field for another control of the window, not for a popup or another window.
 bool LeavesForAnotherControl(const QEvent* event) {
@@ -70,9 +60,9 @@ TFrmMain::TFrmMain(QWidget* parent)
     // settings) before it is shown.
     layout()->activate();
     centralWidget()->layout()->activate();
-    SetDivider(SplitClient, kClientDivider);
-    SetDivider(SplitSrc, kSideDivider);
-    SetDivider(SplitDst, kSideDivider);
+    SetSplitterPosition(*SplitClient, kClientDivider);
+    SetSplitterPosition(*SplitSrc, kSideDivider);
+    SetSplitterPosition(*SplitDst, kSideDivider);
 
     RadSameDirClick();
     LbxSrcFileChange();
@@ -155,9 +145,9 @@ void TFrmMain::BtnNewFolderClick() {
 }
 
 void TFrmMain::BtnOptimizeClick() {
-    SetDivider(SplitClient, HalfLength(SplitClient));
-    SetDivider(SplitSrc, HalfLength(SplitSrc));
-    SetDivider(SplitDst, HalfLength(SplitDst));
+    SetSplitterPosition(*SplitClient, SplitterLength(*SplitClient) / 2);
+    SetSplitterPosition(*SplitSrc, SplitterLength(*SplitSrc) / 2);
+    SetSplitterPosition(*SplitDst, SplitterLength(*SplitDst) / 2);
 }
 
 void TFrmMain::BtnCloseClick() { close(); }

@@ -16,6 +16,7 @@
 
 #include "app/frm_info.h"
 #include "app/frm_main.h"
+#include "app/splitter_position.h"
 #include "platform/file_error.h"
 #include "platform/message_format.h"
 #include "platform/paths.h"
@@ -53,25 +54,6 @@ QString ReadString(const ProfileFile& file, const std::string& section, const st
                    const QString& fallback) {
     const std::optional<std::string> value = file.readString(section, key);
     return value ? QString::fromStdString(*value) : fallback;
-}
-
-int SplitterExtent(const QSplitter& splitter) {
-    return splitter.orientation() == Qt::Horizontal ? splitter.width() : splitter.height();
-}
-
-// The splitter's position is the size of its first pane.
-int SplitterPosition(const QSplitter& splitter) {
-    const QList<int> sizes = splitter.sizes();
-    return sizes.isEmpty() ? 0 : sizes.front();
-}
-
-// The second pane takes the rest of the splitter's present length. A hand-edited position
-// outside the splitter is kept inside it.
-void SetSplitterPosition(QSplitter& splitter, int position) {
-    const int extent = SplitterExtent(splitter);
-    position = std::clamp(position, 0, std::max(0, extent));
-    const int rest = extent - splitter.handleWidth() - position;
-    splitter.setSizes({position, std::max(0, rest)});
 }
 
 // A stored size larger than the screen is a hand-edited one: a window millions of pixels wide
@@ -143,7 +125,7 @@ void SettingsStore::LoadSettings(bool startUp) {
         for (const char* name : {"SplitClient", "SplitSrc", "SplitDst"}) {
             auto& splitter = Control<QSplitter>(main_, name);
             SetSplitterPosition(splitter,
-                                ReadInteger(file, kWindow, name, SplitterExtent(splitter) / 2));
+                                ReadInteger(file, kWindow, name, SplitterLength(splitter) / 2));
         }
 
         main_.setSourceFolder(ReadString(file, kPaths, "Src", programFolder_));
