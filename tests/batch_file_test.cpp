@@ -7,8 +7,8 @@
 namespace karvelin {
 namespace {
 
-using testing::ReadFile;
-using testing::TempFolder;
+using test::ReadFile;
+using test::TempFolder;
 
 TEST(CopyCommand, QuotesEveryNameAndJoinsThePartsWithPlus) {
     struct Case {

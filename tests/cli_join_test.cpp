@@ -14,12 +14,12 @@ namespace karvelin {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::PatternBytes;
-using testing::ProgramRun;
-using testing::ReadFile;
-using testing::RunProgram;
-using testing::TempFolder;
-using testing::WriteFile;
+using test::PatternBytes;
+using test::ProgramRun;
+using test::ReadFile;
+using test::RunProgram;
+using test::TempFolder;
+using test::WriteFile;
 
 constexpr std::int64_t kPartSize = 1000;
 constexpr std::int64_t kSourceSize = 4500;  // five parts, the last one short

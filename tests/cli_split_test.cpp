@@ -11,13 +11,13 @@ namespace karvelin {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FileNames;
-using testing::PatternBytes;
-using testing::ProgramRun;
-using testing::ReadFile;
-using testing::RunProgram;
-using testing::TempFolder;
-using testing::WriteFile;
+using test::FileNames;
+using test::PatternBytes;
+using test::ProgramRun;
+using test::ReadFile;
+using test::RunProgram;
+using test::TempFolder;
+using test::WriteFile;
 
 // Runs karvelin-cli with `args`; stdin is `stdinFd`, or /dev/null (not a terminal).
 ProgramRun RunCli(const std::vector<std::string>& args, int stdinFd = -1) {

@@ -11,9 +11,9 @@ namespace karvelin {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadFile;
-using testing::TempFolder;
-using testing::WriteFile;
+using test::ReadFile;
+using test::TempFolder;
+using test::WriteFile;
 
 TEST(DeleteFolderEntries, DeletesEverythingButTheKeptFiles) {
     TempFolder disk, elsewhere;

@@ -13,8 +13,8 @@ namespace karvelin {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempFolder;
-using testing::WriteFile;
+using test::TempFolder;
+using test::WriteFile;
 
 TEST(HasRoom, FreeSpaceMustReachTheAmountAndUnknownNeverDoes) {
     struct Case {

@@ -23,13 +23,13 @@
 namespace karvelin {
 namespace {
 
-using testing::FakeDrives;
-using testing::FileNames;
-using testing::PatternBytes;
-using testing::ReadFile;
-using testing::ScriptedPrompts;
-using testing::SmallDrive;
-using testing::TempFolder;
+using test::FakeDrives;
+using test::FileNames;
+using test::PatternBytes;
+using test::ReadFile;
+using test::ScriptedPrompts;
+using test::SmallDrive;
+using test::TempFolder;
 
 constexpr std::int64_t kMiB = 1 << 20;
 
@@ -39,7 +39,7 @@ protected:
     void SetUp() override {
         TempFolder sourceFolder;
         source = PatternBytes(6 * kMiB, 7);
-        testing::WriteFile(sourceFolder.file("data.zip"), source);
+        test::WriteFile(sourceFolder.file("data.zip"), source);
         const SplitResult split = RunSplit(
             {sourceFolder.file("data.zip"), 6 * kMiB, 2 * kMiB, parts.file("data.zip"), true, ""},
             {});

@@ -21,13 +21,13 @@ namespace karvelin {
 namespace {
 
 using ::testing::ElementsAre;
-using testing::FakeDrives;
-using testing::FileNames;
-using testing::PatternBytes;
-using testing::ReadFile;
-using testing::ScriptedPrompts;
-using testing::SmallDrive;
-using testing::TempFolder;
+using test::FakeDrives;
+using test::FileNames;
+using test::PatternBytes;
+using test::ReadFile;
+using test::ScriptedPrompts;
+using test::SmallDrive;
+using test::TempFolder;
 
 constexpr std::int64_t kMiB = 1 << 20;
 
@@ -35,7 +35,7 @@ class FaultSplitTest : public ::testing::Test {
 protected:
     void SetUp() override {
         source = PatternBytes(6 * kMiB);
-        testing::WriteFile(sourcePath(), source);
+        test::WriteFile(sourcePath(), source);
     }
 
     std::string sourcePath() const { return sourceFolder.file("film.avi"); }

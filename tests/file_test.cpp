@@ -18,10 +18,10 @@
 namespace karvelin {
 namespace {
 
-using testing::PatternBytes;
-using testing::ReadFile;
-using testing::TempFolder;
-using testing::WriteFile;
+using test::PatternBytes;
+using test::ReadFile;
+using test::TempFolder;
+using test::WriteFile;
 
 constexpr std::int64_t kMiB = std::int64_t{1} << 20;
 

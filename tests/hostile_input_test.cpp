@@ -22,15 +22,15 @@ namespace karvelin {
 namespace {
 
 using ::testing::AllOf;
-using testing::FileNames;
+using test::FileNames;
 using ::testing::HasSubstr;
 using ::testing::Matcher;
-using testing::PatternBytes;
-using testing::ReadFile;
-using testing::ScriptedPrompts;
+using test::PatternBytes;
+using test::ReadFile;
+using test::ScriptedPrompts;
 using ::testing::StartsWith;
-using testing::TempFolder;
-using testing::WriteFile;
+using test::TempFolder;
+using test::WriteFile;
 
 using namespace std::string_literals;
 

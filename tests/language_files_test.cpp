@@ -99,12 +99,12 @@ TEST(LanguageFiles, EnglishFileTranslatesEverything) {
 }
 
 TEST(LanguageFiles, AreWindows1252OnDisk) {
-    const std::string bytes = testing::ReadFile(kLanguageFolder + "deutsch.lng");
+    const std::string bytes = test::ReadFile(kLanguageFolder + "deutsch.lng");
     EXPECT_NE(bytes.find("Dateigr\xF6\xDF"
                          "e (Byte)"),
               std::string::npos);
     EXPECT_EQ(bytes.find("\xC3"), std::string::npos) << "UTF-8 bytes in a Windows-1252 file";
-    const std::string english = testing::ReadFile(kLanguageFolder + "english.lng");
+    const std::string english = test::ReadFile(kLanguageFolder + "english.lng");
     EXPECT_NE(english.find("Die Datei \xBB%s\xAB ist nicht vorhanden."), std::string::npos);
 }
 
@@ -128,11 +128,11 @@ TEST_F(EnglishMessagesTest, ComposedMessagesComeOutInEnglish) {
 }
 
 TEST(LanguageFileFallback, TranslationWithUnfittingPlaceholdersFallsBackToGerman) {
-    testing::TempFolder folder;
-    std::string english = testing::ReadFile(kLanguageFolder + "english.lng");
+    test::TempFolder folder;
+    std::string english = test::ReadFile(kLanguageFolder + "english.lng");
     const std::string good = "=into %d parts.";
     english.replace(english.find(good), good.size(), "=into %s parts of %d.");
-    testing::WriteFile(folder.file("english.lng"), english);
+    test::WriteFile(folder.file("english.lng"), english);
     SetMessageLanguageFile(folder.file("english.lng"));
 
     EXPECT_EQ(Message("in %d Teile geteilt.", {std::int64_t{3}}), "in 3 Teile geteilt.");

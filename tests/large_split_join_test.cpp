@@ -15,13 +15,13 @@
 namespace karvelin {
 namespace {
 
-using testing::FileNames;
-using testing::PatternBytes;
-using testing::ProgramRun;
-using testing::ReadFile;
-using testing::RunProgram;
-using testing::TempFolder;
-using testing::WriteFile;
+using test::FileNames;
+using test::PatternBytes;
+using test::ProgramRun;
+using test::ReadFile;
+using test::RunProgram;
+using test::TempFolder;
+using test::WriteFile;
 
 constexpr std::int64_t kMiB = std::int64_t{1} << 20;
 constexpr std::int64_t kGiB = std::int64_t{1} << 30;

@@ -7,8 +7,8 @@
 namespace karvelin {
 namespace {
 
-using testing::TempFolder;
-using testing::WriteFile;
+using test::TempFolder;
+using test::WriteFile;
 using std::string_literals::operator""s;
 
 const std::string kNextDisk = "Bitte legen Sie den nächsten Datenträger ein.";

@@ -9,8 +9,8 @@
 namespace karvelin {
 namespace {
 
-using testing::TempFolder;
-using testing::WriteFile;
+using test::TempFolder;
+using test::WriteFile;
 
 TEST(IsJoinCandidate, DescriptorsAndPartsUpToNinetyNine) {
     const std::vector<std::pair<std::string, bool>> cases{

@@ -10,8 +10,8 @@
 namespace karvelin {
 namespace {
 
-using testing::TempFolder;
-using testing::WriteFile;
+using test::TempFolder;
+using test::WriteFile;
 
 TEST(FolderWithBackslash, AppendsTheSeparatorOnlyWhenMissing) {
     EXPECT_EQ(FolderWithBackslash(""), "");

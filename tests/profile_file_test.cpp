@@ -14,10 +14,10 @@
 namespace karvelin {
 namespace {
 
-using testing::PatternBytes;
-using testing::ReadFile;
-using testing::TempFolder;
-using testing::WriteFile;
+using test::PatternBytes;
+using test::ReadFile;
+using test::TempFolder;
+using test::WriteFile;
 using std::string_literals::operator""s;
 
 // Windows-1252 bytes, as a user's editor would save them.

@@ -10,9 +10,9 @@
 namespace karvelin {
 namespace {
 
-using testing::ReadFile;
-using testing::TempFolder;
-using testing::WriteFile;
+using test::ReadFile;
+using test::TempFolder;
+using test::WriteFile;
 
 TEST(WriteSplitDescriptor, WritesThreeCrLfLinesBesideTheBasePath) {
     TempFolder folder;

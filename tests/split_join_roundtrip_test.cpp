@@ -10,11 +10,11 @@
 namespace karvelin {
 namespace {
 
-using testing::PatternBytes;
-using testing::ReadFile;
-using testing::ScriptedPrompts;
-using testing::TempFolder;
-using testing::WriteFile;
+using test::PatternBytes;
+using test::ReadFile;
+using test::ScriptedPrompts;
+using test::TempFolder;
+using test::WriteFile;
 
 TEST(SplitJoinRoundTrip, RebuildsEveryByteForSizesAroundThePartSize) {
     constexpr std::int64_t kPart = 4096;

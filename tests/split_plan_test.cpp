@@ -97,7 +97,9 @@ TEST(PlanArithmetic, WorkedExamples) {
         SCOPED_TRACE(::testing::Message() << c.sourceSize << " " << c.count);
         const std::int64_t partSize =
             c.partSize ? *c.partSize : PartSizeForCount(c.sourceSize, c.count);
-        if (c.partSize) EXPECT_EQ(PartCountForSize(c.sourceSize, partSize), c.count);
+        if (c.partSize) {
+            EXPECT_EQ(PartCountForSize(c.sourceSize, partSize), c.count);
+        }
         EXPECT_EQ(RunPartCount(c.sourceSize, partSize), c.runParts);
     }
     EXPECT_EQ(PartSizeForCount(1000, 3), 334);

@@ -12,11 +12,11 @@ namespace karvelin {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FileNames;
-using testing::PatternBytes;
-using testing::ReadFile;
-using testing::TempFolder;
-using testing::WriteFile;
+using test::FileNames;
+using test::PatternBytes;
+using test::ReadFile;
+using test::TempFolder;
+using test::WriteFile;
 
 constexpr const char* kWeb = "https://karvelin.example/de/";
 

@@ -18,12 +18,12 @@ namespace karvelin {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FakeDrives;
-using testing::PatternBytes;
-using testing::ReadFile;
-using testing::ScriptedPrompts;
-using testing::TempFolder;
-using testing::WriteFile;
+using test::FakeDrives;
+using test::PatternBytes;
+using test::ReadFile;
+using test::ScriptedPrompts;
+using test::TempFolder;
+using test::WriteFile;
 
 const std::string kNextDisk = "Bitte legen Sie den nächsten Datenträger ein.";
 const std::string kChange = "Möchten Sie den Zielordner wechseln?";

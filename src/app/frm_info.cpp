@@ -25,7 +25,7 @@
 #include "app/help.h"
 #include "app/named_widget.h"
 #include "app/qt_prompts.h"
-#include "lang/language.h"
+#include "app/language.h"
 #include "lang/message_text.h"
 #include "lang/product_links.h"
 #include "lang/translatable_properties.h"

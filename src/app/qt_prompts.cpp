@@ -5,7 +5,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include "volumes/delete_files_dialog.h"
+#include "app/delete_files_dialog.h"
 
 namespace karvelin {
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "fuzz_scratch.h"
-#include "lang/language.h"
+#include "app/language.h"
 #include "lang/message_text.h"
 #include "lang/translatable_properties.h"
 #include "platform/ansi_codec.h"

@@ -1,4 +1,4 @@
-#include "volumes/delete_files_dialog.h"
+#include "app/delete_files_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -19,17 +19,17 @@ namespace karvelin {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadFile;
-using testing::ScriptedPrompts;
-using testing::TempFolder;
-using testing::WriteFile;
+using test::ReadFile;
+using test::ScriptedPrompts;
+using test::TempFolder;
+using test::WriteFile;
 
 // A stick folder "disk" with a file, a hidden file, a sub-folder and a link to a file outside;
 // beside it a sibling file and the link's target.
 class DeleteFilesDialogTest : public ::testing::Test {
 protected:
     DeleteFilesDialogTest() : disk(temp.file("disk")) {
-        testing::TestApplication();
+        test::TestApplication();
         fs::create_directories(disk + "/sub/deeper");
         WriteFile(disk + "/movie.001", "part");
         WriteFile(disk + "/.hidden", "hidden");

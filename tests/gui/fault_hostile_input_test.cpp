@@ -14,7 +14,7 @@
 #include "frm_main_fixture.h"
 #include "lang/message_text.h"
 
-namespace karvelin::testing {
+namespace karvelin::test {
 namespace {
 
 using ::testing::ElementsAreArray;
@@ -183,4 +183,4 @@ TEST_F(HostileWindowTest, LanguageFileCannotSwitchControlsOffOrHideThem) {
 }
 
 }  // namespace
-}  // namespace karvelin::testing
+}  // namespace karvelin::test

@@ -17,7 +17,7 @@
 #include "split/split_run.h"
 #include "support/small_drive.h"
 
-namespace karvelin::testing {
+namespace karvelin::test {
 namespace {
 
 using ::testing::AllOf;
@@ -244,4 +244,4 @@ TEST_F(FaultWindowTest, PartDeletedAfterTheCountAsksForItAndCancellingKeepsTheRe
 }
 
 }  // namespace
-}  // namespace karvelin::testing
+}  // namespace karvelin::test

@@ -17,7 +17,7 @@
 #include <QUrl>
 
 #include "app/frm_main.h"
-#include "lang/language.h"
+#include "app/language.h"
 #include "lang/message_text.h"
 #include "lang/product_links.h"
 #include "split/media_presets.h"
@@ -54,9 +54,9 @@ protected:
         QFile::copy(kLanguageSource + name, QString::fromStdString(folder.file(name)));
     }
 
-    testing::ApplicationFirst application;
-    testing::TempFolder folder;
-    testing::ScriptedPrompts prompts;
+    test::ApplicationFirst application;
+    test::TempFolder folder;
+    test::ScriptedPrompts prompts;
     TFrmInfo info;
 };
 

@@ -6,7 +6,7 @@
 
 #include "frm_main_fixture.h"
 
-namespace karvelin::testing {
+namespace karvelin::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -197,4 +197,4 @@ TEST_F(CommandsTest, AKeptTargetIsReportedOnceTheWindowIsIdle) {
     EXPECT_EQ(ReadFile(source.file("data.zip")), "old");
 }
 
-}  // namespace karvelin::testing
+}  // namespace karvelin::test

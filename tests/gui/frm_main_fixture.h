@@ -29,7 +29,7 @@ inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
 
-namespace karvelin::testing {
+namespace karvelin::test {
 
 inline QString Q(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
@@ -145,4 +145,4 @@ protected:
     std::unique_ptr<TFrmMain> window;
 };
 
-}  // namespace karvelin::testing
+}  // namespace karvelin::test

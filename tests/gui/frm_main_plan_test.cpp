@@ -2,7 +2,7 @@
 
 #include "frm_main_fixture.h"
 
-namespace karvelin::testing {
+namespace karvelin::test {
 namespace {
 
 class PlanTest : public FrmMainFixture {
@@ -104,4 +104,4 @@ TEST_F(PlanTest, ExtensionsAreListedOnceWhateverTheirLetterCase) {
 }
 
 }  // namespace
-}  // namespace karvelin::testing
+}  // namespace karvelin::test

@@ -13,7 +13,7 @@
 #include "platform/message_format.h"
 #include "split/split_descriptor.h"
 
-namespace karvelin::testing {
+namespace karvelin::test {
 namespace {
 
 using SelectionTest = FrmMainFixture;
@@ -266,4 +266,4 @@ TEST_F(TargetAmongNeighboursTest, AFolderGoneFromDiskLeavesNoTargetRatherThanANe
 }
 
 }  // namespace
-}  // namespace karvelin::testing
+}  // namespace karvelin::test

@@ -14,7 +14,7 @@
 #include "app/help.h"
 #include "frm_main_fixture.h"
 
-namespace karvelin::testing {
+namespace karvelin::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -174,4 +174,4 @@ TEST_F(FrmMainTest, CloseAsksTheCloseHandler) {
 }
 
 }  // namespace
-}  // namespace karvelin::testing
+}  // namespace karvelin::test

@@ -18,9 +18,9 @@
 namespace karvelin {
 namespace {
 
-using testing::ScriptedPrompts;
-using testing::TempFolder;
-using testing::WriteFile;
+using test::ScriptedPrompts;
+using test::TempFolder;
+using test::WriteFile;
 
 const QString kShippedHelp = QStringLiteral(KARVELIN_SOURCE_DIR "/src/app/help");
 
@@ -67,7 +67,7 @@ TEST(ShowNews, TheMessageFollowsTheLanguageFile) {
 }
 
 TEST(ShowNews, OpensThePresentNewsDocumentWithTheDesktop) {
-    testing::TestApplication();
+    test::TestApplication();
     TempFolder folder;
     WriteFile(folder.file("whatsnew.htm"), "<p>news</p>");
     UrlCatcher browser;
@@ -102,7 +102,7 @@ QTextBrowser* HelpWindowShown() {
 }
 
 TEST(ShowHelp, OpensTheShippedDocumentAtEachWindowsTopic) {
-    testing::TestApplication();
+    test::TestApplication();
     struct Case {
         int context;
         QString heading;
@@ -132,7 +132,7 @@ TEST(ShowHelp, OpensTheShippedDocumentAtEachWindowsTopic) {
 }
 
 TEST(ShowHelp, AMissingDocumentIsSaidInTheHelpWindow) {
-    testing::TestApplication();
+    test::TestApplication();
     TempFolder folder;
     ShowHelp(nullptr, kMainWindowHelp, QString::fromStdString(folder.path()));
     QTextBrowser* browser = HelpWindowShown();

@@ -1,4 +1,4 @@
-#include "lang/language.h"
+#include "app/language.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ T* Named(QWidget* parent, const char* name, const QString& text = {}) {
 class LanguageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::TestApplication();
+        test::TestApplication();
         main = std::make_unique<QWidget>();
         main->setObjectName("FrmMain");
         new QVBoxLayout(main.get());
@@ -74,11 +74,11 @@ protected:
 
     // Writes `utf8` as a Windows-1252 language file and makes it the current one.
     void UseLanguageFile(const std::string& utf8) {
-        testing::WriteFile(folder.file("test.lng"), *Utf8ToAnsi(utf8));
+        test::WriteFile(folder.file("test.lng"), *Utf8ToAnsi(utf8));
         language.setLanguageFile(QString::fromStdString(folder.file("test.lng")));
     }
 
-    testing::TempFolder folder;
+    test::TempFolder folder;
     std::unique_ptr<QWidget> main;
     std::unique_ptr<QDialog> info;
     QLabel* lblDstSize;
@@ -258,7 +258,7 @@ TEST_F(LanguageTest, MessageTextReadsTheFileAtEveryCall) {
         << "the program's own lookup follows the component";
     EXPECT_EQ(language.MessageText("%.0n Bytes frei"), "%.0n Bytes frei");
 
-    testing::WriteFile(folder.file("test.lng"),
+    test::WriteFile(folder.file("test.lng"),
                        *Utf8ToAnsi("[Messages]\r\n" + key.toStdString() + "=\r\n"));
     EXPECT_EQ(language.MessageText(key), "");
 }

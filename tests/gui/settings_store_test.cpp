@@ -40,18 +40,18 @@ protected:
     QString ProgramFolder() const { return QString::fromStdString(program.path()); }
     std::string SettingsFile() const { return program.file("karvelin.INI"); }
     void WriteSettings(const std::string& utf8) {
-        testing::WriteFile(SettingsFile(), *Utf8ToAnsi(utf8));
+        test::WriteFile(SettingsFile(), *Utf8ToAnsi(utf8));
     }
-    std::string SettingsText() const { return AnsiToUtf8(testing::ReadFile(SettingsFile())); }
+    std::string SettingsText() const { return AnsiToUtf8(test::ReadFile(SettingsFile())); }
 
     template <typename T>
     T& Main(const char* name) {
         return *main.findChild<T*>(name);
     }
 
-    testing::ApplicationFirst application;
-    testing::TempFolder program;
-    testing::ScriptedPrompts prompts;
+    test::ApplicationFirst application;
+    test::TempFolder program;
+    test::ScriptedPrompts prompts;
     TFrmMain main;
     TFrmInfo info;
     SettingsStore store{main, info, prompts, SettingsFile(), ProgramFolder()};
@@ -240,7 +240,7 @@ TEST_F(SettingsStoreTest, WithoutStoredPositionsTheSplittersAreHalved) {
 }
 
 TEST_F(SettingsStoreTest, FailedWriteIsReportedWithThePath) {
-    testing::WriteFile(program.file("blocker"), "a file where a folder should be");
+    test::WriteFile(program.file("blocker"), "a file where a folder should be");
     const std::string unwritable = program.file("blocker") + "/karvelin.INI";
     SettingsStore blocked(main, info, prompts, unwritable, ProgramFolder());
     EXPECT_FALSE(blocked.SaveSettings());
@@ -250,7 +250,7 @@ TEST_F(SettingsStoreTest, FailedWriteIsReportedWithThePath) {
 }
 
 TEST(DefaultSettingsFile, BesideTheProgramOrInTheUsersConfiguration) {
-    testing::TempFolder folder;
+    test::TempFolder folder;
     EXPECT_EQ(DefaultSettingsFile(folder.file("karvelin")), folder.file("karvelin.INI"));
     EXPECT_EQ(DefaultSettingsFile(folder.file("karvelin.exe")), folder.file("karvelin.INI"));
 

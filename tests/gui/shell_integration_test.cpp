@@ -23,9 +23,9 @@
 namespace karvelin {
 namespace {
 
-using testing::ReadFile;
-using testing::TempFolder;
-using testing::WriteFile;
+using test::ReadFile;
+using test::TempFolder;
+using test::WriteFile;
 
 constexpr const char* kType = "application/x-karvelin";
 
@@ -59,7 +59,7 @@ bool IsGeneratedDatabase(const QString& file) {
 class ShellIntegrationTest : public ::testing::Test {
 protected:
     ShellIntegrationTest() {
-        testing::TestApplication();
+        test::TestApplication();
         setenv("XDG_DATA_HOME", temp.file("data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", temp.file("config").c_str(), 1);
         unsetenv("XDG_CURRENT_DESKTOP");  // xdg-mime then reads the freedesktop files itself
@@ -218,8 +218,8 @@ TEST_F(ShellIntegrationTest, OkInTheSettingsDialogRegistersAndRemovesTheAssociat
         GTEST_SKIP() << "xdg-mime, update-mime-database or mimetype (libfile-mimeinfo-perl) "
                         "is not installed";
     }
-    testing::ScriptedPrompts prompts;
-    testing::FakeDrives drives;
+    test::ScriptedPrompts prompts;
+    test::FakeDrives drives;
     StartupOptions options;
     options.programFolder = at("program");
     options.settingsFile = temp.file("program/karvelin.INI");

@@ -18,7 +18,7 @@
 #include "app/frm_info.h"
 #include "app/frm_main.h"
 #include "app/settings_store.h"
-#include "lang/language.h"
+#include "app/language.h"
 #include "lang/message_text.h"
 #include "platform/ansi_codec.h"
 #include "platform/profile_file.h"
@@ -74,7 +74,7 @@ protected:
 
     std::string SettingsFile() const { return program.file("karvelin.INI"); }
     void WriteSettings(const std::string& utf8) {
-        testing::WriteFile(SettingsFile(), *Utf8ToAnsi(utf8));
+        test::WriteFile(SettingsFile(), *Utf8ToAnsi(utf8));
     }
     std::string Setting(const char* section, const char* key) const {
         return ProfileFile(SettingsFile()).readString(section, key, "<missing>");
@@ -84,12 +84,12 @@ protected:
         return *started->FrmMain().findChild<T*>(name);
     }
 
-    testing::ApplicationFirst application;
-    testing::TempFolder home;
-    testing::TempFolder program;
-    testing::TempFolder data;
-    testing::ScriptedPrompts prompts;
-    testing::FakeDrives drives;
+    test::ApplicationFirst application;
+    test::TempFolder home;
+    test::TempFolder program;
+    test::TempFolder data;
+    test::ScriptedPrompts prompts;
+    test::FakeDrives drives;
     std::unique_ptr<Program> started;
 };
 
@@ -115,7 +115,7 @@ TEST_F(StartupTest, ClosingSavesTheSettings) {
 }
 
 TEST_F(StartupTest, UnwritableSettingsReportTheErrorYetTheSecondCloseQuits) {
-    testing::WriteFile(program.file("blocker"), "");
+    test::WriteFile(program.file("blocker"), "");
     StartupOptions options;
     options.programFolder = Q(program.path());
     options.settingsFile = program.file("blocker") + "/karvelin.INI";
@@ -198,22 +198,22 @@ TEST_F(StartupTest, OkAppliesTheDisplayOptionsAndCancelRestoresBatch) {
 }
 
 TEST_F(StartupTest, DescriptorOnTheCommandLineIsJoinedAndTheProgramEnds) {
-    testing::WriteFile(data.file("ARCHIVE.KVL"), "dat\r\n2\r\n6\r\n");
-    testing::WriteFile(data.file("ARCHIVE.001"), "abc");
-    testing::WriteFile(data.file("ARCHIVE.002"), "def");
+    test::WriteFile(data.file("ARCHIVE.KVL"), "dat\r\n2\r\n6\r\n");
+    test::WriteFile(data.file("ARCHIVE.001"), "abc");
+    test::WriteFile(data.file("ARCHIVE.002"), "def");
     WriteSettings("[Paths]\r\nSrcDst=0\r\n");
     Program& program = StartShown({Q(data.file("ARCHIVE.KVL")), Q(data.file("ignored.txt"))});
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !program.FrmMain().isVisible(); }, 5000));
-    EXPECT_EQ(testing::ReadFile(data.file("ARCHIVE.dat")), "abcdef");
+    EXPECT_EQ(test::ReadFile(data.file("ARCHIVE.dat")), "abcdef");
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].kind, MessageKind::Information);
     EXPECT_EQ(Setting("Paths", "SrcDst"), "0") << "the main window's choice is kept";
 }
 
 TEST_F(StartupTest, FileErrorInTheAutomaticJoinKeepsTheProgramOpen) {
-    testing::WriteFile(data.file("ARCHIVE.KVL"), "dat\r\n2\r\n6\r\n");
-    testing::WriteFile(data.file("ARCHIVE.001"), "abc");
+    test::WriteFile(data.file("ARCHIVE.KVL"), "dat\r\n2\r\n6\r\n");
+    test::WriteFile(data.file("ARCHIVE.001"), "abc");
     std::filesystem::create_directory(data.file("ARCHIVE.002"));
     Program& program = StartShown({Q(data.file("ARCHIVE.KVL"))});
 
@@ -224,20 +224,20 @@ TEST_F(StartupTest, FileErrorInTheAutomaticJoinKeepsTheProgramOpen) {
 }
 
 TEST_F(StartupTest, DescriptorIsJoinedIntoTheJoinFolderWhileAssociated) {
-    testing::WriteFile(data.file("movie.kvl"), "avi\r\n1\r\n4\r\n");
-    testing::WriteFile(data.file("movie.001"), "film");
+    test::WriteFile(data.file("movie.kvl"), "avi\r\n1\r\n4\r\n");
+    test::WriteFile(data.file("movie.001"), "film");
     const std::string joined = data.file("joined/deeper");
     WriteSettings("[Options]\r\nSendTo=1\r\nKittSel=1\r\n[Paths]\r\nKittFolder=" + joined + "\r\n");
     Program& program = StartShown({Q(data.file("movie.kvl"))});
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !program.FrmMain().isVisible(); }, 5000));
-    EXPECT_EQ(testing::ReadFile(joined + "/movie.avi"), "film");
+    EXPECT_EQ(test::ReadFile(joined + "/movie.avi"), "film");
     EXPECT_EQ(Setting("Paths", "Dst"), joined);
     EXPECT_EQ(Setting("Paths", "SrcDst"), "1");
 }
 
 TEST_F(StartupTest, AutomaticSplitGoesIntoTheSplitFolderAndTheProgramEnds) {
-    testing::WriteFile(data.file("data.bin"), testing::PatternBytes(2500));
+    test::WriteFile(data.file("data.bin"), test::PatternBytes(2500));
     const std::string parts = data.file("parts/new");
     WriteSettings(
         "[Options]\r\nAutomatic=1\r\nSplitSel=1\r\nDstSize=1000\r\n[Paths]\r\nSplitFolder=" +
@@ -245,26 +245,26 @@ TEST_F(StartupTest, AutomaticSplitGoesIntoTheSplitFolderAndTheProgramEnds) {
     Program& program = StartShown({Q(data.file("data.bin"))});
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !program.FrmMain().isVisible(); }, 5000));
-    EXPECT_EQ(testing::ReadFile(parts + "/data.001").size(), 1000u);
-    EXPECT_EQ(testing::ReadFile(parts + "/data.003").size(), 500u);
+    EXPECT_EQ(test::ReadFile(parts + "/data.001").size(), 1000u);
+    EXPECT_EQ(test::ReadFile(parts + "/data.003").size(), 500u);
     EXPECT_TRUE(QFile::exists(Q(parts + "/data.KVL")));
     EXPECT_EQ(Setting("Paths", "Dst"), parts);
     EXPECT_EQ(Setting("Paths", "SrcDst"), "0");
 }
 
 TEST_F(StartupTest, AutomaticSplitTakesAMediaNameAsItsBytes) {
-    testing::WriteFile(data.file("data.bin"), testing::PatternBytes(1500000));
+    test::WriteFile(data.file("data.bin"), test::PatternBytes(1500000));
     WriteSettings("[Options]\r\nAutomatic=1\r\n");
     Program& program = StartShown({Q(data.file("data.bin"))});
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !program.FrmMain().isVisible(); }, 5000));
-    EXPECT_EQ(testing::ReadFile(data.file("data.001")).size(), 1456128u);
-    EXPECT_EQ(testing::ReadFile(data.file("data.002")).size(), 1500000u - 1456128u);
+    EXPECT_EQ(test::ReadFile(data.file("data.001")).size(), 1456128u);
+    EXPECT_EQ(test::ReadFile(data.file("data.002")).size(), 1500000u - 1456128u);
     EXPECT_EQ(Setting("Paths", "SrcDst"), "1");
 }
 
 TEST_F(StartupTest, WithoutAutomaticTheFileIsSelectedAndTheProgramWaits) {
-    testing::WriteFile(data.file("data.bin"), "12345");
+    test::WriteFile(data.file("data.bin"), "12345");
     Program& program = StartShown({Q(data.file("data.bin"))});
     ASSERT_TRUE(QTest::qWaitFor([&] { return Main<QLabel>("LblSrcSize").text() == "5"; }, 5000));
     QCoreApplication::processEvents();
@@ -275,9 +275,9 @@ TEST_F(StartupTest, WithoutAutomaticTheFileIsSelectedAndTheProgramWaits) {
 }
 
 TEST_F(StartupTest, PartFileIsNotSplitAutomaticallyAndTheProgramStaysOpen) {
-    testing::WriteFile(data.file("data.KVL"), "bin\r\n2\r\n6\r\n");
-    testing::WriteFile(data.file("data.001"), "abc");
-    testing::WriteFile(data.file("data.002"), "def");
+    test::WriteFile(data.file("data.KVL"), "bin\r\n2\r\n6\r\n");
+    test::WriteFile(data.file("data.001"), "abc");
+    test::WriteFile(data.file("data.002"), "def");
     WriteSettings("[Options]\r\nAutomatic=1\r\n");
     Program& program = StartShown({Q(data.file("data.001"))});
 
@@ -292,7 +292,7 @@ TEST_F(StartupTest, PartFileIsNotSplitAutomaticallyAndTheProgramStaysOpen) {
 }
 
 TEST_F(StartupTest, EmptySplitFolderStopsTheAutomaticSplitAndTheProgramStaysOpen) {
-    testing::WriteFile(data.file("data.bin"), "12345");
+    test::WriteFile(data.file("data.bin"), "12345");
     WriteSettings("[Options]\r\nAutomatic=1\r\nSplitSel=1\r\n");
     Program& program = StartShown({Q(data.file("data.bin"))});
 

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-namespace karvelin::testing {
+namespace karvelin::test {
 
 // The one application object of a GUI test program, made on first use. It is never destroyed:
 // destroyed at exit, after Qt's own globals, it crashes once a window has been shown.
@@ -19,4 +19,4 @@ struct ApplicationFirst {
     ApplicationFirst() { TestApplication(); }
 };
 
-}  // namespace karvelin::testing
+}  // namespace karvelin::test

@@ -6,7 +6,7 @@
 
 #include "platform/drives.h"
 
-namespace karvelin::testing {
+namespace karvelin::test {
 
 // Drives by folder: the longest folder prefix of a path decides its free space and type; a path
 // under no configured folder has free space -1.
@@ -41,4 +41,4 @@ private:
     std::map<std::string, Drive> drives_;
 };
 
-}  // namespace karvelin::testing
+}  // namespace karvelin::test

@@ -10,7 +10,7 @@
 
 extern char** environ;
 
-namespace karvelin::testing {
+namespace karvelin::test {
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                       const std::string& workingFolder, int stdinFd, int stderrFd) {
@@ -60,4 +60,4 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     return run;
 }
 
-}  // namespace karvelin::testing
+}  // namespace karvelin::test

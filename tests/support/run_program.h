@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace karvelin::testing {
+namespace karvelin::test {
 
 struct ProgramRun {
     int exitCode = -1;  // -1 when it could not start or did not exit normally
@@ -18,4 +18,4 @@ struct ProgramRun {
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                       const std::string& workingFolder = "", int stdinFd = -1, int stderrFd = -1);
 
-}  // namespace karvelin::testing
+}  // namespace karvelin::test

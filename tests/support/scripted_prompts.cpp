@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace karvelin::testing {
+namespace karvelin::test {
 
 namespace {
 Answer StoppingAnswer(Buttons buttons) {
@@ -77,4 +77,4 @@ bool ScriptedPrompts::exhausted() const {
     return answers_.empty() && folders_.empty() && deletes_.empty();
 }
 
-}  // namespace karvelin::testing
+}  // namespace karvelin::test

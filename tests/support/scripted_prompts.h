@@ -7,7 +7,7 @@
 
 #include "platform/prompts.h"
 
-namespace karvelin::testing {
+namespace karvelin::test {
 
 // Records every question and answers from queues. A question with an empty queue fails the test
 // and gets the stopping answer (Cancel, No or nothing), so no test ever waits on a box.
@@ -47,4 +47,4 @@ private:
     std::deque<bool> deletes_;
 };
 
-}  // namespace karvelin::testing
+}  // namespace karvelin::test

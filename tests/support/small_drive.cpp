@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace karvelin::testing {
+namespace karvelin::test {
 
 SmallDrive::SmallDrive(std::int64_t bytes) : options_("size=" + std::to_string(bytes)) {
     if (geteuid() != 0) {
@@ -36,4 +36,4 @@ void SmallDrive::setReadOnly(bool readOnly) {
         << "remount: " << std::strerror(errno);
 }
 
-}  // namespace karvelin::testing
+}  // namespace karvelin::test

@@ -5,7 +5,7 @@
 
 #include "support/temp_folder.h"
 
-namespace karvelin::testing {
+namespace karvelin::test {
 
 // A real, small file system (tmpfs) mounted on a fresh folder for the life of the object, so a
 // test can meet a full or read-only drive as the system reports it. Mounting needs root; when it
@@ -38,4 +38,4 @@ private:
 #define KARVELIN_SKIP_UNLESS_MOUNTED(drive) \
     if (!(drive).mounted()) GTEST_SKIP() << (drive).skipReason()
 
-}  // namespace karvelin::testing
+}  // namespace karvelin::test

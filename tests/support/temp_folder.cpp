@@ -8,7 +8,7 @@
 #include <iterator>
 #include <random>
 
-namespace karvelin::testing {
+namespace karvelin::test {
 
 TempFolder::TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "karvelin-test-XXXXXX").string();
@@ -63,4 +63,4 @@ std::string PatternBytes(std::int64_t size, unsigned seed) {
     return bytes;
 }
 
-}  // namespace karvelin::testing
+}  // namespace karvelin::test

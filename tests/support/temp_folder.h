@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-namespace karvelin::testing {
+namespace karvelin::test {
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class TempFolder {
@@ -32,4 +32,4 @@ std::set<std::string> FileNames(const std::string& folder);
 // `size` bytes of a repeatable pattern that differs from byte to byte position.
 std::string PatternBytes(std::int64_t size, unsigned seed = 1);
 
-}  // namespace karvelin::testing
+}  // namespace karvelin::test

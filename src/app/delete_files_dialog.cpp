@@ -1,4 +1,4 @@
-#include "volumes/delete_files_dialog.h"
+#include "app/delete_files_dialog.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "lang/language.h"
+#include "app/language.h"
 
 #include <QApplication>
 #include <QFile>
