@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -41,6 +42,16 @@ const std::vector<std::string> kMessageKeys = {
     "Aktuelle Versionen finden sie unter",
     "Die Datei %s ist eine Teildatei und wird nicht automatisch gesplittet.",
     "Die Datei %s ist in der Dateiliste nicht zu finden.",
+    // the settings dialog's Info tab, the help window, the window's errors
+    "Die jeweils aktuelle Version von Karvelin",
+    "erhalten Sie kostenlos unter der",
+    "folgenden Adresse im Internet:",
+    "Die Hilfedatei „%s“ ist nicht vorhanden.",
+    "Das Verzeichnis kann nicht erstellt werden",
+    "nach %s kann nicht geschrieben werden",
+    "'%s' ist kein gültiger Integerwert",
+    "Die Zieldatei %s trägt den Namen der Batch-Datei dieser Teildateien.",
+    "Die Zieldatei %s trägt den Namen der KVL-Datei dieser Teildateien.",
 };
 
 std::vector<std::string> Placeholders(const std::string& text) {
@@ -79,8 +90,14 @@ INSTANTIATE_TEST_SUITE_P(BothLanguages, LanguageFileTest,
 
 TEST(LanguageFiles, GermanFileRepeatsTheBuiltInMessages) {
     const ProfileFile german(kLanguageFolder + "deutsch.lng");
+    // Keys kept in an older spelling that the German text mends.
+    const std::map<std::string, std::string> mended = {
+        {"Aktuelle Versionen finden sie unter", "Aktuelle Versionen finden Sie unter"},
+    };
     for (const std::string& key : kMessageKeys) {
-        EXPECT_EQ(german.readString("Messages", key, ""), key);
+        const auto shown = mended.find(key);
+        EXPECT_EQ(german.readString("Messages", key, ""),
+                  shown == mended.end() ? key : shown->second);
     }
 }
 

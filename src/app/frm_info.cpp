@@ -23,9 +23,9 @@
 
 #include "app/digit_key_filter.h"
 #include "app/help.h"
+#include "app/language.h"
 #include "app/named_widget.h"
 #include "app/qt_prompts.h"
-#include "app/language.h"
 #include "lang/message_text.h"
 #include "lang/product_links.h"
 #include "lang/translatable_properties.h"
@@ -118,6 +118,14 @@ QHBoxLayout* Row(std::initializer_list<QWidget*> widgets, int indent = 16) {
     return row;
 }
 
+// The three lines above the web address, each a message of its own: a language file holds no
+// line breaks.
+QString WebAddressIntroduction() {
+    return QString::fromStdString(Message("Die jeweils aktuelle Version von Karvelin")) + '\n' +
+           QString::fromStdString(Message("erhalten Sie kostenlos unter der")) + '\n' +
+           QString::fromStdString(Message("folgenden Adresse im Internet:"));
+}
+
 }  // namespace
 
 TFrmInfo::TFrmInfo(QWidget* parent)
@@ -177,10 +185,7 @@ QWidget* TFrmInfo::createInfoTab() {
 
     LblMailTo = Named(new QLabel(QStringLiteral("mailto:  ")), "LblMailTo");
     EdtEmail = Named(new QLineEdit(QString::fromLatin1(kContactAddress)), "EdtEmail");
-    Label10 = Named(new QLabel(QStringLiteral("Die jeweils aktuelle Version von Karvelin\n"
-                                              "erhalten Sie kostenlos unter der\n"
-                                              "folgenden Adresse im Internet:")),
-                    "Label10");
+    Label10 = Named(new QLabel(WebAddressIntroduction()), "Label10");
     Label10->setAlignment(Qt::AlignCenter);
     EdtWWW = Named(new QLineEdit(QString::fromLatin1(kWebAddressGerman)), "EdtWWW");
     EdtWWW->setAlignment(Qt::AlignCenter);
@@ -304,6 +309,7 @@ void TFrmInfo::LoadLanguage() {
     Language->Translate();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     EdtWWW->setText(QString::fromLatin1(index == 1 ? kWebAddressEnglish : kWebAddressGerman));
+    Label10->setText(WebAddressIntroduction());
 }
 
 void TFrmInfo::ChkSendToClick() {

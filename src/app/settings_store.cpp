@@ -17,6 +17,7 @@
 #include "app/frm_info.h"
 #include "app/frm_main.h"
 #include "app/splitter_position.h"
+#include "lang/message_text.h"
 #include "platform/file_error.h"
 #include "platform/message_format.h"
 #include "platform/paths.h"
@@ -196,10 +197,9 @@ bool SettingsStore::SaveSettings() {
                           boolean(Control<QRadioButton>(main_, "RadSameDir").isChecked()));
         file.writeInteger(kOptions, "Language", info_.CmbLanguage->currentIndex());
     } catch (const FileError&) {
-        const std::string text =
-            FormatMessage("nach %s kann nicht geschrieben werden", {settingsFile_})
-                .value_or(settingsFile_);
-        prompts_.show(MessageKind::Error, text, Buttons::Ok);
+        prompts_.show(MessageKind::Error,
+                      Message("nach %s kann nicht geschrieben werden", {settingsFile_}),
+                      Buttons::Ok);
         return false;
     }
     return true;

@@ -59,10 +59,15 @@ void Program::FormCreate() {
     connect(frmInfo_->EdtWWW, &QLineEdit::textChanged, frmMain_.get(), &TFrmMain::setWebAddress);
     connect(frmMain_.get(), &TFrmMain::infoRequested, this, &Program::BtnInfoClick);
     connect(frmInfo_.get(), &QDialog::finished, this, &Program::FrmInfoClosed);
+    // The help speaks the language chosen in the dialog at the moment it is asked for.
+    const auto showHelp = [this](QWidget* parent, int context) {
+        ShowHelp(parent, context, LanguageFromIndex(frmInfo_->CmbLanguage->currentIndex()),
+                 options_.programFolder);
+    };
     connect(frmMain_.get(), &TFrmMain::helpRequested, this,
-            [this](int context) { ShowHelp(frmMain_.get(), context, options_.programFolder); });
+            [this, showHelp](int context) { showHelp(frmMain_.get(), context); });
     connect(frmInfo_.get(), &TFrmInfo::helpRequested, this,
-            [this](int context) { ShowHelp(frmInfo_.get(), context, options_.programFolder); });
+            [this, showHelp](int context) { showHelp(frmInfo_.get(), context); });
     connect(frmMain_.get(), &TFrmMain::newsRequested, this, [this] {
         ShowNews(*prompts_, frmInfo_->EdtWWW->text().toStdString(), options_.programFolder);
     });
@@ -173,7 +178,7 @@ bool Program::JoinAtOnce() {
 
 bool Program::SelectCreatedTargetFolder(const QString& folder) {
     if (folder.isEmpty()) {
-        prompts_->show(MessageKind::Error, "Das Verzeichnis kann nicht erstellt werden",
+        prompts_->show(MessageKind::Error, Message("Das Verzeichnis kann nicht erstellt werden"),
                        Buttons::Ok);
         return false;
     }

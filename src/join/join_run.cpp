@@ -41,32 +41,45 @@ bool SameFolder(const std::string& a, const std::string& b) {
     return normal(a) == normal(b) || IsSameFile(a.empty() ? "." : a, b.empty() ? "." : b);
 }
 
-[[noreturn]] void RefuseTarget(const std::string& target) {
+// `firstLine` holds the target's %s.
+[[noreturn]] void RefuseTarget(const std::string& target, const char* firstLine) {
     throw JoinRefused(ComposeMessage(
-        {Key("Die Zieldatei %s gehört selbst zu den Teildateien und kann nicht überschrieben "
-             "werden."),
-         LineBreak(),
+        {Key(firstLine), LineBreak(),
          Key("Bitte geben Sie eine andere Dateiendung oder einen anderen Zielordner an.")},
         {target}));
 }
 
+constexpr const char* kTargetIsAPart =
+    "Die Zieldatei %s gehört selbst zu den Teildateien und kann nicht überschrieben werden.";
+
 // A target that is a member of the set would be deleted at the overwrite question or grow while
 // it is read; it is refused by name (any letter case) and by identity (links, other spellings).
+// The descriptor's and the batch file's names are refused whether or not those files are there:
+// deleting the set after the join would take the joined file with it.
 void RefuseTargetInsideTheSet(const std::string& target, const PartSet& set) {
-    std::vector<std::string> memberPaths;
-    for (const std::string& companion : {set.descriptorName(), set.batchName()}) {
-        memberPaths.push_back(
-            FindFileIgnoringCase(set.folder, companion).value_or(set.folder + companion));
+    struct Member {
+        std::string path;
+        const char* refusal;
+    };
+    std::vector<Member> members;
+    const std::pair<std::string, const char*> companions[] = {
+        {set.descriptorName(),
+         "Die Zieldatei %s trägt den Namen der KVL-Datei dieser Teildateien."},
+        {set.batchName(), "Die Zieldatei %s trägt den Namen der Batch-Datei dieser Teildateien."},
+    };
+    for (const auto& [name, refusal] : companions) {
+        members.push_back(
+            {FindFileIgnoringCase(set.folder, name).value_or(set.folder + name), refusal});
     }
-    for (int i = 1; i <= set.count; ++i) memberPaths.push_back(set.partPath(i));
+    for (int i = 1; i <= set.count; ++i) members.push_back({set.partPath(i), kTargetIsAPart});
 
     const bool inSourceFolder = SameFolder(FolderOf(target), set.folder);
     const bool targetExists = FileExists(target);
-    for (const std::string& member : memberPaths) {
-        if (inSourceFolder && SameNameIgnoringCase(FileNameOf(target), FileNameOf(member))) {
-            RefuseTarget(target);
+    for (const Member& member : members) {
+        if (inSourceFolder && SameNameIgnoringCase(FileNameOf(target), FileNameOf(member.path))) {
+            RefuseTarget(target, member.refusal);
         }
-        if (targetExists && IsSameFile(target, member)) RefuseTarget(target);
+        if (targetExists && IsSameFile(target, member.path)) RefuseTarget(target, kTargetIsAPart);
     }
 }
 
