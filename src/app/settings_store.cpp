@@ -19,7 +19,6 @@
 #include "app/splitter_position.h"
 #include "lang/message_text.h"
 #include "platform/file_error.h"
-#include "platform/message_format.h"
 #include "platform/paths.h"
 #include "platform/profile_file.h"
 #include "platform/prompts.h"

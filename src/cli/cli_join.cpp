@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "cli/cli_commands.h"
+#include "cli/cli_texts.h"
 #include "cli/progress_line.h"
+#include "cli/run_prompts.h"
 #include "cli/terminal_prompts.h"
 #include "join/join_run.h"
 #include "join/part_set.h"
@@ -15,6 +17,7 @@
 #include "platform/file_error.h"
 #include "platform/paths.h"
 #include "split/split_descriptor.h"
+#include "split/split_plan.h"
 #include "volumes/target_checks.h"
 
 namespace karvelin::cli {
@@ -22,9 +25,6 @@ namespace karvelin::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kJoinUsage =
-    "usage: karvelin-cli join FILE [--ext EXT] [--to FOLDER] [--delete] [--yes]\n";
 
 struct JoinOptions {
     std::string file;
@@ -36,19 +36,25 @@ struct JoinOptions {
 
 std::optional<JoinOptions> ParseJoinArguments(const std::vector<std::string>& args) {
     JoinOptions options;
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool hasValue = i + 1 < args.size();
-        if (arg == "--ext" && hasValue && !options.extension) {
-            options.extension = args[++i];
+        if (optionsEnded || (!arg.starts_with("--") && options.file.empty())) {
+            if (!options.file.empty()) return std::nullopt;
+            options.file = arg;
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--ext" && hasValue && !options.extension) {
+            // ".zip" as well as "zip": the dot is the one between name and extension.
+            const std::string& extension = args[++i];
+            options.extension = extension.starts_with('.') ? extension.substr(1) : extension;
         } else if (arg == "--to" && hasValue && !options.targetFolder) {
             options.targetFolder = args[++i];
         } else if (arg == "--delete") {
             options.deleteParts = true;
         } else if (arg == "--yes") {
             options.overwrite = true;
-        } else if (!arg.starts_with("--") && options.file.empty()) {
-            options.file = arg;
         } else {
             return std::nullopt;
         }
@@ -56,37 +62,6 @@ std::optional<JoinOptions> ParseJoinArguments(const std::vector<std::string>& ar
     if (options.file.empty()) return std::nullopt;
     return options;
 }
-
-// Makes way for every question on the progress line and, with --yes, answers Yes to the
-// overwrite question. In a join that is the only Yes/No question: the free-space question has
-// Yes/Cancel.
-class JoinPrompts : public Prompts {
-public:
-    JoinPrompts(Prompts& inner, ProgressLine& progress, bool overwrite)
-        : inner_(inner), progress_(progress), overwrite_(overwrite) {}
-
-    Answer show(MessageKind kind, const std::string& text, Buttons buttons) override {
-        if (overwrite_ && kind == MessageKind::Confirmation && buttons == Buttons::YesNo) {
-            return Answer::Yes;
-        }
-        progress_.erase();
-        return inner_.show(kind, text, buttons);
-    }
-    std::optional<std::string> chooseFolder(const std::string& preset) override {
-        progress_.erase();
-        return inner_.chooseFolder(preset);
-    }
-    bool confirmDeleteFiles(const std::string& folder,
-                            const std::vector<std::string>& keep) override {
-        progress_.erase();
-        return inner_.confirmDeleteFiles(folder, keep);
-    }
-
-private:
-    Prompts& inner_;
-    ProgressLine& progress_;
-    bool overwrite_;
-};
 
 std::string Absolute(const std::string& path) {
     return fs::absolute(path).lexically_normal().string();
@@ -101,6 +76,11 @@ void RequireFolder(const std::string& folder) {
 
 void Tell(const std::string& message) { std::cerr << TerminalText(message) << '\n'; }
 
+// The window asks for a missing extension in its field; here it comes with --ext.
+void TellExtensionMissing(const std::string& message) {
+    Tell(message + '\r' + Message("Geben Sie die Endung mit --ext an, zum Beispiel --ext zip."));
+}
+
 // The extension, count and total from the descriptor, or from counting the parts. Nothing when
 // the extension is unknown; the message asking for it has been shown.
 std::optional<JoinRequest> JoinFacts(const std::string& file, const JoinOptions& options) {
@@ -110,12 +90,13 @@ std::optional<JoinRequest> JoinFacts(const std::string& file, const JoinOptions&
         request.partCount = descriptor->count;
         request.totalSize = descriptor->size;
         if (request.extension.empty()) {
-            Tell(Message("Die Dateiendung für die Zieldatei muss angegeben werden."));
+            TellExtensionMissing(
+                Message("Die Dateiendung für die Zieldatei muss angegeben werden."));
             return std::nullopt;
         }
     } else {
         if (!options.extension || options.extension->empty()) {
-            Tell(UnreadableDescriptorMessage());
+            TellExtensionMissing(UnreadableDescriptorMessage());
             return std::nullopt;
         }
         const CountedParts counted = CountConsecutiveParts(file);
@@ -126,13 +107,22 @@ std::optional<JoinRequest> JoinFacts(const std::string& file, const JoinOptions&
     return request;
 }
 
-JoinHooks TerminalJoinHooks(Prompts& prompts, ProgressLine& progress) {
+// The next-disk prompt names the part looked for: part 1 until the first one begins, then the
+// one after the part begun last.
+std::string AwaitedPart(const JoinRequest& request, int part) {
+    return Message("Gesucht wird %s.", {FolderWithBackslash(request.sourceFolder) +
+                                        PartFileName(request.selectedName, part)});
+}
+
+JoinHooks TerminalJoinHooks(const JoinRequest& request, RunPrompts& prompts,
+                            ProgressLine& progress) {
     JoinHooks hooks;
     hooks.checkTarget = [&prompts](std::string& targetPath, std::int64_t totalSize) {
         return CheckJoinTarget(targetPath, totalSize, prompts, SystemDrives());
     };
-    hooks.progress = [&progress](int part, int partCount) {
-        progress.show("joining part", part, partCount);
+    hooks.progress = [&request, &prompts, &progress](int part, int partCount) {
+        if (part < partCount) prompts.setAwaitedPart(AwaitedPart(request, part + 1));
+        progress.show("Kitten: Teil %d von %d", part, partCount);
     };
     return hooks;
 }
@@ -143,8 +133,10 @@ int Join(const JoinOptions& options, Prompts& terminal) {
         throw FileError::FromErrno(file, fs::exists(file) ? EISDIR : ENOENT);
     }
     if (!IsJoinCandidate(FileNameOf(file))) {
-        std::cerr << "karvelin-cli: " << file
-                  << " is neither a descriptor (.KVL) nor a part (.001 to .099)\n";
+        std::cerr << "karvelin-cli: "
+                  << Message("%s ist weder eine KVL-Datei noch eine Teildatei (.001, .002, …).",
+                             {file})
+                  << '\n';
         return kUsageError;
     }
     std::optional<JoinRequest> request = JoinFacts(file, options);
@@ -158,17 +150,22 @@ int Join(const JoinOptions& options, Prompts& terminal) {
     request->deleteParts = options.deleteParts;
 
     ProgressLine progress;
-    JoinPrompts prompts(terminal, progress, options.overwrite);
-    const JoinResult result = RunJoin(*request, prompts, TerminalJoinHooks(prompts, progress));
+    RunPrompts prompts(terminal, progress, options.overwrite);
+    prompts.setAwaitedPart(AwaitedPart(*request, 1));
+    const JoinResult result =
+        RunJoin(*request, prompts, TerminalJoinHooks(*request, prompts, progress));
     progress.erase();
     switch (result.outcome) {
         case JoinOutcome::Joined:
             std::cout << TerminalText(result.message) << '\n';
             return kCompleted;
         case JoinOutcome::Cancelled:
-            std::cerr << "karvelin-cli: join stopped, " << result.missingPart << " is missing; "
-                      << result.targetPath << " holds the " << result.bytesWritten
-                      << " bytes joined so far\n";
+            std::cerr << "karvelin-cli: "
+                      << Message(
+                             "Das Kitten wurde beendet: %s fehlt. %s enthält die bis dahin "
+                             "zusammengesetzten %d Bytes.",
+                             {result.missingPart, result.targetPath, result.bytesWritten})
+                      << '\n';
             return kStopped;
         case JoinOutcome::NotOverwritten:
             std::cerr << TerminalText(result.message) << '\n';
@@ -184,13 +181,21 @@ int Join(const JoinOptions& options, Prompts& terminal) {
 int RunJoinCommand(const std::vector<std::string>& args, Prompts& prompts) {
     const std::optional<JoinOptions> options = ParseJoinArguments(args);
     if (!options) {
-        std::cerr << kJoinUsage;
+        std::cerr << UsageText("join");
         return kUsageError;
     }
     try {
         return Join(*options, prompts);
     } catch (const JoinRefused& refused) {
-        Tell(refused.what());
+        std::string text = refused.what();
+        if (refused.reason() == JoinRefused::Reason::Extension) {
+            text += '\r' + Message("Geben Sie die Endung mit --ext an, zum Beispiel --ext zip.");
+        } else if (refused.reason() == JoinRefused::Reason::Target) {
+            text += '\r' + Message(
+                               "Mit --ext geben Sie eine andere Endung an, mit --to einen "
+                               "anderen Zielordner.");
+        }
+        Tell(text);
         return kStopped;
     } catch (const DescriptorError& unusable) {
         Tell(unusable.what());

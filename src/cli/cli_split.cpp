@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "cli/cli_commands.h"
+#include "cli/cli_texts.h"
 #include "cli/progress_line.h"
+#include "cli/run_prompts.h"
 #include "cli/terminal_prompts.h"
 #include "lang/message_text.h"
 #include "lang/product_links.h"
@@ -25,10 +27,6 @@ namespace karvelin::cli {
 
 namespace {
 
-constexpr const char* kSplitUsage =
-    "usage: karvelin-cli split SOURCE (--size BYTES|PRESET | --count N) [--to FOLDER] "
-    "[--no-batch]\n";
-
 struct SplitOptions {
     std::string source;
     std::optional<std::string> size;
@@ -40,10 +38,17 @@ struct SplitOptions {
 std::optional<SplitOptions> ParseSplitArguments(const std::vector<std::string>& args) {
     SplitOptions options;
     bool sourceSeen = false;
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool hasValue = i + 1 < args.size();
-        if (arg == "--size" && hasValue && !options.size) {
+        if (optionsEnded || (!arg.starts_with("--") && !sourceSeen)) {
+            if (sourceSeen) return std::nullopt;
+            options.source = arg;
+            sourceSeen = true;
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--size" && hasValue && !options.size) {
             options.size = args[++i];
         } else if (arg == "--count" && hasValue && !options.count) {
             options.count = args[++i];
@@ -51,9 +56,6 @@ std::optional<SplitOptions> ParseSplitArguments(const std::vector<std::string>& 
             options.targetFolder = args[++i];
         } else if (arg == "--no-batch") {
             options.writeBatch = false;
-        } else if (!arg.starts_with("--") && !sourceSeen) {
-            options.source = arg;
-            sourceSeen = true;
         } else {
             return std::nullopt;
         }
@@ -79,7 +81,7 @@ std::int64_t SourceSize(const std::string& path) {
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) throw FileError::FromErrno(path, errno);
     if (S_ISDIR(status.st_mode)) throw FileError::FromErrno(path, EISDIR);
-    if (!S_ISREG(status.st_mode)) throw FileError(path, "Not a regular file");
+    if (!S_ISREG(status.st_mode)) throw FileError(path, Message("Keine gewöhnliche Datei"));
     return static_cast<std::int64_t>(status.st_size);
 }
 
@@ -106,15 +108,16 @@ std::optional<std::string> PartSizeText(const SplitOptions& options, std::int64_
     return std::to_string(PartSizeForCount(sourceSize, *count));
 }
 
-SplitHooks TerminalHooks(Prompts& prompts, ProgressLine& progress) {
+SplitHooks TerminalHooks(RunPrompts& prompts, ProgressLine& progress) {
     SplitHooks hooks;
     hooks.checkTarget = [&prompts, &progress](std::string& targetPath, std::int64_t partSize,
                                               const std::vector<std::string>& keep) {
         progress.erase();
+        prompts.setAwaitedPart(Message("Als Nächstes wird %s geschrieben.", {targetPath}));
         return CheckSplitTarget(targetPath, partSize, keep, prompts, SystemDrives());
     };
     hooks.progress = [&progress](int part, int partCount) {
-        progress.show("part", part, partCount);
+        progress.show("Teil %d von %d", part, partCount);
     };
     return hooks;
 }
@@ -141,14 +144,18 @@ int Split(const SplitOptions& options, Prompts& prompts) {
     request.partSize = std::get<SplitPlan>(plan).partSize;
     request.targetPath = folder + FileNameOf(request.sourcePath);
     request.writeBatch = options.writeBatch;
-    request.webAddress = kWebAddressGerman;
+    request.webAddress =
+        CliLanguage() == Language::English ? kWebAddressEnglish : kWebAddressGerman;
 
     ProgressLine progress;
-    const SplitResult result = RunSplit(request, TerminalHooks(prompts, progress));
+    RunPrompts runPrompts(prompts, progress);
+    const SplitResult result = RunSplit(request, TerminalHooks(runPrompts, progress));
     progress.erase();
     if (!result.completed) {
-        std::cerr << "karvelin-cli: split stopped after " << result.partsWritten << " of "
-                  << result.partCount << " parts\n";
+        std::cerr << "karvelin-cli: "
+                  << Message("Das Splitten wurde nach %d von %d Teilen beendet.",
+                             {result.partsWritten, result.partCount})
+                  << '\n';
         return kStopped;
     }
     std::cout << TerminalText(SplitClosingMessage(request, result)) << '\n';
@@ -160,7 +167,7 @@ int Split(const SplitOptions& options, Prompts& prompts) {
 int RunSplitCommand(const std::vector<std::string>& args, Prompts& prompts) {
     const std::optional<SplitOptions> options = ParseSplitArguments(args);
     if (!options) {
-        std::cerr << kSplitUsage;
+        std::cerr << UsageText("split");
         return kUsageError;
     }
     try {

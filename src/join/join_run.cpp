@@ -43,10 +43,12 @@ bool SameFolder(const std::string& a, const std::string& b) {
 
 // `firstLine` holds the target's %s.
 [[noreturn]] void RefuseTarget(const std::string& target, const char* firstLine) {
-    throw JoinRefused(ComposeMessage(
-        {Key(firstLine), LineBreak(),
-         Key("Bitte geben Sie eine andere Dateiendung oder einen anderen Zielordner an.")},
-        {target}));
+    throw JoinRefused(
+        ComposeMessage(
+            {Key(firstLine), LineBreak(),
+             Key("Bitte geben Sie eine andere Dateiendung oder einen anderen Zielordner an.")},
+            {target}),
+        JoinRefused::Reason::Target);
 }
 
 constexpr const char* kTargetIsAPart =
@@ -168,17 +170,20 @@ std::string ClosingMessage(const JoinResult& result, std::int64_t expectedSize) 
 
 JoinResult RunJoin(const JoinRequest& request, Prompts& prompts, const JoinHooks& hooks) {
     if (request.extension.empty()) {
-        throw JoinRefused(Message("Die Dateiendung für die Zieldatei muss angegeben werden."));
+        throw JoinRefused(Message("Die Dateiendung für die Zieldatei muss angegeben werden."),
+                          JoinRefused::Reason::Extension);
     }
     // The extension may come from a descriptor: it must not lead the target out of its folder.
     if (request.extension.find(PathSeparator()) != std::string::npos ||
         request.extension.find('\0') != std::string::npos) {
         throw JoinRefused(Message("Die Dateiendung %s ist als Endung der Zieldatei nicht zulässig.",
-                                  {request.extension}));
+                                  {request.extension}),
+                          JoinRefused::Reason::Extension);
     }
     if (request.partCount < 1 || request.partCount > kMaxParts) {
         throw JoinRefused(
-            Message("Die Anzahl der Teildateien muss zwischen 1 und %d liegen.", {kMaxParts}));
+            Message("Die Anzahl der Teildateien muss zwischen 1 und %d liegen.", {kMaxParts}),
+            JoinRefused::Reason::PartCount);
     }
     const PartSet set{FolderWithBackslash(request.sourceFolder),
                       PartSetBaseName(FileNameOf(request.selectedName)), request.partCount};

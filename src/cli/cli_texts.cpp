@@ -1,0 +1,118 @@
+#include "cli/cli_texts.h"
+
+namespace karvelin::cli {
+
+namespace {
+
+Language& CurrentLanguage() {
+    static Language language = Language::German;
+    return language;
+}
+
+constexpr const char* kGermanHelp =
+    R"(karvelin-cli: eine Datei in nummerierte Teile splitten und wieder zusammensetzen (kitten).
+
+  karvelin-cli split QUELLE (--size BYTES|MEDIUM | --count N) [--to ORDNER] [--no-batch]
+      Splittet QUELLE in die Teile NAME.001, NAME.002, ... in ORDNER (ohne --to: den Ordner
+      der Quelle; NAME ist der Name der Quelle ohne ihre Endung), schreibt vor dem ersten Teil
+      die KVL-Datei NAME.KVL und, außer mit --no-batch, nach dem letzten die Batch-Datei
+      NAME.bat. Höchstens 999 Teile. Meldet am Ende, in wie viele Teile geteilt wurde.
+      --size BYTES   die Größe jedes Teils außer dem letzten, in Bytes
+      --size MEDIUM  die Teilgröße eines Datenträgers, der Name in Anführungszeichen und genau
+                     so geschrieben: '3.5" HD', '3.5" DD', '5.25" HD', '5.25" DD', 'ZIP 100',
+                     '3.5" HD 1,7MB', 'CDROM 650MB', 'CDROM 700MB'
+      --count N      setzt die Teilgröße auf die Größe der Quelle geteilt durch N (abgerundet)
+                     plus ein Byte. Da jeder Teil außer dem letzten so groß ist, entstehen oft
+                     weniger als N Teile: 10 Bytes mit --count 6 ergeben 5 Teile zu 2 Bytes.
+
+  karvelin-cli join DATEI [--ext ENDUNG] [--to ORDNER] [--delete] [--yes]
+      Setzt die Teile, zu denen DATEI gehört (die KVL-Datei oder ein beliebiger Teil), zur
+      ursprünglichen Datei zusammen, im Ordner von DATEI oder in ORDNER. Ohne lesbare
+      KVL-Datei werden die Teile ab 001 gezählt, und --ext gibt die Endung der Zieldatei an.
+      --ext ENDUNG   die Endung der Zieldatei, mit oder ohne Punkt (zip oder .zip); hat
+                     Vorrang vor der Endung aus der KVL-Datei
+      --delete       löscht nach dem vollständigen Zusammensetzen die Teile, die KVL-Datei und
+                     die Batch-Datei
+      --yes          ersetzt eine vorhandene Zieldatei ohne Rückfrage
+
+  karvelin-cli --help
+      Zeigt diesen Text.
+
+  --lang de|en   Sprache der Ausgaben. Ohne --lang gilt die Sprache aus den Einstellungen von
+                 Karvelin, sonst Deutsch, wenn LC_ALL, LC_MESSAGES oder LANG mit "de" beginnt,
+                 sonst Englisch. Darf vor oder nach dem Befehl stehen.
+  --             beendet die Optionen: Alles danach ist ein Dateiname, auch "-x" oder "--size".
+
+Fragen (nächster Datenträger, anderer Zielordner, Dateien eines vollen Datenträgers löschen,
+Datei ersetzen) werden im Terminal gestellt; kommt die Eingabe nicht von einem Terminal, gilt
+die Antwort, die aufhört (Abbrechen oder Nein). Der Fortschritt erscheint auf der
+Standardfehlerausgabe, solange sie ein Terminal ist.
+
+Rückgabewerte: 0 fertig, 1 vom Benutzer beendet oder Plan abgelehnt, 2 falscher Aufruf,
+3 Dateifehler.
+)";
+
+constexpr const char* kEnglishHelp =
+    R"(karvelin-cli: cut a file into numbered parts and join them again.
+
+  karvelin-cli split SOURCE (--size BYTES|PRESET | --count N) [--to FOLDER] [--no-batch]
+      Splits SOURCE into the parts NAME.001, NAME.002, ... in FOLDER (default: the source's
+      folder; NAME is SOURCE's name without its extension), writes the descriptor NAME.KVL
+      before the first part and, unless --no-batch, the rejoin batch file NAME.bat after the
+      last. At most 999 parts. Prints the closing message when done.
+      --size BYTES   the size of every part but the last, in bytes
+      --size PRESET  a medium's part size, the name quoted and spelt exactly: '3.5" HD',
+                     '3.5" DD', '5.25" HD', '5.25" DD', 'ZIP 100', '3.5" HD 1,7MB',
+                     'CDROM 650MB', 'CDROM 700MB'
+      --count N      sets the part size to the source size divided by N (rounded down) plus
+                     one byte. As every part but the last has that size, there are often fewer
+                     than N parts: 10 bytes with --count 6 give 5 parts of 2 bytes.
+
+  karvelin-cli join FILE [--ext EXT] [--to FOLDER] [--delete] [--yes]
+      Joins the parts named by FILE (the descriptor or any part) into the rebuilt file, in
+      FILE's folder or FOLDER. Without a readable descriptor the parts are counted from 001
+      and --ext gives the rebuilt file's extension.
+      --ext EXT      the rebuilt file's extension, with or without its dot (zip or .zip);
+                     it takes precedence over the descriptor's
+      --delete       deletes the parts, the descriptor and the batch file after a full join
+      --yes          replaces an existing rebuilt file without asking
+
+  karvelin-cli --help
+      Shows this text.
+
+  --lang de|en   the language of the output. Without --lang it is the language of Karvelin's
+                 settings, else German when LC_ALL, LC_MESSAGES or LANG starts with "de", else
+                 English. It may stand before or after the command.
+  --             ends the options: everything after it is a file name, "-x" or "--size" too.
+
+Questions (next disk, another target folder, deleting a full disk's files, replacing a file)
+are asked on the terminal; when standard input is not a terminal they get the answer that
+stops (Cancel or No). Progress goes to standard error while it is a terminal.
+
+Exit codes: 0 done, 1 stopped by the user or plan refused, 2 usage error, 3 file error.
+)";
+
+}  // namespace
+
+void SetCliLanguage(Language language) { CurrentLanguage() = language; }
+
+Language CliLanguage() { return CurrentLanguage(); }
+
+std::string HelpText() { return CliLanguage() == Language::English ? kEnglishHelp : kGermanHelp; }
+
+std::string UsageText(const std::string& command) {
+    const bool english = CliLanguage() == Language::English;
+    std::string usage = english ? "usage: karvelin-cli " : "Aufruf: karvelin-cli ";
+    if (command == "split") {
+        usage += english ? "split SOURCE (--size BYTES|PRESET | --count N) [--to FOLDER] "
+                           "[--no-batch]"
+                         : "split QUELLE (--size BYTES|MEDIUM | --count N) [--to ORDNER] "
+                           "[--no-batch]";
+    } else {
+        usage += english ? "join FILE [--ext EXT] [--to FOLDER] [--delete] [--yes]"
+                         : "join DATEI [--ext ENDUNG] [--to ORDNER] [--delete] [--yes]";
+    }
+    return usage + '\n';
+}
+
+}  // namespace karvelin::cli
