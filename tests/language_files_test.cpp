@@ -52,6 +52,25 @@ const std::vector<std::string> kMessageKeys = {
     "'%s' ist kein gültiger Integerwert",
     "Die Zieldatei %s trägt den Namen der Batch-Datei dieser Teildateien.",
     "Die Zieldatei %s trägt den Namen der KVL-Datei dieser Teildateien.",
+    // karvelin-cli
+    "j/N",
+    "Weiter?",
+    "(kein Terminal für die Antwort)",
+    "Zielordner auswählen, leer zum Abbrechen:",
+    "Zielordner auswählen (bisher %s), leer zum Abbrechen:",
+    "bleibt erhalten",
+    "enthält Dateien, die erhalten bleiben",
+    "Löschen?",
+    "Als Nächstes wird %s geschrieben.",
+    "Gesucht wird %s.",
+    "Teil %d von %d",
+    "Kitten: Teil %d von %d",
+    "Das Splitten wurde nach %d von %d Teilen beendet.",
+    "Das Kitten wurde beendet: %s fehlt. %s enthält die bis dahin zusammengesetzten %d Bytes.",
+    "%s ist weder eine KVL-Datei noch eine Teildatei (.001, .002, …).",
+    "Keine gewöhnliche Datei",
+    "Geben Sie die Endung mit --ext an, zum Beispiel --ext zip.",
+    "Mit --ext geben Sie eine andere Endung an, mit --to einen anderen Zielordner.",
 };
 
 std::vector<std::string> Placeholders(const std::string& text) {
