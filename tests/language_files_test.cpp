@@ -52,6 +52,7 @@ const std::vector<std::string> kMessageKeys = {
     "'%s' ist kein gültiger Integerwert",
     "Die Zieldatei %s trägt den Namen der Batch-Datei dieser Teildateien.",
     "Die Zieldatei %s trägt den Namen der KVL-Datei dieser Teildateien.",
+    "Neuer Ordner",
     // karvelin-cli
     "j/N",
     "Weiter?",

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "lang/message_text.h"
+
 namespace karvelin {
 
 namespace {
@@ -25,7 +27,7 @@ QString ExistingFolder(const QString& path) {
 }
 
 QString UniqueFolderName(const QString& parent) {
-    const QString base = QStringLiteral("Neuer Ordner");
+    const QString base = QString::fromStdString(Message("Neuer Ordner"));
     QString name = base;
     for (int n = 2; QFileInfo::exists(QDir(parent).filePath(name)); ++n) {
         name = QStringLiteral("%1 (%2)").arg(base).arg(n);

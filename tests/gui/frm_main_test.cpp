@@ -13,6 +13,7 @@
 
 #include "app/help.h"
 #include "frm_main_fixture.h"
+#include "lang/message_text.h"
 
 namespace karvelin::test {
 namespace {
@@ -129,6 +130,14 @@ TEST_F(FrmMainTest, NewFolderIsMadeUniqueAndOpenedForRenaming) {
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->text(), "Neuer Ordner (2)");
+}
+
+TEST_F(FrmMainTest, NewFolderIsNamedInTheLanguageChosen) {
+    SetMessageLanguageFile(KARVELIN_SOURCE_DIR "/src/lang/english.lng");
+    control<QRadioButton>("RadOtherDir")->click();
+    QTest::mouseClick(control<QToolButton>("BtnNewFolder"), Qt::LeftButton);
+    SetMessageLanguageFile("");
+    EXPECT_TRUE(fs::is_directory(target.file("New folder")));
 }
 
 TEST_F(FrmMainTest, DisplayOptionsSwitchHintsTitlesAndGridLines) {
