@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <map>
 
+#include "join/join_facts.h"
 #include "join/join_run.h"
-#include "join/part_set.h"
 #include "platform/drives.h"
 #include "platform/file_error.h"
 #include "split/split_run.h"
@@ -125,7 +125,7 @@ TEST_F(FaultJoinTest, ReadOnlyDriveIsAClearErrorAndDeletesNoPart) {
 
 TEST_F(FaultJoinTest, PartDeletedAfterTheCountAsksForItAndCancellingDeletesNothing) {
     TempFolder target;
-    ASSERT_EQ(CountConsecutiveParts(parts.file("data.002")).count, 3);
+    ASSERT_EQ(ReadJoinFacts(parts.path(), "data.002").count, 3);
     std::filesystem::remove(parts.file("data.002"));
     partsBefore.erase("data.002");
     prompts.answer(Answer::Ok).answer(Answer::Cancel);
@@ -137,7 +137,7 @@ TEST_F(FaultJoinTest, PartDeletedAfterTheCountAsksForItAndCancellingDeletesNothi
     ASSERT_EQ(prompts.shown.size(), 2u);
     EXPECT_THAT(prompts.shown[1].text,
                 ::testing::HasSubstr("Bitte legen Sie den nächsten Datenträger ein."));
-    EXPECT_TRUE(ReadFile(target.file("data.zip")) == source.substr(0, 2 * kMiB));
+    EXPECT_TRUE(FileNames(target.path()).empty());
     expectPartsUntouched();
 }
 

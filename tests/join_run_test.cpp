@@ -81,7 +81,6 @@ TEST_F(JoinRunTest, JoinsEveryPartInOrderWhicheverMemberIsSelected) {
         EXPECT_EQ(result.outcome, JoinOutcome::Joined) << selected;
         EXPECT_EQ(ReadFile(target.file("data.zip")), partsUpTo(kParts)) << selected;
         EXPECT_EQ(result.bytesWritten, kParts * kPartSize);
-        EXPECT_FALSE(result.sizeDiffers);
         EXPECT_EQ(result.message, target.file("data.zip") + " wurde zusammengesetzt.");
         EXPECT_EQ(progressSeen, (std::vector<int>{1, 2, 3, 4, 5}));
     }
@@ -106,10 +105,10 @@ TEST_F(JoinRunTest, KeepsAnExistingTargetUnlessTheUserSaysYes) {
               "Wollen Sie die bestehende Datei " + target.file("data.zip") + " überschreiben?");
     EXPECT_EQ(prompts.shown[0].buttons, Buttons::YesNo);
 
-    // Yes deletes the old file before the free-space test, so its space counts as free.
+    // Yes keeps the old file until the new one replaces it in one rename.
     prompts.answer(Answer::Yes);
     hooks.checkTarget = [&](std::string& path, std::int64_t) {
-        EXPECT_FALSE(fs::exists(path));
+        EXPECT_EQ(ReadFile(path), "old");
         return checked = true;
     };
     EXPECT_EQ(join().outcome, JoinOutcome::Joined);
@@ -198,7 +197,7 @@ TEST_F(JoinRunTest, CancelAtAMissingPartKeepsExactlyThePartsBefore) {
     const JoinResult result = join();
     EXPECT_EQ(result.outcome, JoinOutcome::Cancelled);
     EXPECT_EQ(result.missingPart, part(3));
-    EXPECT_EQ(ReadFile(target.file("data.zip")), partsUpTo(2));
+    EXPECT_TRUE(FileNames(target.path()).empty()) << "the parts joined so far went with the stop";
     EXPECT_EQ(prompts.texts(), std::vector<std::string>{kNextDisk});
     EXPECT_TRUE(result.message.empty());
     fs::rename(source.file("away"), part(3));
@@ -265,19 +264,24 @@ TEST_F(JoinRunTest, ATargetMovedIntoTheSetIsRefusedToo) {
     expectSetUntouched();
 }
 
-TEST_F(JoinRunTest, APartThatIsThereButCannotBeReadIsAFileErrorNotAMissingDisk) {
+TEST_F(JoinRunTest, APartThatIsThereButNoFileIsAFileErrorByNameNotAMissingDisk) {
     const std::vector<std::pair<std::string, std::function<void()>>> cases{
         {"a folder", [&] { fs::create_directory(part(2)); }},
         {"a loop of links", [&] { fs::create_symlink(part(2), part(2)); }},
-        {"a pipe", [&] { ASSERT_EQ(mkfifo(part(2).c_str(), 0600), 0); }}};
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(part(2).c_str(), 0600), 0); }},
+        {"a device", [&] { fs::create_symlink("/dev/null", part(2)); }}};
     for (const auto& [what, make] : cases) {
         fs::remove(part(2));
         make();
-        EXPECT_THROW(join(), FileError) << what;
+        try {
+            join();
+            ADD_FAILURE() << what << " was joined";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.path(), part(2)) << what;
+        }
         EXPECT_TRUE(prompts.shown.empty()) << what;
-        EXPECT_EQ(ReadFile(target.file("data.zip")), partsUpTo(1)) << what;
+        EXPECT_TRUE(FileNames(target.path()).empty()) << what;
         fs::remove(part(2));
-        fs::remove(target.file("data.zip"));
     }
 }
 
@@ -289,23 +293,14 @@ TEST_F(JoinRunTest, AnUnreadablePartIsAFileError) {
     fs::permissions(part(2), fs::perms::owner_read | fs::perms::owner_write);
 }
 
-TEST_F(JoinRunTest, ASizeOtherThanTheRecordedTotalIsReportedWithTheJoin) {
-    request.totalSize = kParts * kPartSize + 10;
-    const JoinResult result = join();
-    EXPECT_EQ(result.outcome, JoinOutcome::Joined);
-    EXPECT_TRUE(result.sizeDiffers);
-    EXPECT_EQ(result.message, target.file("data.zip") +
-                                  " wurde zusammengesetzt.\rDie Größe der zusammengesetzten Datei "
-                                  "(5000 Bytes) weicht von der erwarteten Größe (5010 Bytes) ab.");
-}
-
 TEST_F(JoinRunTest, RefusesAnUnusableRequestBeforeAnythingIsTouched) {
     struct Case {
         std::string extension;
         int partCount;
     };
-    for (const Case& c : {Case{"", kParts}, Case{"zip", 0}, Case{"zip", 1000},
-                          Case{"zip/../../x", kParts}, Case{std::string("zip\0x", 5), kParts}}) {
+    for (const Case& c :
+         {Case{"", kParts}, Case{"zip", 0}, Case{"zip", 1000}, Case{"zip/../../x", kParts},
+          Case{std::string("zip\0x", 5), kParts}, Case{"zip\nx", kParts}, Case{"zip\r", kParts}}) {
         request.extension = c.extension;
         request.partCount = c.partCount;
         EXPECT_THROW(join(), JoinRefused) << c.extension << " " << c.partCount;
