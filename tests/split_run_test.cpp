@@ -384,15 +384,20 @@ TEST(RunSplit, NamesABatchFileCannotHoldLeaveANoteInsteadOfABatchFile) {
 }
 
 TEST(RunSplit, AnExtensionTheDescriptorCannotHoldIsLeftForTheJoinToAsk) {
-    TempFolder folder;
-    WriteFile(folder.file("x.日本"), "abc");
-    const SplitResult result = RunSplit(Request(folder.file("x.日本"), 5, folder.path()), {});
+    // Windows-1252 cannot write the first; the others would give the joined file a name with a
+    // line break or a control character.
+    for (const std::string name : {"x.日本", "x.a\nb", "x.a\tb"}) {
+        TempFolder folder;
+        WriteFile(folder.file(name), "abc");
+        const SplitResult result = RunSplit(Request(folder.file(name), 5, folder.path()), {});
 
-    EXPECT_TRUE(result.completed);
-    EXPECT_EQ(ReadFile(folder.file("x.KVL")), "\r\n1\r\n3\r\n");
-    EXPECT_NE(result.descriptorNote, "");
-    EXPECT_FALSE(result.batchWritten);  // Windows-1252 cannot write the name either
-    EXPECT_NE(result.batchNote, "");
+        EXPECT_TRUE(result.completed) << name;
+        EXPECT_EQ(ReadFile(folder.file("x.KVL")), "\r\n1\r\n3\r\n") << name;
+        EXPECT_EQ(FileNames(folder.path()), (std::set<std::string>{name, "x.001", "x.KVL"}));
+        EXPECT_NE(result.descriptorNote, "");
+        EXPECT_FALSE(result.batchWritten);  // the batch file cannot name the source either
+        EXPECT_NE(result.batchNote, "");
+    }
 }
 
 TEST(RunSplit, RefusesAPlanThatDoesNotHold) {
