@@ -99,7 +99,7 @@ std::optional<std::string> QtPrompts::chooseFolder(const std::string& preset) {
 
 bool QtPrompts::confirmDeleteFiles(const std::string& folder,
                                    const std::vector<std::string>& keep) {
-    TFrmDeleteFiles dialog(*this, SettingsDialogLanguageIndex(), parent_);
+    TFrmDeleteFiles dialog(*this, languageIndex_, parent_);
     dialog.setFolder(folder, keep);
     return dialog.exec() == QDialog::Accepted;
 }
