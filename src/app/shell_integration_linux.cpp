@@ -195,13 +195,16 @@ void Register(const Places& places, const std::string& program) {
     }
 }
 
-void Unregister(const Places& places) {
+// Whether there was anything to take away.
+bool Unregister(const Places& places) {
+    bool removed = false;
     for (const QString& path :
          {places.mimePackage(), places.icon(), places.desktopEntry(), places.thunarSendTo(),
           places.dolphinServiceMenu(), places.nautilusScript()}) {
-        QFile::remove(path);
+        if (QFile::remove(path)) removed = true;
     }
     RemoveDefaultApplication(places);
+    return removed;
 }
 
 }  // namespace
@@ -216,8 +219,8 @@ void UpdateShellIntegration(bool enabled, const std::string& programPath) {
     if (places.dataHome.isEmpty() || places.configHome.isEmpty()) return;
     if (enabled) {
         Register(places, programPath);
-    } else {
-        Unregister(places);
+    } else if (!Unregister(places)) {
+        return;  // nothing was registered: the desktop's databases stay as they are
     }
     RefreshDatabases(places);
 }

@@ -288,6 +288,16 @@ TEST_F(ShellIntegrationTest, OkLeavesTheInstalledMenuEntryAndIconAlone) {
         EXPECT_EQ(QFileInfo::exists(at("data/applications/karvelin-kvl.desktop")), checked);
     }
     EXPECT_TRUE(prompts.shown.empty());
+
+    // With nothing registered, OK with the box off writes nothing at all.
+    const auto before = files();
+    program.BtnInfoClick();
+    QTest::mouseClick(program.FrmInfo().BtnOK, Qt::LeftButton);
+    auto after = files();
+    after.erase("program/karvelin.INI");
+    auto expected = before;
+    expected.erase("program/karvelin.INI");
+    EXPECT_EQ(after, expected);
 }
 
 TEST_F(ShellIntegrationTest, AFailingStepEndsTheRegistrationSilently) {
