@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "join/join_facts.h"
 #include "platform/file.h"
 #include "settings/settings.h"
 
@@ -152,6 +153,8 @@ private:
     bool skipNextRelease_ = false;
     // The selection the controls were last filled for.
     QString evaluatedPath_;
+    // The join facts of that selection; the Join command runs on them.
+    JoinFacts joinFacts_;
 
     QWidget* PnlTop = nullptr;
     QToolButton* BtnSplit = nullptr;
