@@ -87,6 +87,9 @@ TEST_F(CliLanguageTest, TheWindowsChoiceGoesBeforeTheLocaleAndLangBeforeBoth) {
     // The window shows German for an index it does not know, and so does the CLI.
     ChooseInTheWindow("7");
     EXPECT_TRUE(SpeaksGerman(Run({"LANG=C.UTF-8"}, kSplit)));
+    // A settings file without the key: the window's default, German.
+    WriteFile(program.file("karvelin.INI"), "[Options]\r\nBatch=0\r\n");
+    EXPECT_TRUE(SpeaksGerman(Run({"LANG=C.UTF-8"}, kSplit)));
 
     std::vector<std::string> english{"--lang", "en"};
     english.insert(english.end(), kSplit.begin(), kSplit.end());
@@ -121,10 +124,11 @@ TEST_F(CliLanguageTest, EnglishCoversTheProgramsOwnTextsToo) {
     const ProgramRun join = Run({"LANG=C"}, {"join", "data.KVL", "--to", program.path()});
     EXPECT_EQ(join.exitCode, 1);
     EXPECT_EQ(join.err, "Please insert the next disk.\nWaiting for " + work.file("data.002") +
-                            ".\nContinue? [y/N] (no terminal to answer on)\nkarvelin-cli: The join "
-                            "stopped: " +
-                            work.file("data.002") + " is missing. " + program.file("data.bin") +
-                            " holds the 4 bytes joined so far.\n");
+                            ".\nContinue? [y/N] (no terminal to answer on)\nkarvelin-cli: The "
+                            "join stopped, " +
+                            work.file("data.002") +
+                            " is missing; nothing was joined or deleted.\n");
+    EXPECT_FALSE(fs::exists(program.file("data.bin")));
 
     const ProgramRun notAPart = Run({"LANG=C"}, {"join", "data.bin"});
     EXPECT_EQ(notAPart.err, "karvelin-cli: " + work.file("data.bin") +

@@ -1,7 +1,5 @@
 #include "cli/cli_language.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 
@@ -9,29 +7,20 @@
 #include "lang/message_text.h"
 #include "platform/paths.h"
 #include "platform/profile_file.h"
+#include "settings/settings.h"
+#include "settings/settings_file.h"
 
 namespace karvelin::cli {
 
 std::string WindowSettingsFile(const std::string& programFolder) {
-    if (!programFolder.empty() && access(programFolder.c_str(), W_OK) == 0) {
-        return FolderWithBackslash(programFolder) + "karvelin.INI";
-    }
-    std::string config;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
-        config = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && home[0]) {
-        config = std::string(home) + "/.config";
-    } else {
-        config = "/tmp";
-    }
-    return FolderWithBackslash(config) + "karvelin/karvelin.INI";
+    return DefaultSettingsFile(FolderWithBackslash(programFolder) + "karvelin");
 }
 
 std::optional<Language> SettingsFileLanguage(const std::string& settingsFile) {
-    const ProfileFile file(settingsFile);
-    if (!file.readString("Options", "Language")) return std::nullopt;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(settingsFile, error)) return std::nullopt;
     // Read as the window reads it, so both speak the same language.
-    return LanguageFromIndex(file.readInteger("Options", "Language", 0));
+    return LanguageFromIndex(ReadSettings(ProfileFile(settingsFile), "").language);
 }
 
 Language ChooseCliLanguage(std::optional<Language> option, const std::string& programFolder) {

@@ -28,11 +28,15 @@ constexpr const char* kGermanHelp =
   karvelin-cli join DATEI [--ext ENDUNG] [--to ORDNER] [--delete] [--yes]
       Setzt die Teile, zu denen DATEI gehört (die KVL-Datei oder ein beliebiger Teil), zur
       ursprünglichen Datei zusammen, im Ordner von DATEI oder in ORDNER. Ohne lesbare
-      KVL-Datei werden die Teile ab 001 gezählt, und --ext gibt die Endung der Zieldatei an.
+      KVL-Datei reichen die Teile von 001 bis zum höchstnummerierten vorhandenen (mindestens
+      bis zur Nummer von DATEI), und --ext gibt die Endung der Zieldatei an; nach einem
+      fehlenden Teil wird als nächster Datenträger gefragt. Die Zieldatei erhält ihren Namen
+      erst, wenn sie vollständig und ihre Größe geprüft ist; bis dahin bleibt eine frühere
+      Datei dieses Namens, wie sie war.
       --ext ENDUNG   die Endung der Zieldatei, mit oder ohne Punkt (zip oder .zip); hat
                      Vorrang vor der Endung aus der KVL-Datei
       --delete       löscht nach dem vollständigen Zusammensetzen die Teile, die KVL-Datei und
-                     die Batch-Datei
+                     die Batch-Datei, sobald die Zieldatei auf dem Datenträger steht
       --yes          ersetzt eine vorhandene Zieldatei ohne Rückfrage
 
   karvelin-cli --help
@@ -49,7 +53,8 @@ die Antwort, die aufhört (Abbrechen oder Nein). Der Fortschritt erscheint auf d
 Standardfehlerausgabe, solange sie ein Terminal ist.
 
 Rückgabewerte: 0 fertig, 1 vom Benutzer beendet oder Plan abgelehnt, 2 falscher Aufruf,
-3 Dateifehler.
+3 Dateifehler, 4 die Teile sind beschädigt oder unvollständig (ein Teil der falschen Größe;
+nichts zusammengesetzt oder gelöscht).
 )";
 
 constexpr const char* kEnglishHelp =
@@ -70,11 +75,15 @@ constexpr const char* kEnglishHelp =
 
   karvelin-cli join FILE [--ext EXT] [--to FOLDER] [--delete] [--yes]
       Joins the parts named by FILE (the descriptor or any part) into the rebuilt file, in
-      FILE's folder or FOLDER. Without a readable descriptor the parts are counted from 001
-      and --ext gives the rebuilt file's extension.
+      FILE's folder or FOLDER. Without a readable descriptor the parts run from 001 to the
+      highest-numbered one present (at least FILE's number) and --ext gives the rebuilt file's
+      extension; a missing part is asked for as the next disk. The rebuilt file takes its name
+      only once it is complete and its size checked; until then an earlier file of that name
+      stays as it was.
       --ext EXT      the rebuilt file's extension, with or without its dot (zip or .zip);
                      it takes precedence over the descriptor's
-      --delete       deletes the parts, the descriptor and the batch file after a full join
+      --delete       deletes the parts, the descriptor and the batch file after a full join,
+                     once the rebuilt file is on the disk
       --yes          replaces an existing rebuilt file without asking
 
   karvelin-cli --help
@@ -89,7 +98,8 @@ Questions (next disk, another target folder, deleting a full disk's files, repla
 are asked on the terminal; when standard input is not a terminal they get the answer that
 stops (Cancel or No). Progress goes to standard error while it is a terminal.
 
-Exit codes: 0 done, 1 stopped by the user or plan refused, 2 usage error, 3 file error.
+Exit codes: 0 done, 1 stopped by the user or plan refused, 2 usage error, 3 file error,
+4 the set is damaged or incomplete (a part of the wrong size; nothing joined or deleted).
 )";
 
 }  // namespace
