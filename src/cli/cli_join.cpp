@@ -82,9 +82,10 @@ std::string ResolvedFile(const std::string& file) {
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) throw FileError::FromErrno(path, errno);
     if (S_ISDIR(status.st_mode)) throw FileError::FromErrno(path, EISDIR);
-    if (!S_ISREG(status.st_mode))
+    if (!S_ISREG(status.st_mode)) {
         throw FileError(path,
                         Message("Keine gewöhnliche Datei, sondern eine Pipe oder ein Gerät."));
+    }
     return path;
 }
 
