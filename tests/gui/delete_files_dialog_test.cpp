@@ -13,7 +13,6 @@
 
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
-#include "test_application.h"
 
 namespace karvelin {
 namespace {
@@ -29,7 +28,6 @@ using test::WriteFile;
 class DeleteFilesDialogTest : public ::testing::Test {
 protected:
     DeleteFilesDialogTest() : disk(temp.file("disk")) {
-        test::TestApplication();
         fs::create_directories(disk + "/sub/deeper");
         WriteFile(disk + "/movie.001", "part");
         WriteFile(disk + "/.hidden", "hidden");

@@ -21,9 +21,9 @@
 #include "lang/message_text.h"
 #include "lang/product_links.h"
 #include "split/media_presets.h"
+#include "support/message_language.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
-#include "test_application.h"
 
 namespace karvelin {
 namespace {
@@ -45,16 +45,13 @@ protected:
         info.setPrompts(prompts);
         info.setProgramFolder(QString::fromStdString(folder.path()));
     }
-    void TearDown() override {
-        info.hide();
-        SetMessageLanguageFile("");
-    }
+    void TearDown() override { info.hide(); }
 
     void CopyLanguageFile(const char* name) {
         QFile::copy(kLanguageSource + name, QString::fromStdString(folder.file(name)));
     }
 
-    test::ApplicationFirst application;
+    test::ScopedMessageLanguage messageLanguage;
     test::TempFolder folder;
     test::ScriptedPrompts prompts;
     TFrmInfo info;

@@ -17,9 +17,9 @@
 #include "lang/message_text.h"
 #include "platform/ansi_codec.h"
 #include "platform/profile_file.h"
+#include "support/message_language.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
-#include "test_application.h"
 
 namespace karvelin {
 namespace {
@@ -35,8 +35,6 @@ protected:
                         QString::fromStdString(program.file(name)));
         }
     }
-    ~SettingsStoreTest() override { SetMessageLanguageFile(""); }
-
     QString ProgramFolder() const { return QString::fromStdString(program.path()); }
     std::string SettingsFile() const { return program.file("karvelin.INI"); }
     void WriteSettings(const std::string& utf8) {
@@ -49,7 +47,7 @@ protected:
         return *main.findChild<T*>(name);
     }
 
-    test::ApplicationFirst application;
+    test::ScopedMessageLanguage messageLanguage;
     test::TempFolder program;
     test::ScriptedPrompts prompts;
     TFrmMain main;

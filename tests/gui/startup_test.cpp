@@ -17,15 +17,15 @@
 
 #include "app/frm_info.h"
 #include "app/frm_main.h"
-#include "app/settings_store.h"
 #include "app/language.h"
+#include "app/settings_store.h"
 #include "lang/message_text.h"
 #include "platform/ansi_codec.h"
 #include "platform/profile_file.h"
 #include "support/fake_drives.h"
+#include "support/message_language.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
-#include "test_application.h"
 
 namespace karvelin {
 namespace {
@@ -48,10 +48,7 @@ protected:
                         Q(program.file(name)));
         }
     }
-    ~StartupTest() override {
-        started.reset();
-        SetMessageLanguageFile("");
-    }
+    ~StartupTest() override { started.reset(); }
 
     Program& Start(QStringList arguments = {}) {
         started.reset();
@@ -84,7 +81,7 @@ protected:
         return *started->FrmMain().findChild<T*>(name);
     }
 
-    test::ApplicationFirst application;
+    test::ScopedMessageLanguage messageLanguage;
     test::TempFolder home;
     test::TempFolder program;
     test::TempFolder data;
