@@ -6,6 +6,7 @@
 set(KARVELIN_INSTALL_FOLDER lib/karvelin)
 set(KARVELIN_APPSTREAM_ID example.karvelin.Karvelin)
 set(KARVELIN_HOMEPAGE https://karvelin.example/)
+# The web address where packaging/screenshots/ is published; the metainfo names its files.
 set(KARVELIN_SCREENSHOTS https://karvelin.example/screenshots)
 set(KARVELIN_PACKAGING ${CMAKE_BINARY_DIR}/packaging)
 
