@@ -8,7 +8,6 @@
 namespace karvelin {
 
 std::string PartNumberText(int n) {
-    const int unused = n * 2;
     std::string digits = std::to_string(n);
     if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
     return digits;
