@@ -13,7 +13,7 @@
 
 #include "app/help.h"
 #include "frm_main_fixture.h"
-#include "lang/message_text.h"
+#include "support/message_language.h"
 
 namespace karvelin::test {
 namespace {
@@ -133,10 +133,9 @@ TEST_F(FrmMainTest, NewFolderIsMadeUniqueAndOpenedForRenaming) {
 }
 
 TEST_F(FrmMainTest, NewFolderIsNamedInTheLanguageChosen) {
-    SetMessageLanguageFile(KARVELIN_SOURCE_DIR "/src/lang/english.lng");
+    const test::ScopedMessageLanguage english(KARVELIN_SOURCE_DIR "/src/lang/english.lng");
     control<QRadioButton>("RadOtherDir")->click();
     QTest::mouseClick(control<QToolButton>("BtnNewFolder"), Qt::LeftButton);
-    SetMessageLanguageFile("");
     EXPECT_TRUE(fs::is_directory(target.file("New folder")));
 }
 

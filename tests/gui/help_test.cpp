@@ -12,9 +12,9 @@
 
 #include "lang/message_text.h"
 #include "platform/ansi_codec.h"
+#include "support/message_language.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
-#include "test_application.h"
 
 namespace karvelin {
 namespace {
@@ -56,10 +56,9 @@ TEST(ShowNews, TheMessageFollowsTheLanguageFile) {
         "Die Datei »%s« ist nicht vorhanden.=The file \"%s\" does not exist.\n"
         "Aktuelle Versionen finden sie unter=Current versions can be found at\n";
     WriteFile(folder.file("english.lng"), *Utf8ToAnsi(messages));
-    SetMessageLanguageFile(folder.file("english.lng"));
+    const test::ScopedMessageLanguage english(folder.file("english.lng"));
 
     const std::string text = MissingNewsMessage("https://karvelin.example/en/");
-    SetMessageLanguageFile("");
 
     EXPECT_EQ(text,
               "The file \"whatsnew.htm\" does not exist.\r"
@@ -68,7 +67,6 @@ TEST(ShowNews, TheMessageFollowsTheLanguageFile) {
 }
 
 TEST(ShowNews, OpensThePresentNewsDocumentWithTheDesktop) {
-    test::TestApplication();
     TempFolder folder;
     WriteFile(folder.file("whatsnew.htm"), "<p>news</p>");
     UrlCatcher browser;
@@ -103,7 +101,6 @@ QTextBrowser* HelpWindowShown() {
 }
 
 TEST(ShowHelp, OpensTheShippedDocumentOfTheLanguageAtEachWindowsTopic) {
-    test::TestApplication();
     struct Case {
         Language language;
         int context;
@@ -164,7 +161,6 @@ TEST(ShowHelp, EachDocumentNamesTheCaptionsOfItsLanguage) {
 }
 
 TEST(ShowHelp, AMissingDocumentIsSaidInTheHelpWindowInItsLanguage) {
-    test::TestApplication();
     TempFolder folder;
     ShowHelp(nullptr, kMainWindowHelp, Language::German, QString::fromStdString(folder.path()));
     QTextBrowser* browser = HelpWindowShown();
@@ -172,9 +168,11 @@ TEST(ShowHelp, AMissingDocumentIsSaidInTheHelpWindowInItsLanguage) {
     EXPECT_TRUE(browser->toPlainText().startsWith("Die Hilfedatei „"));
     EXPECT_TRUE(browser->toPlainText().contains("karvelin.hlp"));
 
-    SetMessageLanguageFile(KARVELIN_SOURCE_DIR "/src/lang/english.lng");
-    ShowHelp(nullptr, kMainWindowHelp, Language::English, QString::fromStdString(folder.path()));
-    SetMessageLanguageFile("");
+    {
+        const test::ScopedMessageLanguage english(KARVELIN_SOURCE_DIR "/src/lang/english.lng");
+        ShowHelp(nullptr, kMainWindowHelp, Language::English,
+                 QString::fromStdString(folder.path()));
+    }
     EXPECT_TRUE(browser->toPlainText().startsWith("The help file “"));
     EXPECT_TRUE(browser->toPlainText().contains("karvelin_en.hlp"));
     browser->close();
