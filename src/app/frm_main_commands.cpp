@@ -116,6 +116,7 @@ bool TFrmMain::BtnSplitClick() {
     };
     hooks.progress = [this](int part, int partCount) { showProgress(part, partCount); };
     hooks.pulse = paintingPulse();
+    hooks.drives = drives_;
     return runWhileBusy(std::get<SplitPlan>(plan).partCount, [&] {
         const SplitResult result = RunSplit(request, hooks);
         if (!result.completed) return;
