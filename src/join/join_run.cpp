@@ -313,8 +313,7 @@ private:
         }
 
         if (deleteOldFirst) fs::remove(result_.targetPath);
-        TemporaryFile joined =
-            TemporaryFile::CreateIn(FolderOf(result_.targetPath), result_.targetPath);
+        TemporaryFile joined = TemporaryFile::CreateFor(result_.targetPath);
         const CopyPulse pulse = [this] {
             if (hooks_.pulse) hooks_.pulse();
             stopIfAsked();
@@ -333,8 +332,8 @@ private:
             const std::string partPath =
                 members_.findPart(i).value_or(members_.folder() + members_.partName(i));
             RefuseOddPart(partPath);
-            if (i == 1) firstPartMode = PermissionBitsOf(partPath);
             const File part = File::OpenForReading(partPath);
+            if (i == 1) firstPartMode = part.permissions();
             const std::int64_t before = part.size();
             const std::int64_t copied = AppendWholeFile(part, joined.file(), pulse);
             const std::int64_t after = part.size();
