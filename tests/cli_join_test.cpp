@@ -191,6 +191,30 @@ TEST_F(CliJoinTest, BadInputGetsAClearMessageAndLosesNothing) {
          1,
          "gehört selbst zu den Teildateien",
          "-"},
+        {"descriptor is a pipe",
+         [&] {
+             fs::remove(parts.file("data.KVL"));
+             ASSERT_EQ(mkfifo(parts.file("data.KVL").c_str(), 0600), 0);
+         },
+         {"join", "data.KVL"},
+         3,
+         "Not a regular file",
+         "-"},
+        {"part is a pipe",
+         [&] {
+             fs::remove(parts.file("data.002"));
+             ASSERT_EQ(mkfifo(parts.file("data.002").c_str(), 0600), 0);
+         },
+         {"join", "data.KVL"},
+         3,
+         parts.file("data.002") + ": Keine gewöhnliche Datei",
+         "-"},
+        {"extension with a line break",
+         [] {},
+         {"join", "data.KVL", "--ext", "zip\nx"},
+         1,
+         "Die Dateiendung zip?x ist als Endung der Zieldatei nicht zulässig.",
+         "-"},
         {"no file", [] {}, {"join"}, 2, "usage:", "-"},
         {"not a part", [] {}, {"join", "data.bat"}, 2, "neither a descriptor", "-"},
     };
