@@ -19,6 +19,7 @@
 #include "support/scripted_prompts.h"
 #include "support/small_drive.h"
 #include "support/temp_folder.h"
+#include "support/write_back_failing_drive.h"
 #include "volumes/target_checks.h"
 
 namespace karvelin {
@@ -31,6 +32,7 @@ using test::ReadFile;
 using test::ScriptedPrompts;
 using test::SmallDrive;
 using test::TempFolder;
+using test::WriteBackFailingDrive;
 
 constexpr std::int64_t kMiB = 1 << 20;
 
@@ -207,6 +209,23 @@ TEST_F(FaultJoinTest, TheEarlierTargetMakesRoomOnlyWhenEveryPartIsAtHand) {
     EXPECT_TRUE(ReadFile(drive.file("data.zip")) == source);
     EXPECT_EQ(FileNames(drive.path()), std::set<std::string>{"data.zip"});
     expectPartsUntouched();
+}
+
+TEST_F(FaultJoinTest, WriteBackFailingUnderTheJoinedFileDeletesNoPart) {
+    // 4 MiB of real room under a file system that takes the 6 MiB into its page cache.
+    WriteBackFailingDrive stick(4 * kMiB);
+    KARVELIN_SKIP_UNLESS_MOUNTED(stick);
+    FakeDrives lying;
+    lying.set(stick.path(), 1LL << 40);
+
+    try {
+        RunJoin(requestInto(stick.path()), prompts, checksAgainst(lying));
+        FAIL() << "a joined file that never reached the disk was reported joined";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.path(), stick.path() + "data.zip");
+    }
+    expectPartsUntouched();
+    EXPECT_FALSE(std::filesystem::exists(stick.path() + "data.zip"));
 }
 
 }  // namespace

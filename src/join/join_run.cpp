@@ -400,6 +400,17 @@ private:
 
 }  // namespace
 
+JoinRequest JoinRequestFor(const JoinFacts& facts) {
+    JoinRequest request;
+    request.sourceFolder = facts.folder;
+    request.selectedName = facts.selectedName;
+    request.extension = facts.extension;
+    request.partCount = facts.count;
+    request.totalSize = facts.totalSize;
+    request.recordedTotal = facts.recordedTotal();
+    return request;
+}
+
 JoinResult RunJoin(const JoinRequest& request, Prompts& prompts, const JoinHooks& hooks) {
     RefuseUnusableRequest(request);
     return JoinRun(request, prompts, hooks).run();
