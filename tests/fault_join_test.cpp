@@ -16,6 +16,7 @@
 #include "platform/file_error.h"
 #include "split/split_run.h"
 #include "support/fake_drives.h"
+#include "support/fuse_drive.h"
 #include "support/scripted_prompts.h"
 #include "support/small_drive.h"
 #include "support/temp_folder.h"
@@ -226,6 +227,28 @@ TEST_F(FaultJoinTest, WriteBackFailingUnderTheJoinedFileDeletesNoPart) {
     }
     expectPartsUntouched();
     EXPECT_FALSE(std::filesystem::exists(stick.path() + "data.zip"));
+}
+
+TEST_F(FaultJoinTest, WithoutUnnamedFilesTheJoinGoesThroughAHiddenFileThatNeverStays) {
+    test::FuseDrive stick(32 * kMiB);
+    KARVELIN_SKIP_UNLESS_MOUNTED(stick);
+    JoinRequest request = requestInto(stick.path());
+    request.deleteParts = false;
+
+    // Cancelled at a missing part: nothing on the stick.
+    std::filesystem::rename(parts.file("data.003"), parts.file("away"));
+    prompts.answer(Answer::Cancel);
+    EXPECT_EQ(RunJoin(request, prompts, {}).outcome, JoinOutcome::Cancelled);
+    EXPECT_TRUE(FileNames(stick.path()).empty());
+    std::filesystem::rename(parts.file("away"), parts.file("data.003"));
+
+    // Joined over an earlier file: the new one in its place, nothing else.
+    test::WriteFile(stick.file("data.zip"), "earlier");
+    prompts.answer(Answer::Yes);
+    EXPECT_EQ(RunJoin(request, prompts, {}).outcome, JoinOutcome::Joined);
+    EXPECT_EQ(FileNames(stick.path()), std::set<std::string>{"data.zip"});
+    EXPECT_TRUE(ReadFile(stick.file("data.zip")) == source);
+    expectPartsUntouched();
 }
 
 }  // namespace

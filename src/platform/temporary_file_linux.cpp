@@ -73,7 +73,10 @@ TemporaryFile TemporaryFile::CreateFor(const std::string& finalPath) {
 }
 
 void TemporaryFile::setPermissions(unsigned mode) {
-    if (fchmod(file_.descriptor(), static_cast<mode_t>(mode) & 0777 & ~CurrentUmask()) != 0) {
+    // A file system without Unix permission bits (FAT) refuses; the file then stays as
+    // private as it was made.
+    if (fchmod(file_.descriptor(), static_cast<mode_t>(mode) & 0777 & ~CurrentUmask()) != 0 &&
+        errno != EPERM && errno != EOPNOTSUPP) {
         Fail(file_.path(), errno);
     }
 }
