@@ -11,6 +11,7 @@
 
 #include "platform/file.h"
 #include "platform/file_error.h"
+#include "platform/paths.h"
 
 namespace karvelin {
 
@@ -367,16 +368,7 @@ std::string HiddenNameBeside(const std::string& path) {
     for (unsigned char byte : random) {
         name += kLetters[byte % (sizeof kLetters - 1)];
     }
-    const std::size_t slash = path.rfind('/');
-    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + name + ".tmp";
-}
-
-std::string FolderOfPath(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
+    return FolderOf(path) + name + ".tmp";
 }
 
 void WriteAll(int descriptor, std::string_view bytes, const std::string& shownPath) {
@@ -458,7 +450,7 @@ void WriteFileReplacing(const std::string& path, std::string_view bytes,
         throw;
     }
     if (options.durable) {
-        FlushFolder(FolderOfPath(path));
+        FlushFolder(FolderOf(path));
     }
 }
 
