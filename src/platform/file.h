@@ -58,6 +58,7 @@ public:
     void startWriteBack();
 
 private:
+    friend class TemporaryFile;  // opens its descriptor in ways of its own
     File(std::string path, int descriptor);
 
     std::string path_;
@@ -73,7 +74,8 @@ using CopyPulse = std::function<void()>;
 void CopyBytes(const File& source, std::int64_t sourceOffset, File& target, std::int64_t length,
                const CopyPulse& pulse = {});
 
-// Copies the whole of `source` to the end of `target`; returns the bytes copied.
+// Copies `source`, as long as it was when the copy began, to the end of `target`. Returns the
+// bytes copied: fewer when the source shrank meanwhile, which the caller judges.
 std::int64_t AppendWholeFile(const File& source, File& target, const CopyPulse& pulse = {});
 
 // Waits until the entries of `folder` (names created, renamed or removed) are on the device.

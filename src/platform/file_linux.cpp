@@ -344,9 +344,7 @@ void CopyBytes(const File& source, std::int64_t sourceOffset, File& target, std:
 }
 
 std::int64_t AppendWholeFile(const File& source, File& target, const CopyPulse& pulse) {
-    const std::int64_t length = source.size();
-    CopyBytes(source, 0, target, length, pulse);
-    return length;
+    return RangeCopy(source, target, pulse).run(0, source.size());
 }
 
 // Modes, stamps and flushing.
