@@ -111,19 +111,6 @@ synced_karvelin_join() {
     synced synced-karvelin-join "$cli" join "$work_dir/karvelin-split/random.KVL" \
         --to "$work_dir/synced-karvelin-join"
 }
-# The parts go with --delete, so each round joins a copy of them (made before the clock starts).
-delete_karvelin_join() {
-    rm -rf "$work_dir/delete-parts-split"
-    cp -r "$work_dir/karvelin-split" "$work_dir/delete-parts-split"
-    measure delete-karvelin-join "$cli" join "$work_dir/delete-parts-split/random.KVL" \
-        --to "$work_dir/delete-karvelin-join" --delete
-}
-synced_delete_karvelin_join() {
-    rm -rf "$work_dir/delete-parts-split"
-    cp -r "$work_dir/karvelin-split" "$work_dir/delete-parts-split"
-    synced synced-delete-karvelin-join "$cli" join "$work_dir/delete-parts-split/random.KVL" \
-        --to "$work_dir/synced-delete-karvelin-join" --delete
-}
 durable_runs() {
     if ((round % 2)); then
         synced_gnu_split; synced_karvelin_split; removable_karvelin_split
@@ -132,8 +119,6 @@ durable_runs() {
         removable_karvelin_split; synced_karvelin_split; synced_gnu_split
         synced_karvelin_join; synced_cat_join
     fi
-    delete_karvelin_join
-    synced_delete_karvelin_join
 }
 
 # Warm the page cache and every program once, then rounds of pairs; the order within a pair
@@ -153,7 +138,7 @@ for round in $(seq "$rounds"); do
     small_split
     durable_runs
 done
-for joined in karvelin-join synced-karvelin-join delete-karvelin-join; do
+for joined in karvelin-join synced-karvelin-join; do
     cmp -s "$source_file" "$work_dir/$joined/random.bin" || {
         echo "karvelin-cli join did not rebuild the source ($joined)" >&2
         exit 1
@@ -184,7 +169,6 @@ join_sys_ratio=$(ratio "$(sys karvelin-join)" "$(sys cp)")
 synced_split_ratio=$(ratio "$(wall synced-karvelin-split)" "$(wall synced-gnu-split)")
 removable_split_ratio=$(ratio "$(wall removable-karvelin-split)" "$(wall synced-gnu-split)")
 synced_join_ratio=$(ratio "$(wall synced-karvelin-join)" "$(wall synced-cat-join)")
-delete_join_ratio=$(ratio "$(wall delete-karvelin-join)" "$(wall cat-join)")
 rss_difference=$(awk -v a="$(median karvelin-split 4)" -v b="$(median small-split 4)" \
     'BEGIN { d = (a - b) / 1024; printf "%.1f", (d < 0) ? -d : d }')
 largest_rss=$(awk -v a="$(rss_mib karvelin-split)" -v b="$(rss_mib small-split)" \
@@ -213,7 +197,6 @@ $(row "karvelin-cli join" karvelin-join)
 $(row "cp of the file (the limit)" cp)
 $(row "karvelin-cli split, source on tmpfs (buffered copy)" buffered-split)
 $(row "karvelin-cli split of a 1 MiB file" small-split)
-$(row "karvelin-cli join --delete" delete-karvelin-join)
 
 Time to disk: each command followed by \`sync\`, timed together.
 
@@ -224,13 +207,11 @@ $(row "karvelin-cli split --no-batch; sync" synced-karvelin-split)
 $(row "karvelin split as onto a removable drive (write-back as it goes, parts flushed); sync" removable-karvelin-split)
 $(row "cat of the parts into one file; sync" synced-cat-join)
 $(row "karvelin-cli join; sync" synced-karvelin-join)
-$(row "karvelin-cli join --delete; sync" synced-delete-karvelin-join)
 
 | Goal | Measured | |
 |---|---|---|
 | split ≤ 0.7 × GNU split wall time | $split_ratio × | $(at_most "$split_ratio" 0.7) |
 | join ≤ 0.95 × cat wall time | $join_ratio × | $(at_most "$join_ratio" 0.95) |
-| join --delete against cat (no goal) | $delete_join_ratio × | |
 | split; sync against GNU split; sync (no goal) | $synced_split_ratio × | |
 | split as onto a stick; sync against GNU split; sync (no goal) | $removable_split_ratio × | |
 | join; sync against cat; sync (no goal) | $synced_join_ratio × | |

@@ -11,7 +11,6 @@
 
 #include "platform/file.h"
 #include "platform/file_error.h"
-#include "platform/paths.h"
 
 namespace karvelin {
 
@@ -366,7 +365,16 @@ std::string HiddenNameBeside(const std::string& path) {
     for (unsigned char byte : random) {
         name += kLetters[byte % (sizeof kLetters - 1)];
     }
-    return FolderOf(path) + name + ".tmp";
+    const std::size_t slash = path.rfind('/');
+    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + name + ".tmp";
+}
+
+std::string FolderOfPath(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 void WriteAll(int descriptor, std::string_view bytes, const std::string& shownPath) {
@@ -448,7 +456,7 @@ void WriteFileReplacing(const std::string& path, std::string_view bytes,
         throw;
     }
     if (options.durable) {
-        FlushFolder(FolderOf(path));
+        FlushFolder(FolderOfPath(path));
     }
 }
 

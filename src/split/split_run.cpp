@@ -38,29 +38,25 @@ void RefuseWritingOverSource(const SplitRequest& request, int partCount) {
     if (request.writeBatch) RefuseIfSource(BatchFilePath(request.targetPath), request.sourcePath);
 }
 
-// How the files of a run are made: with the source's permission bits, and on a removable drive
-// (the user takes the disk out at the next prompt) on the device before the next step.
-class TargetWriting {
-public:
-    TargetWriting(unsigned permissions, const Drives& drives)
-        : permissions_(permissions), drives_(drives) {}
+// Where the files of a run go and how: the source's permission bits, and on a removable drive
+// (the user takes the disk out at the next prompt) every file on the device before the next step.
+struct TargetWriting {
+    unsigned permissions = kNewFilePermissions;
+    const Drives& drives;
 
-    NewFileOptions at(const std::string& targetPath) const {
+    bool durableAt(const std::string& targetPath) const {
         const std::string folder = FolderOf(targetPath);
-        return {permissions_, drives_.isRemovable(folder.empty() ? "." : folder)};
+        return drives.isRemovable(folder.empty() ? "." : folder);
     }
-
-private:
-    unsigned permissions_;
-    const Drives& drives_;
 };
 
-// One part. A durable one starts its write-back as the bytes go, so the progress follows the
+// One part: with `durable`, write-back starts as the bytes go, so the progress follows the
 // device rather than the page cache, and the part and its name are on the device at the end.
 void WritePart(const File& source, std::int64_t offset, std::int64_t length,
-               const std::string& partPath, const NewFileOptions& options, const CopyPulse& pulse) {
-    File target = File::CreateReplacing(partPath, options.permissions);
-    if (!options.durable) {
+               const std::string& partPath, const TargetWriting& writing, bool durable,
+               const CopyPulse& pulse) {
+    File target = File::CreateReplacing(partPath, writing.permissions);
+    if (!durable) {
         CopyBytes(source, offset, target, length, pulse);
         target.close();
         return;
@@ -90,8 +86,8 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
 
     const File source = File::OpenForReading(request.sourcePath);
     const FileStamp sourceStamp = source.stamp();
-    const TargetWriting writing(source.permissions(),
-                                hooks.drives ? *hooks.drives : SystemDrives());
+    const TargetWriting writing{source.permissions(),
+                                hooks.drives ? *hooks.drives : SystemDrives()};
     std::vector<std::string> keep{request.sourcePath};
     std::vector<std::string> partNames;
     std::string extension = ExtensionOf(fileName);
@@ -106,12 +102,12 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
         if (hooks.checkTarget && !hooks.checkTarget(result.targetPath, request.partSize, keep)) {
             return result;
         }
-        const NewFileOptions options = writing.at(result.targetPath);
+        const bool durable = writing.durableAt(result.targetPath);
         if (result.partsWritten == 0) {
             const std::string descriptor = DescriptorPathFor(result.targetPath);
             RefuseIfSource(descriptor, request.sourcePath);
             WriteSplitDescriptor(result.targetPath, extension, result.partCount, request.sourceSize,
-                                 options);
+                                 {writing.permissions, durable});
             keep.push_back(descriptor);
         }
         const int part = result.partsWritten + 1;
@@ -121,7 +117,7 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
         RefuseIfSource(partPath, request.sourcePath);
         keep.push_back(partPath);
         const std::int64_t length = std::min(request.partSize, request.sourceSize - offset);
-        WritePart(source, offset, length, partPath, options, hooks.pulse);
+        WritePart(source, offset, length, partPath, writing, durable, hooks.pulse);
         offset += length;
         result.partsWritten = part;
         partNames.push_back(FileNameOf(partPath));
@@ -139,7 +135,7 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
     if (!result.batchNote.empty()) return result;
     RefuseIfSource(BatchFilePath(result.targetPath), request.sourcePath);
     WriteBatchFile(result.targetPath, CopyCommand(partNames, fileName), request.webAddress,
-                   writing.at(result.targetPath));
+                   {writing.permissions, writing.durableAt(result.targetPath)});
     result.batchWritten = true;
     return result;
 }
