@@ -93,7 +93,7 @@ TEST(RunSplit, ThreeMillionBytesOntoFloppies) {
               "pause\r\n"
               "copy /b  \"x.001\" + \"x.002\" + \"x.003\" \"x.ext\"\r\n");
     EXPECT_EQ(FileNames(dst.path()),
-              (std::set<std::string>{"x.001", "x.002", "x.003", "x.KVL", "x.bat"}));
+              (std::set<std::string>{"x.001", "x.002", "x.003", "x.KVL", "x.bat", "x.sha256"}));
     EXPECT_EQ(ReadFile(src.file("x.ext")), bytes);
 
     // Every check asks for the full part size; `keep` grows by what was written.
@@ -218,7 +218,8 @@ TEST(RunSplit, ATargetMovedByACheckTakesTheLaterPartsAndTheBatchFile) {
     EXPECT_TRUE(result.completed);
     EXPECT_EQ(result.targetPath, second.file("x.ext"));
     EXPECT_EQ(FileNames(first.path()), (std::set<std::string>{"x.001", "x.KVL"}));
-    EXPECT_EQ(FileNames(second.path()), (std::set<std::string>{"x.002", "x.003", "x.bat"}));
+    EXPECT_EQ(FileNames(second.path()),
+              (std::set<std::string>{"x.002", "x.003", "x.bat", "x.sha256"}));
     EXPECT_TRUE(ReadFile(first.file("x.001")) + ReadFile(second.file("x.002")) +
                     ReadFile(second.file("x.003")) ==
                 bytes);

@@ -27,6 +27,14 @@ constexpr const char* kHelp = R"(karvelin-cli: cut a file into numbered parts an
       --delete       deletes the parts, the descriptor and the batch file after a full join
       --yes          replaces an existing rebuilt file without asking
 
+  karvelin-cli verify FILE
+      Checks every part of the set named by FILE (the descriptor, any part or the checksum
+      file NAME.sha256) against the checksum file that the split wrote beside the last part,
+      and against the descriptor, without writing anything. Prints one line per part: in
+      Ordnung (ok), beschädigt (damaged), fehlt (missing), nicht in der Prüfsummen-Datei (not
+      listed), and a summary. The checksum file is in sha256sum's form, so
+      `sha256sum -c NAME.sha256` in the parts' folder checks the parts as well.
+
   karvelin-cli --help
       Shows this text.
 
@@ -34,7 +42,10 @@ Questions (next disk, another target folder, deleting a full disk's files, repla
 are asked on the terminal; when standard input is not a terminal they get the answer that
 stops (Cancel or No). Progress goes to standard error while it is a terminal.
 
-Exit codes: 0 done, 1 stopped by the user or plan refused, 2 usage error, 3 file error.
+Exit codes: 0 done, 1 stopped by the user or plan refused, 2 usage error, 3 file error,
+4 the set is damaged or incomplete (nothing joined or deleted). verify: 0 every part is
+there and matches, 1 there is no checksum file to check against, 3 a file cannot be read,
+4 a part is damaged, missing or not listed.
 )";
 
 }  // namespace
@@ -46,12 +57,13 @@ int main(int argc, char** argv) {
         std::cout << kHelp;
         return kCompleted;
     }
-    if (args.empty() || (args[0] != "split" && args[0] != "join")) {
+    if (args.empty() || (args[0] != "split" && args[0] != "join" && args[0] != "verify")) {
         std::cerr << kHelp;
         return kUsageError;
     }
-    TerminalPrompts prompts;
     const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (args[0] == "verify") return RunVerifyCommand(rest);
+    TerminalPrompts prompts;
     try {
         return args[0] == "split" ? RunSplitCommand(rest, prompts) : RunJoinCommand(rest, prompts);
     } catch (const std::exception& error) {

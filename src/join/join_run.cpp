@@ -27,6 +27,7 @@ struct PartSet {
     std::string partPath(int i) const { return folder + partName(i); }
     std::string descriptorName() const { return baseName + ".KVL"; }
     std::string batchName() const { return baseName + ".BAT"; }
+    std::string checksumName() const { return baseName + ".sha256"; }
 };
 
 bool FileExists(const std::string& path) {
@@ -54,7 +55,8 @@ bool SameFolder(const std::string& a, const std::string& b) {
 // it is read; it is refused by name (any letter case) and by identity (links, other spellings).
 void RefuseTargetInsideTheSet(const std::string& target, const PartSet& set) {
     std::vector<std::string> memberPaths;
-    for (const std::string& companion : {set.descriptorName(), set.batchName()}) {
+    for (const std::string& companion :
+         {set.descriptorName(), set.batchName(), set.checksumName()}) {
         memberPaths.push_back(
             FindFileIgnoringCase(set.folder, companion).value_or(set.folder + companion));
     }
@@ -125,7 +127,8 @@ void DeleteSet(const PartSet& set) {
     std::error_code ignored;
     for (int i = 1; i <= set.count; ++i) fs::remove(set.partPath(i), ignored);
     // The batch file is written as ".bat" and looked for as ".BAT": letter case does not matter.
-    for (const std::string& companion : {set.descriptorName(), set.batchName()}) {
+    for (const std::string& companion :
+         {set.descriptorName(), set.batchName(), set.checksumName()}) {
         const auto found = FindFileIgnoringCase(set.folder, companion);
         if (found && !fs::is_directory(fs::symlink_status(*found, ignored))) {
             fs::remove(*found, ignored);

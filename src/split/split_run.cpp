@@ -1,11 +1,15 @@
 #include "split/split_run.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include "lang/message_text.h"
 #include "platform/paths.h"
 #include "split/batch_file.h"
+#include "split/checksum_file.h"
+#include "split/part_checksums.h"
 #include "split/split_descriptor.h"
 #include "split/split_plan.h"
 
@@ -36,6 +40,29 @@ void RefuseWritingOverSource(const SplitRequest& request, int partCount) {
     if (request.writeBatch) RefuseIfSource(BatchFilePath(request.targetPath), request.sourcePath);
 }
 
+// A checksum file left by an earlier split of the same name would condemn the new parts at the
+// join: it goes before the first part is written into its folder, unless it is the source.
+void RemoveEarlierChecksumFile(const std::string& targetPath, const std::string& sourcePath) {
+    const std::string path = ChecksumFilePath(targetPath);
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(path, error);
+    if (error || std::filesystem::is_directory(status) || IsSameFile(path, sourcePath)) return;
+    std::filesystem::remove(path, error);
+}
+
+// With the checksums of every part: NAME.sha256 beside the last part, unless that is the source.
+void WriteChecksums(PartChecksums& checksums, const SplitRequest& request, SplitResult& result) {
+    const std::string path = ChecksumFilePath(result.targetPath);
+    if (IsSameFile(path, request.sourcePath)) {
+        result.checksumNote =
+            Message("Es wurde keine Prüfsummen-Datei geschrieben, da %s die Quelldatei selbst ist.",
+                    {path});
+        return;
+    }
+    checksums.write(path);
+    result.checksumWritten = true;
+}
+
 }  // namespace
 
 SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
@@ -60,6 +87,9 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
         extension.clear();
     }
 
+    std::optional<PartChecksums> checksums;
+    if (request.writeChecksum) checksums.emplace();
+    std::string folderWritten;
     std::int64_t offset = 0;
     do {
         if (hooks.checkTarget && !hooks.checkTarget(result.targetPath, request.partSize, keep)) {
@@ -77,17 +107,24 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
 
         const std::string partPath = PartFileName(result.targetPath, part);
         RefuseIfSource(partPath, request.sourcePath);
+        if (FolderOf(partPath) != folderWritten) {
+            folderWritten = FolderOf(partPath);
+            RemoveEarlierChecksumFile(result.targetPath, request.sourcePath);
+        }
         File target = File::CreateReplacing(partPath);
         keep.push_back(partPath);
         const std::int64_t length = std::min(request.partSize, request.sourceSize - offset);
-        CopyBytes(source, offset, target, length, hooks.pulse);
+        CopyBytes(source, offset, target, length,
+                  checksums ? checksums->follow(partPath, hooks.pulse) : hooks.pulse);
         target.close();
+        if (checksums) checksums->partWritten(length);
         offset += length;
         result.partsWritten = part;
         partNames.push_back(FileNameOf(partPath));
     } while (offset < request.sourceSize);
 
     result.completed = true;
+    if (checksums) WriteChecksums(*checksums, request, result);
     if (!request.writeBatch) return result;
 
     // The part names hold nothing but the source name's characters, digits and a dot.
@@ -105,7 +142,7 @@ std::string SplitClosingMessage(const SplitRequest& request, const SplitResult& 
                         LineBreak(), Literal(FolderWithBackslash(FolderOf(result.targetPath))),
                         LineBreak(), Key("in %d Teile geteilt.")},
                        {std::int64_t{result.partCount}});
-    for (const std::string& note : {result.descriptorNote, result.batchNote}) {
+    for (const std::string& note : {result.descriptorNote, result.batchNote, result.checksumNote}) {
         if (!note.empty()) message += "\r" + note;
     }
     return message;
