@@ -10,10 +10,13 @@ namespace {
 constexpr const char* kHelp = R"(karvelin-cli: cut a file into numbered parts and join them again.
 
   karvelin-cli split SOURCE (--size BYTES|PRESET | --count N) [--to FOLDER] [--no-batch]
+                     [--no-checksum]
       Splits SOURCE into the parts NAME.001, NAME.002, ... in FOLDER (default: the source's
       folder; NAME is SOURCE's name without its extension), writes the descriptor NAME.KVL
       before the first part and, unless --no-batch, the rejoin batch file NAME.bat after the
-      last. At most 999 parts. Prints the closing message when done.
+      last, and unless --no-checksum the checksum file NAME.sha256 with the SHA-256 of every
+      part (beside the last part, in sha256sum's form). At most 999 parts. Prints the closing
+      message when done.
       --size BYTES   the size of every part but the last, in bytes
       --size PRESET  a medium's part size, the name quoted and spelt exactly: '3.5" HD',
                      '3.5" DD', '5.25" HD', '5.25" DD', 'ZIP 100', '3.5" HD 1,7MB',
