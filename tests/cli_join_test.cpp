@@ -23,6 +23,9 @@ using test::WriteFile;
 
 constexpr std::int64_t kPartSize = 1000;
 constexpr std::int64_t kSourceSize = 4500;  // five parts, the last one short
+const std::string kVerified = "Alle Teildateien stimmen mit der Prüfsummen-Datei überein.";
+const std::string kNotVerified =
+    "Die Teildateien wurden nicht geprüft, da keine Prüfsummen-Datei vorhanden ist.";
 
 // Runs karvelin-cli in `folder` with no terminal on stdin, so every question gets the answer
 // that stops.
@@ -76,7 +79,8 @@ TEST_F(CliJoinTest, PartsWithoutDescriptorJoinWithTheExtensionGiven) {
         RunCli(parts.path(), {"join", "data.003", "--ext", "zip", "--to", target.path()});
     EXPECT_EQ(joined.exitCode, 0) << joined.err;
     EXPECT_EQ(ReadFile(target.file("data.zip")), bytes);
-    EXPECT_EQ(joined.out, target.file("data.zip") + " wurde zusammengesetzt.\n");
+    EXPECT_EQ(joined.out,
+              target.file("data.zip") + " wurde zusammengesetzt.\n" + kNotVerified + "\n");
 }
 
 TEST_F(CliJoinTest, DeleteRemovesTheSetAndNothingElse) {
@@ -87,7 +91,8 @@ TEST_F(CliJoinTest, DeleteRemovesTheSetAndNothingElse) {
     const ProgramRun run = RunCli(parts.path(), {"join", "data.KVL", "--delete"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, parts.file("data.zip") +
-                           " wurde zusammengesetzt.\nDie Teildateien wurden gelöscht.\n");
+                           " wurde zusammengesetzt.\nDie Teildateien wurden gelöscht.\n" +
+                           kVerified + "\n");
     EXPECT_EQ(Contents(parts.path()),
               (std::map<std::string, std::string>{
                   {"data.zip", bytes}, {"data.txt", "other"}, {"notes", "other"}}));
@@ -166,13 +171,13 @@ TEST_F(CliJoinTest, BadInputGetsAClearMessageAndLosesNothing) {
          {"join", "data.KVL"},
          1,
          parts.file("data.001") + " is missing",
-         ""},
+         "-"},
         {"third part missing",
          remove("data.003"),
          {"join", "data.KVL"},
          1,
          parts.file("data.003") + " is missing",
-         bytes.substr(0, 2 * kPartSize)},
+         "-"},
         {"target folder missing",
          [] {},
          {"join", "data.KVL", "--to", "nowhere"},

@@ -41,6 +41,15 @@ const std::vector<std::string> kMessageKeys = {
     "Aktuelle Versionen finden sie unter",
     "Die Datei %s ist eine Teildatei und wird nicht automatisch gesplittet.",
     "Die Datei %s ist in der Dateiliste nicht zu finden.",
+    "Die Datei %s wurde nicht zusammengesetzt, denn die Teildateien sind beschädigt oder "
+    "unvollständig:",
+    "Es wurde keine Datei gelöscht oder ersetzt.",
+    "Die Teildatei %s ist %d Bytes groß, erwartet wurden %d Bytes.",
+    "Die Teildateien sind zusammen %d Bytes groß, die KVL-Datei nennt %d Bytes.",
+    "Die Teildatei %s hat sich während des Kittens geändert (vorher %d Bytes, jetzt %d Bytes).",
+    "Neben den Teildateien liegt %s, ohne KVL-Datei ist nicht zu erkennen, ob sie dazugehört.",
+    "%s gehört nicht zu den Teildateien und wurde nicht mitgekittet.",
+    "Keine gewöhnliche Datei, sondern eine Pipe oder ein Gerät.",
 };
 
 std::vector<std::string> Placeholders(const std::string& text) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "join/join_facts.h"
 #include "platform/file.h"
 
 class QCheckBox;
@@ -134,6 +135,8 @@ private:
     bool skipNextRelease_ = false;
     // The selection the controls were last filled for.
     QString evaluatedPath_;
+    // The join facts of that selection; the Join command runs on them.
+    JoinFacts joinFacts_;
 
     QWidget* PnlTop = nullptr;
     QToolButton* BtnSplit = nullptr;

@@ -6,6 +6,7 @@
 
 #include "cli/cli_commands.h"
 #include "cli/terminal_prompts.h"
+#include "join/join_facts.h"
 #include "join/join_verification.h"
 #include "join/part_set.h"
 #include "lang/message_text.h"
@@ -13,7 +14,6 @@
 #include "platform/paths.h"
 #include "split/checksum_file.h"
 #include "split/split_descriptor.h"
-#include "split/split_plan.h"
 
 namespace karvelin::cli {
 
@@ -33,26 +33,30 @@ std::string ResolvedPath(const std::string& file) {
     return FolderWithBackslash(folder.string()) + absolute.filename().string();
 }
 
-// The set's parts as far as they reach: the descriptor's count, else the parts counted from
-// 001, or further when the checksum file names later ones.
+// The set's parts as far as they reach: the descriptor's count, else up to the highest part
+// present or listed in the checksum file.
 struct SetExtent {
     int count = 0;
     std::optional<std::int64_t> recordedSize;
     std::string descriptorProblem;
 };
 
-SetExtent ExtentOf(const std::string& file, const ChecksumList& list, const std::string& base) {
+SetExtent ExtentOf(const PartSetMembers& members, const std::string& name,
+                   const ChecksumList& list) {
     SetExtent extent;
     try {
-        if (const std::optional<SplitDescriptor> descriptor = ReadSplitDescriptor(file)) {
-            extent.count = descriptor->count;
-            extent.recordedSize = descriptor->size;
+        const JoinFacts facts = ReadJoinFacts(members.folder(), name);
+        if (facts.recordedTotal()) {
+            extent.count = facts.count;
+            extent.recordedSize = facts.totalSize;
             return extent;
         }
+        extent.count = facts.count;
     } catch (const DescriptorError& unusable) {
         extent.descriptorProblem = unusable.what();
+        extent.count = members.highestPartPresent();
     }
-    extent.count = std::max(CountConsecutiveParts(file).count, HighestListedPart(list, base));
+    extent.count = std::max(extent.count, HighestListedPart(list, members.baseName()));
     return extent;
 }
 
@@ -62,22 +66,19 @@ int Verify(const std::string& given) {
     if (!fs::is_regular_file(file)) {
         throw FileError::FromErrno(file, fs::exists(file) ? EISDIR : ENOENT);
     }
-    const bool isChecksumFile = SameNameIgnoringCase(ExtensionOf(name), ".sha256");
-    if (!IsJoinCandidate(name) && !isChecksumFile) {
+    if (!IsJoinCandidate(name)) {
         std::cerr << "karvelin-cli: " << file
                   << " is neither a descriptor (.KVL), a part (.001 to .999) nor a checksum file "
                      "(.sha256)\n";
         return kUsageError;
     }
-    const std::string folder = FolderOf(file);
-    const std::string base = PartSetBaseName(name);
-    const std::optional<std::string> checksumPath =
-        FindFileIgnoringCase(folder, FileNameOf(ChecksumFilePath(folder + base)));
+    const PartSetMembers members(FolderOf(file), PartSetBaseName(name));
+    const std::optional<std::string> checksumPath = members.findCompanion(".sha256");
     if (!checksumPath) {
         Tell(
             Message("Zu %s gibt es keine Prüfsummen-Datei; die Teildateien können nicht "
                     "geprüft werden.",
-                    {folder + base}));
+                    {members.folder() + members.baseName()}));
         return kStopped;
     }
     const ChecksumList list = ReadChecksumFile(*checksumPath);
@@ -86,16 +87,15 @@ int Verify(const std::string& given) {
         Tell(unusable);
         return kDamaged;
     }
-    const SetExtent extent = ExtentOf(file, list, base);
+    const SetExtent extent = ExtentOf(members, name, list);
     if (!extent.descriptorProblem.empty()) Tell(extent.descriptorProblem);
 
-    JoinVerification verification(base, extent.count);
+    JoinVerification verification(members.baseName(), extent.count);
     verification.checksumFileFound(checksumPath);
     std::int64_t totalSize = 0;
     bool complete = true;
     for (int i = 1; i <= extent.count; ++i) {
-        const std::string partName = base + "." + PartNumberText(i);
-        const std::optional<std::string> part = FindFileIgnoringCase(folder, partName);
+        const std::optional<std::string> part = members.findPart(i);
         if (!part) {
             complete = false;
             continue;

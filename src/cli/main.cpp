@@ -24,10 +24,17 @@ constexpr const char* kHelp = R"(karvelin-cli: cut a file into numbered parts an
       --count N      N parts: the part size is the source size divided by N, plus one
 
   karvelin-cli join FILE [--ext EXT] [--to FOLDER] [--delete] [--yes]
-      Joins the parts named by FILE (the descriptor or any part) into the rebuilt file, in
-      FILE's folder or FOLDER. Without a readable descriptor the parts are counted from 001
-      and --ext gives the rebuilt file's extension.
-      --delete       deletes the parts, the descriptor and the batch file after a full join
+      Joins the parts named by FILE (the descriptor, the checksum file or any part) into the
+      rebuilt file, in FILE's folder or FOLDER. Without a readable descriptor the parts run
+      from 001 to the highest-numbered one present (at least FILE's number) and --ext gives
+      the rebuilt file's extension; a missing part is asked for as the next disk. Every part is
+      hashed while it is copied and, when the set has its checksum file NAME.sha256 (found at
+      the start or on the last disk), compared with it: a part that does not match, or has no
+      line, makes the set damaged. The rebuilt file takes its name only once it is complete and
+      checked; until then an earlier file of that name stays as it was. Without a checksum
+      file the closing message says that the parts were not verified.
+      --delete       deletes the parts, the descriptor, the batch file and the checksum file
+                     after a full join, once the rebuilt file is on the disk
       --yes          replaces an existing rebuilt file without asking
 
   karvelin-cli verify FILE
@@ -46,9 +53,9 @@ are asked on the terminal; when standard input is not a terminal they get the an
 stops (Cancel or No). Progress goes to standard error while it is a terminal.
 
 Exit codes: 0 done, 1 stopped by the user or plan refused, 2 usage error, 3 file error,
-4 the set is damaged or incomplete (nothing joined or deleted). verify: 0 every part is
-there and matches, 1 there is no checksum file to check against, 3 a file cannot be read,
-4 a part is damaged, missing or not listed.
+4 the set is damaged or incomplete (a part of the wrong size or checksum; nothing joined or
+deleted). verify: 0 every part is there and matches, 1 there is no checksum file to check
+against, 3 a file cannot be read, 4 a part is damaged, missing or not listed.
 )";
 
 }  // namespace

@@ -3,9 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
 #include <optional>
-#include <random>
 
 #include "platform/file.h"
 #include "platform/file_error.h"
@@ -14,8 +12,6 @@
 namespace karvelin {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr std::size_t kHexDigits = 64;
 
@@ -105,12 +101,6 @@ std::optional<ChecksumLine> ParseLine(std::string_view line) {
     return parsed;
 }
 
-std::string TemporaryNameBeside(const std::string& path) {
-    std::random_device random;
-    const auto tag = std::uniform_int_distribution<unsigned long long>()(random);
-    return FolderOf(path) + "." + FileNameOf(path) + "." + std::to_string(tag) + ".tmp";
-}
-
 }  // namespace
 
 std::string ChecksumFilePath(const std::string& targetPath) {
@@ -128,20 +118,9 @@ std::string ChecksumFileText(const std::vector<ChecksumLine>& lines) {
     return text;
 }
 
-void WriteChecksumFile(const std::string& path, const std::vector<ChecksumLine>& lines) {
-    const std::string temporary = TemporaryNameBeside(path);
-    try {
-        File file = File::CreateReplacing(temporary);
-        file.write(ChecksumFileText(lines));
-        file.close();
-        std::error_code error;
-        fs::rename(temporary, path, error);
-        if (error) throw FileError(path, error.message());
-    } catch (...) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        throw;
-    }
+void WriteChecksumFile(const std::string& path, const std::vector<ChecksumLine>& lines,
+                       const NewFileOptions& options) {
+    WriteFileReplacing(path, ChecksumFileText(lines), options);
 }
 
 ChecksumList ParseChecksumText(std::string_view text) {

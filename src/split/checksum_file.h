@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file.h"
 #include "platform/sha256.h"
 
 namespace karvelin {
@@ -32,9 +33,10 @@ std::string ChecksumFilePath(const std::string& targetPath);
 // with a backslash or a line break is escaped the way sha256sum escapes it.
 std::string ChecksumFileText(const std::vector<ChecksumLine>& lines);
 
-// Writes ChecksumFileText under a temporary name beside `path` and renames it into place, so an
+// Writes ChecksumFileText under a hidden name beside `path` and renames it into place, so an
 // earlier checksum file stays whole until the new one is. Throws FileError.
-void WriteChecksumFile(const std::string& path, const std::vector<ChecksumLine>& lines);
+void WriteChecksumFile(const std::string& path, const std::vector<ChecksumLine>& lines,
+                       const NewFileOptions& options = {});
 
 // Parses a checksum file's bytes: "HEX  NAME", "HEX *NAME", the tagged "SHA256 (NAME) = HEX", in
 // upper- or lower-case hex, with LF or CR LF, sha256sum's escaped names included.

@@ -23,9 +23,9 @@ void PartChecksums::settle() {
     }
 }
 
-void PartChecksums::write(const std::string& path) {
+void PartChecksums::write(const std::string& path, const NewFileOptions& options) {
     settle();
-    WriteChecksumFile(path, lines_);
+    WriteChecksumFile(path, lines_, options);
 }
 
 }  // namespace karvelin

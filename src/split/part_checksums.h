@@ -24,7 +24,7 @@ public:
     // Throws FileError when a part could not be read back.
     void settle();
     // Waits for every hash, then writes the checksum file at `path`. Throws FileError.
-    void write(const std::string& path);
+    void write(const std::string& path, const NewFileOptions& options);
 
 private:
     struct Pending {
