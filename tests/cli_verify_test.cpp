@@ -80,6 +80,19 @@ TEST_F(CliVerify, AFlippedByteNamesItsPartAndWritesNothing) {
               std::string::npos)
         << run.out;
     EXPECT_EQ(FileNames(folder.path()), before);
+
+    // The join says the same, joins nothing and deletes nothing, --delete or not.
+    TempFolder target;
+    const ProgramRun join =
+        RunCli({"join", folder.file(kName + ".KVL"), "--delete", "--to", target.path()});
+    EXPECT_EQ(join.exitCode, 4);
+    EXPECT_NE(join.err.find("Die Teildatei " + part(4) +
+                            " ist beschädigt: ihre Prüfsumme stimmt nicht.\n"
+                            "Bitte kopieren Sie die genannten Teildateien noch einmal."),
+              std::string::npos)
+        << join.err;
+    EXPECT_EQ(FileNames(folder.path()), before);
+    EXPECT_TRUE(FileNames(target.path()).empty());
 }
 
 TEST_F(CliVerify, APartOfTheSameSizeFromAnotherSplitIsCaught) {

@@ -7,6 +7,9 @@
 #include <fstream>
 
 #include "platform/file_error.h"
+#include "platform/paths.h"
+#include "platform/sha256.h"
+#include "split/checksum_file.h"
 #include "split/split_descriptor.h"
 #include "support/fake_drives.h"
 #include "support/temp_folder.h"
@@ -447,6 +450,45 @@ TEST(RunSplit, RecognisesItsSourceUnderAnotherName) {
     EXPECT_THROW(RunSplit(Request(src.file("data.bin"), 2, dst.path(), true), {}), SplitRefused);
     EXPECT_EQ(FileNames(dst.path()), (std::set<std::string>{"data.bat"}));
     EXPECT_EQ(ReadFile(src.file("data.bin")), "abcdef");
+}
+
+TEST(RunSplit, NeverWritesTheChecksumFileOverItsSourceAndSaysSo) {
+    // The source named like the checksum file, and reached so by another name (a hard link).
+    TempFolder src, dst;
+    WriteFile(src.file("sums.sha256"), "abcdef");
+    WriteFile(src.file("data.bin"), "ghijkl");
+    fs::create_hard_link(src.file("data.bin"), dst.file("data.sha256"));
+    for (const auto& [source, folder] : {std::pair{src.file("sums.sha256"), src.path()},
+                                         std::pair{src.file("data.bin"), dst.path()}}) {
+        const SplitRequest request = Request(source, 4, folder);
+        const SplitResult result = RunSplit(request, {});
+        EXPECT_TRUE(result.completed);
+        EXPECT_FALSE(result.checksumWritten);
+        const std::string path = ChecksumFilePath(folder + FileNameOf(source));
+        EXPECT_EQ(result.checksumNote, "Es wurde keine Prüfsummen-Datei geschrieben, da " + path +
+                                           " die Quelldatei selbst ist.");
+        EXPECT_TRUE(SplitClosingMessage(request, result).ends_with("\r" + result.checksumNote));
+        EXPECT_EQ(ReadFile(path), ReadFile(source));
+    }
+    EXPECT_EQ(ReadFile(src.file("sums.sha256")), "abcdef");
+    EXPECT_EQ(ReadFile(src.file("data.bin")), "ghijkl");
+}
+
+TEST(RunSplit, AChecksumFileOfAnEarlierSplitGoesEvenWhenNoneIsAskedFor) {
+    TempFolder src, dst;
+    WriteFile(src.file("x.bin"), "abcdef");
+    WriteFile(dst.file("x.sha256"), std::string(64, '0') + "  x.001\n");
+    SplitRequest request = Request(src.file("x.bin"), 4, dst.path(), false);
+    request.writeChecksum = false;
+    const SplitResult result = RunSplit(request, {});
+    EXPECT_FALSE(result.checksumWritten);
+    EXPECT_EQ(result.checksumNote, "");
+    EXPECT_EQ(FileNames(dst.path()), (std::set<std::string>{"x.001", "x.002", "x.KVL"}));
+
+    request.writeChecksum = true;
+    ASSERT_TRUE(RunSplit(request, {}).checksumWritten);
+    EXPECT_EQ(ReadFile(dst.file("x.sha256")),
+              HexDigest(Sha256Of("abcd")) + "  x.001\n" + HexDigest(Sha256Of("ef")) + "  x.002\n");
 }
 
 TEST(RunSplit, ChecksAgainWhenATargetCheckMovedTheTarget) {
