@@ -15,6 +15,7 @@
 #include "split/split_descriptor.h"
 #include "split/split_plan.h"
 #include "split/split_run.h"
+#include "support/message_language.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 
@@ -113,13 +114,12 @@ Outcome Settings(std::string bytes) {
 Outcome ClosingMessageWith(std::string language) {
     return [language](const TempFolder& folder) {
         WriteFile(folder.file("english.lng"), language);
-        SetMessageLanguageFile(folder.file("english.lng"));
+        const test::ScopedMessageLanguage english(folder.file("english.lng"));
         SplitResult result;
         result.partCount = 3;
         result.targetPath = folder.file("data.zip");
         const std::string message =
             SplitClosingMessage({folder.file("data.zip"), 0, 0, "", true, ""}, result);
-        SetMessageLanguageFile("");
         return Shown(message, folder);
     };
 }
