@@ -56,4 +56,20 @@ private:
     std::string path_;
 };
 
+// The file as it is at one moment: many values read with one read of the file, by the same
+// rules as ProfileFile's.
+class ProfileSnapshot {
+public:
+    explicit ProfileSnapshot(const ProfileFile& file);
+
+    std::optional<std::string> readString(const std::string& section, const std::string& key) const;
+    std::string readString(const std::string& section, const std::string& key,
+                           const std::string& fallback) const;
+    long long readInteger(const std::string& section, const std::string& key,
+                          long long fallback) const;
+
+private:
+    std::optional<std::string> content_;  // nothing when the file is missing or unreadable
+};
+
 }  // namespace karvelin
