@@ -15,22 +15,23 @@
 #include "split/split_descriptor.h"
 #include "split/split_plan.h"
 #include "split/split_run.h"
+#include "support/message_language.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 
 namespace karvelin {
 namespace {
 
-using ::testing::AllOf;
 using test::FileNames;
-using ::testing::HasSubstr;
-using ::testing::Matcher;
 using test::PatternBytes;
 using test::ReadFile;
 using test::ScriptedPrompts;
-using ::testing::StartsWith;
 using test::TempFolder;
 using test::WriteFile;
+using ::testing::AllOf;
+using ::testing::HasSubstr;
+using ::testing::Matcher;
+using ::testing::StartsWith;
 
 using namespace std::string_literals;
 
@@ -113,13 +114,12 @@ Outcome Settings(std::string bytes) {
 Outcome ClosingMessageWith(std::string language) {
     return [language](const TempFolder& folder) {
         WriteFile(folder.file("english.lng"), language);
-        SetMessageLanguageFile(folder.file("english.lng"));
+        const test::ScopedMessageLanguage english(folder.file("english.lng"));
         SplitResult result;
         result.partCount = 3;
         result.targetPath = folder.file("data.zip");
         const std::string message =
             SplitClosingMessage({folder.file("data.zip"), 0, 0, "", true, ""}, result);
-        SetMessageLanguageFile("");
         return Shown(message, folder);
     };
 }

@@ -46,6 +46,8 @@ protected:
 
 private:
     void FormShow();
+    // The width that shows every column whole.
+    int listedWidth() const;
     void fillList();
     void deleteListedEntries();
 

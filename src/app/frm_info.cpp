@@ -27,6 +27,7 @@
 #include "app/language.h"
 #include "app/named_widget.h"
 #include "app/qt_prompts.h"
+#include "app/qt_translations.h"
 #include "lang/message_text.h"
 #include "lang/product_links.h"
 #include "lang/translatable_properties.h"
@@ -333,6 +334,10 @@ void TFrmInfo::LoadLanguage(int index) {
     if (index == 1) path += QStringLiteral("english.lng");
     // A missing file keeps the language in force.
     if (QFileInfo(path).isFile()) Language->setLanguageFile(path);
+    // Qt's own texts follow the language in force, like ours.
+    const bool english =
+        QFileInfo(Language->LanguageFile()).fileName() == QLatin1String("english.lng");
+    UseQtTranslations(english ? QStringLiteral("en") : QStringLiteral("de"));
     Language->Translate();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     EdtWWW->setText(QString::fromLatin1(index == 1 ? kWebAddressEnglish : kWebAddressGerman));

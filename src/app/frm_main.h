@@ -109,18 +109,21 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void createControls();
-    QToolButton* toolButton(const char* name, const char* themeIcon,
-                            QStyle::StandardPixmap fallbackIcon, const QString& hint);
+    // A toolbar button showing the program's picture `icon`.
+    QToolButton* toolButton(const char* name, const char* icon, const QString& hint);
     QWidget* createToolbar();
     QWidget* createSourceOptions();
     QWidget* createTargetOptions();
     QSplitter* createSidePanes(const char* name, QLabel* title, QWidget* options, QWidget* tree,
                                QWidget* list, QWidget* strip);
     void wireControls();
+    void wireViewExtras();
+    void setViewPrompts();
 
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void ShowFreeSpace(QLabel* label, const QString& folder);

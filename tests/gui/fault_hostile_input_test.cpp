@@ -145,7 +145,6 @@ TEST_F(HostileWindowTest, HostileSettingsFilesFallBackToUsableValues) {
         EXPECT_LT(info.CmbLanguage->currentIndex(), 2);
         EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text;
     }
-    SetMessageLanguageFile("");
 }
 
 TEST_F(HostileWindowTest, LanguageFileCannotSwitchControlsOffOrHideThem) {
@@ -181,7 +180,6 @@ TEST_F(HostileWindowTest, LanguageFileCannotSwitchControlsOffOrHideThem) {
     }
     EXPECT_TRUE(control<QWidget>("BtnAktualisieren")->isVisible());
     EXPECT_TRUE(control<QWidget>("BtnClose")->isVisible());
-    SetMessageLanguageFile("");
 }
 
 }  // namespace
