@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -42,6 +43,34 @@ const std::vector<std::string> kMessageKeys = {
     "Aktuelle Versionen finden sie unter",
     "Die Datei %s ist eine Teildatei und wird nicht automatisch gesplittet.",
     "Die Datei %s ist in der Dateiliste nicht zu finden.",
+    "Die Datei %s wurde nicht zusammengesetzt, denn die Teildateien sind beschädigt oder "
+    "unvollständig:",
+    "Es wurde keine Datei gelöscht oder ersetzt.",
+    "Die Teildatei %s ist %d Bytes groß, erwartet wurden %d Bytes.",
+    "Die Teildateien sind zusammen %d Bytes groß, die KVL-Datei nennt %d Bytes.",
+    "Die Teildatei %s hat sich während des Kittens geändert (vorher %d Bytes, jetzt %d Bytes).",
+    "Neben den Teildateien liegt %s, ohne KVL-Datei ist nicht zu erkennen, ob sie dazugehört.",
+    "%s gehört nicht zu den Teildateien und wurde nicht mitgekittet.",
+    "Keine gewöhnliche Datei, sondern eine Pipe oder ein Gerät.",
+    "Warnung",
+    "Fehler",
+    "Information",
+    "Bestätigung",
+    "Öffnen",
+    "Ordner im Dateimanager öffnen",
+    "Splitten",
+    "Kitten",
+    "Umbenennen",
+    "In den Papierkorb verschieben",
+    "Aktualisieren",
+    "Eigenschaften",
+    "%s konnte nicht geöffnet werden.",
+    "Soll %s in den Papierkorb verschoben werden?",
+    "%s konnte nicht in den Papierkorb verschoben werden.",
+    "Name: %s",
+    "Ordner: %s",
+    "Größe: %.0n Bytes",
+    "Geändert am: %s",
 };
 
 std::vector<std::string> Placeholders(const std::string& text) {
@@ -87,7 +116,13 @@ TEST(LanguageFiles, GermanFileRepeatsTheBuiltInMessages) {
 
 TEST(LanguageFiles, EnglishFileTranslatesEverything) {
     const ProfileFile english(kLanguageFolder + "english.lng");
+    // Words that English spells the same way.
+    const std::vector<std::string> same = {"Information", "Name: %s"};
     for (const std::string& key : kMessageKeys) {
+        if (std::find(same.begin(), same.end(), key) != same.end()) {
+            EXPECT_EQ(english.readString("Messages", key, ""), key);
+            continue;
+        }
         EXPECT_NE(english.readString("Messages", key, key), key) << key;
     }
     const ProfileFile german(kLanguageFolder + "deutsch.lng");
