@@ -117,9 +117,16 @@ TEST_F(CliLanguageTest, EnglishCoversTheProgramsOwnTextsToo) {
     EXPECT_EQ(usage.exitCode, 2);
     EXPECT_EQ(usage.err,
               "usage: karvelin-cli split SOURCE (--size BYTES|PRESET | --count N) [--to FOLDER] "
-              "[--no-batch]\n");
+              "[--no-batch] [--no-checksum]\n");
 
     ASSERT_EQ(Run({"LANG=C"}, {"split", "data.bin", "--size", "4"}).exitCode, 0);
+    const ProgramRun verified = Run({"LANG=C"}, {"verify", "--", "data.KVL"});
+    EXPECT_EQ(verified.exitCode, 0) << verified.err;
+    EXPECT_EQ(verified.out,
+              "data.001: ok\ndata.002: ok\ndata.003: ok\n3 of 3 part files are ok.\nThe set is "
+              "complete and undamaged.\n");
+    EXPECT_EQ(Run({"LANG=C"}, {"verify", "--all"}).err, "usage: karvelin-cli verify FILE\n");
+
     fs::remove(work.file("data.002"));
     const ProgramRun join = Run({"LANG=C"}, {"join", "data.KVL", "--to", program.path()});
     EXPECT_EQ(join.exitCode, 1);
@@ -132,7 +139,8 @@ TEST_F(CliLanguageTest, EnglishCoversTheProgramsOwnTextsToo) {
 
     const ProgramRun notAPart = Run({"LANG=C"}, {"join", "data.bin"});
     EXPECT_EQ(notAPart.err, "karvelin-cli: " + work.file("data.bin") +
-                                " is neither a KVL file nor a part file (.001, .002, …).\n");
+                                " is neither a KVL file, a checksum file (.sha256) nor a part "
+                                "file (.001, .002, …).\n");
 
     // The batch file names the English web page.
     ASSERT_EQ(Run({"LANG=C"}, {"split", "data.bin", "--size", "4"}).exitCode, 0);

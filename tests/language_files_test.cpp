@@ -81,6 +81,7 @@ const std::vector<std::string> kMessageKeys = {
     "nach %s kann nicht geschrieben werden",
     "'%s' ist kein gültiger Integerwert",
     "Die Zieldatei %s trägt den Namen der Batch-Datei dieser Teildateien.",
+    "Die Zieldatei %s trägt den Namen der Prüfsummen-Datei dieser Teildateien.",
     "Die Zieldatei %s trägt den Namen der KVL-Datei dieser Teildateien.",
     "Neuer Ordner",
     // karvelin-cli
@@ -98,7 +99,8 @@ const std::vector<std::string> kMessageKeys = {
     "Kitten: Teil %d von %d",
     "Das Splitten wurde nach %d von %d Teilen beendet.",
     "Das Kitten wurde beendet: %s fehlt; nichts wurde zusammengesetzt oder gelöscht.",
-    "%s ist weder eine KVL-Datei noch eine Teildatei (.001, .002, …).",
+    "%s ist weder eine KVL-Datei noch eine Prüfsummen-Datei (.sha256) noch eine Teildatei "
+    "(.001, .002, …).",
     "Geben Sie die Endung mit --ext an, zum Beispiel --ext zip.",
     "Mit --ext geben Sie eine andere Endung an, mit --to einen anderen Zielordner.",
 };

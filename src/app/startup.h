@@ -50,7 +50,7 @@ public:
     TFrmMain& FrmMain() { return *frmMain_; }
     TFrmInfo& FrmInfo() { return *frmInfo_; }
     // The settings in force, with the main window's present state.
-    karvelin::Settings CurrentSettings() const;
+    Settings CurrentSettings() const;
 
     // Shows the main window; its first showing handles the command line.
     void show();
@@ -80,7 +80,7 @@ private:
     std::unique_ptr<TFrmInfo> frmInfo_;
     std::unique_ptr<TFrmMain> frmMain_;
     std::unique_ptr<SettingsStore> store_;
-    karvelin::Settings settings_;
+    Settings settings_;
     // The language in force, also while the dialog tries one; the help follows it.
     Language helpLanguage_ = Language::German;
     bool shown_ = false;

@@ -104,17 +104,12 @@ std::optional<JoinRequest> RequestFor(const std::string& file, const JoinOptions
         TellExtensionMissing(UnreadableDescriptorMessage());
         return std::nullopt;
     }
-    JoinRequest request;
-    request.extension = options.extension.value_or(facts.extension);
+    JoinRequest request = JoinRequestFor(facts);
+    if (options.extension) request.extension = *options.extension;
     if (request.extension.empty()) {
         TellExtensionMissing(Message("Die Dateiendung für die Zieldatei muss angegeben werden."));
         return std::nullopt;
     }
-    request.sourceFolder = facts.folder;
-    request.selectedName = FileNameOf(file);
-    request.partCount = facts.count;
-    request.totalSize = facts.totalSize;
-    request.recordedTotal = facts.recordedTotal();
     return request;
 }
 
@@ -142,10 +137,7 @@ JoinHooks TerminalJoinHooks(const JoinRequest& request, RunPrompts& prompts,
 int Join(const JoinOptions& options, Prompts& terminal) {
     const std::string file = ResolvedFile(options.file);
     if (!IsJoinCandidate(FileNameOf(file))) {
-        std::cerr << "karvelin-cli: "
-                  << Message("%s ist weder eine KVL-Datei noch eine Teildatei (.001, .002, …).",
-                             {file})
-                  << '\n';
+        std::cerr << "karvelin-cli: " << NotASetMember(file) << '\n';
         return kUsageError;
     }
     const std::string targetFolder =

@@ -33,6 +33,7 @@ struct SplitOptions {
     std::optional<std::string> count;
     std::optional<std::string> targetFolder;
     bool writeBatch = true;
+    bool writeChecksum = true;
 };
 
 std::optional<SplitOptions> ParseSplitArguments(const std::vector<std::string>& args) {
@@ -56,6 +57,8 @@ std::optional<SplitOptions> ParseSplitArguments(const std::vector<std::string>& 
             options.targetFolder = args[++i];
         } else if (arg == "--no-batch") {
             options.writeBatch = false;
+        } else if (arg == "--no-checksum") {
+            options.writeChecksum = false;
         } else {
             return std::nullopt;
         }
@@ -147,6 +150,7 @@ int Split(const SplitOptions& options, Prompts& prompts) {
     request.partSize = std::get<SplitPlan>(plan).partSize;
     request.targetPath = folder + FileNameOf(request.sourcePath);
     request.writeBatch = options.writeBatch;
+    request.writeChecksum = options.writeChecksum;
     request.webAddress =
         CliLanguage() == Language::English ? kWebAddressEnglish : kWebAddressGerman;
 

@@ -56,12 +56,13 @@ int main(int argc, char** argv) {
         std::cout << HelpText();
         return kCompleted;
     }
-    if (args.empty() || (args[0] != "split" && args[0] != "join")) {
+    if (args.empty() || (args[0] != "split" && args[0] != "join" && args[0] != "verify")) {
         std::cerr << HelpText();
         return kUsageError;
     }
-    TerminalPrompts prompts;
     const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (args[0] == "verify") return RunVerifyCommand(rest);
+    TerminalPrompts prompts;
     try {
         return args[0] == "split" ? RunSplitCommand(rest, prompts) : RunJoinCommand(rest, prompts);
     } catch (const std::exception& error) {
