@@ -29,6 +29,9 @@ using test::WriteFile;
 
 constexpr std::int64_t kPartSize = 1000;
 constexpr std::int64_t kSourceSize = 4500;  // five parts, the last one short
+const std::string kVerified = "Alle Teildateien stimmen mit der Prüfsummen-Datei überein.";
+const std::string kNotVerified =
+    "Die Teildateien wurden nicht geprüft, da keine Prüfsummen-Datei vorhanden ist.";
 
 // Runs karvelin-cli in `folder` with no terminal on stdin, so every question gets the answer
 // that stops.
@@ -82,7 +85,8 @@ TEST_F(CliJoinTest, PartsWithoutDescriptorJoinWithTheExtensionGiven) {
         RunCli(parts.path(), {"join", "data.003", "--ext", "zip", "--to", target.path()});
     EXPECT_EQ(joined.exitCode, 0) << joined.err;
     EXPECT_EQ(ReadFile(target.file("data.zip")), bytes);
-    EXPECT_EQ(joined.out, target.file("data.zip") + " wurde zusammengesetzt.\n");
+    EXPECT_EQ(joined.out,
+              target.file("data.zip") + " wurde zusammengesetzt.\n" + kNotVerified + "\n");
 }
 
 TEST_F(CliJoinTest, DeleteRemovesTheSetAndNothingElse) {
@@ -93,7 +97,8 @@ TEST_F(CliJoinTest, DeleteRemovesTheSetAndNothingElse) {
     const ProgramRun run = RunCli(parts.path(), {"join", "data.KVL", "--delete"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, parts.file("data.zip") +
-                           " wurde zusammengesetzt.\nDie Teildateien wurden gelöscht.\n");
+                           " wurde zusammengesetzt.\nDie Teildateien wurden gelöscht.\n" +
+                           kVerified + "\n");
     EXPECT_EQ(Contents(parts.path()),
               (std::map<std::string, std::string>{
                   {"data.zip", bytes}, {"data.txt", "other"}, {"notes", "other"}}));

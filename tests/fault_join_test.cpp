@@ -51,7 +51,7 @@ protected:
         for (const std::string& name : FileNames(parts.path())) {
             partsBefore[name] = ReadFile(parts.file(name));
         }
-        ASSERT_EQ(partsBefore.size(), 5u);
+        ASSERT_EQ(partsBefore.size(), 6u);
     }
 
     JoinRequest requestInto(const std::string& folder) const {

@@ -145,7 +145,8 @@ int Join(const JoinOptions& options, Prompts& terminal) {
     const std::string file = ResolvedFile(options.file);
     if (!IsJoinCandidate(FileNameOf(file))) {
         std::cerr << "karvelin-cli: " << file
-                  << " is neither a descriptor (.KVL) nor a part (.001 to .999)\n";
+                  << " is neither a descriptor (.KVL), a checksum file (.sha256) nor a part (.001 "
+                     "to .999)\n";
         return kUsageError;
     }
     const std::string targetFolder =

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "join/join_verification.h"
 #include "join/part_set.h"
 #include "lang/message_text.h"
 #include "platform/file_error.h"
@@ -24,6 +25,7 @@ namespace {
 constexpr const char* kNextDisk = "Bitte legen Sie den nächsten Datenträger ein.";
 constexpr const char* kDescriptorExtension = ".KVL";
 constexpr const char* kBatchExtension = ".bat";  // as a split writes it
+constexpr const char* kChecksumExtension = ".sha256";
 
 // Thrown from inside a copy when the user stops the join; caught by RunJoin.
 struct StopSignal {};
@@ -84,7 +86,7 @@ void RefuseUnusableRequest(const JoinRequest& request) {
 // refused by name (any letter case) and by identity (links, other spellings).
 void RefuseTargetInsideTheSet(const std::string& target, const PartSetMembers& members, int count) {
     std::vector<std::string> memberPaths;
-    for (const char* companion : {kDescriptorExtension, kBatchExtension}) {
+    for (const char* companion : {kDescriptorExtension, kBatchExtension, kChecksumExtension}) {
         memberPaths.push_back(members.findCompanion(companion).value_or(
             members.folder() + members.baseName() + companion));
     }
@@ -221,12 +223,14 @@ void DeleteSet(const PartSetMembers& members, int count) {
     for (int i = 1; i <= count; ++i) {
         if (const auto part = members.findPart(i)) fs::remove(*part, ignored);
     }
-    for (const char* companion : {kDescriptorExtension, kBatchExtension}) {
+    for (const char* companion : {kDescriptorExtension, kBatchExtension, kChecksumExtension}) {
         if (const auto found = members.findCompanion(companion)) fs::remove(*found, ignored);
     }
 }
 
-std::string ClosingMessage(const JoinResult& result, const std::optional<std::string>& zeroPart) {
+// The verification's line comes last, so the lines before it read as they always have.
+std::string ClosingMessage(const JoinResult& result, const std::optional<std::string>& zeroPart,
+                           const std::string& verification) {
     std::vector<MessagePiece> pieces{Literal(result.targetPath), Fixed(" "),
                                      Key("wurde zusammengesetzt.")};
     std::vector<MessageArg> args;
@@ -239,6 +243,8 @@ std::string ClosingMessage(const JoinResult& result, const std::optional<std::st
         pieces.push_back(Key("%s gehört nicht zu den Teildateien und wurde nicht mitgekittet."));
         args.push_back(*zeroPart);
     }
+    pieces.push_back(LineBreak());
+    pieces.push_back(Literal(verification));
     return ComposeMessage(pieces, args);
 }
 
@@ -304,9 +310,17 @@ private:
             }
         }
 
+        // Every part is hashed beside its copy when there is a checksum file to compare with,
+        // or when a later disk may still bring one.
+        JoinVerification verification(members_.baseName(), request_.partCount);
+        verification.checksumFileFound(members_.findCompanion(kChecksumExtension));
+        const bool hashing = verification.needed(survey_.sizes.contains(request_.partCount));
+
         if (deleteOldFirst) fs::remove(result_.targetPath);
         TemporaryFile joined = TemporaryFile::CreateFor(result_.targetPath);
-        if (std::optional<JoinResult> ended = copyParts(joined)) return *ended;
+        if (std::optional<JoinResult> ended = copyParts(joined, verification, hashing)) {
+            return *ended;
+        }
 
         // Flushed before it replaces a file or its parts go, so that after a crash the data is
         // in one of the two places, and on a removable drive, which the user takes out once the
@@ -322,7 +336,7 @@ private:
             DeleteSet(members_, request_.partCount);
             result_.partsDeleted = true;
         }
-        result_.message = ClosingMessage(result_, zeroPart_);
+        result_.message = ClosingMessage(result_, zeroPart_, verificationLine_);
         return result_;
     }
 
@@ -336,7 +350,8 @@ private:
 
     // Appends parts 1..N to `joined`, each checked against its size when it was found; the
     // outcome when the join ends early (a cancel at a missing part, a damaged set).
-    std::optional<JoinResult> copyParts(TemporaryFile& joined) {
+    std::optional<JoinResult> copyParts(TemporaryFile& joined, JoinVerification& verification,
+                                        bool hashing) {
         const CopyPulse pulse = [this] {
             if (hooks_.pulse) hooks_.pulse();
             stopIfAsked();
@@ -345,11 +360,15 @@ private:
         unsigned firstPartMode = kNewFilePermissions;
         for (int i = 1; i <= request_.partCount; ++i) {
             stopIfAsked();
+            // The parts read so far are let go of before the user changes the disk.
+            if (!members_.findPart(i)) verification.settle();
             if (!WaitForPart(members_, i, prompts_)) {
                 result_.outcome = JoinOutcome::Cancelled;
                 result_.missingPart = members_.folder() + members_.partName(i);
                 return result_;
             }
+            if (i == request_.partCount)
+                verification.checksumFileFound(members_.findCompanion(kChecksumExtension));
             if (hooks_.progress) hooks_.progress(i, request_.partCount);
             // Gone again since it was found: a file error, not another disk.
             const std::string partPath =
@@ -358,7 +377,9 @@ private:
             const File part = File::OpenForReading(partPath);
             if (i == 1) firstPartMode = part.permissions();
             const std::int64_t before = part.size();
+            if (hashing) verification.partBegun(i, part);
             const std::int64_t copied = AppendWholeFile(part, joined.file(), pulse);
+            verification.partCopied(i, copied);
             const std::int64_t after = part.size();
             const auto surveyed = survey_.sizes.find(i);
             const std::int64_t expected =
@@ -376,6 +397,11 @@ private:
         if (request_.recordedTotal && result_.bytesWritten != request_.totalSize) {
             return damaged(sizeFault(copiedSizes));
         }
+        const JoinVerdict verdict = verification.finish();
+        if (verdict.kind == JoinVerdict::Kind::Damaged) {
+            return damaged(DamagedMessage(result_.targetPath, Literal(verdict.message), {}));
+        }
+        verificationLine_ = verdict.message;
         stopIfAsked();
         joined.setPermissions(firstPartMode);
         return std::nullopt;
@@ -410,6 +436,7 @@ private:
     JoinResult result_;
     std::optional<std::string> zeroPart_;  // a .000 beside the set
     PartSurvey survey_;                    // the parts present before anything was written
+    std::string verificationLine_;         // whether and how the parts were checked
 };
 
 }  // namespace

@@ -48,7 +48,10 @@ TEST_F(CommandsTest, SplitWithAPresetAndJoinGiveTheFileBack) {
     ASSERT_EQ(prompts.shown.size(), 3u);
     EXPECT_EQ(prompts.shown[1].text,
               "Wollen Sie die bestehende Datei " + source.file("film.avi") + " überschreiben?");
-    EXPECT_EQ(prompts.shown[2].text, source.file("film.avi") + " wurde zusammengesetzt.");
+    EXPECT_EQ(
+        prompts.shown[2].text,
+        source.file("film.avi") +
+            " wurde zusammengesetzt.\rAlle Teildateien stimmen mit der Prüfsummen-Datei überein.");
     EXPECT_TRUE(ReadFile(source.file("film.avi")) == original);
     // After a join nothing is selected, so there is nothing to join again.
     EXPECT_FALSE(enabled("BtnUnSplit"));
