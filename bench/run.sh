@@ -38,7 +38,8 @@ head -c 1M /dev/urandom >"$small_file"
 tmpfs_file=/dev/shm/karvelin-bench-random.bin
 cp "$source_file" "$tmpfs_file"
 # The test file stays for the next run; the outputs go.
-trap 'rm -rf "$tmpfs_file" "$timings" "$work_dir"/*-split "$work_dir"/*-join "$work_dir/cp"' EXIT
+trap 'rm -rf "$tmpfs_file" "$timings" "$work_dir"/*-split "$work_dir"/*-join "$work_dir/cp" \
+    "$work_dir"/*-flushed "$work_dir"/*-delete "$work_dir/delete-parts"' EXIT
 timings=$work_dir/timings
 rm -rf "$timings"
 mkdir -p "$timings"
@@ -77,6 +78,18 @@ cat_join() {
 karvelin_join() {
     measure karvelin-join "$cli" join "$work_dir/karvelin-split/random.KVL" \
         --to "$work_dir/karvelin-join"
+}
+# With --delete the joined file is flushed before the parts go, so its match is cat followed by
+# flushing the file (sync -d). The parts to delete are a copy, made before the clock starts.
+cat_join_flushed() {
+    measure cat-join-flushed sh -c 'cat "$1"/random.0* >"$2"/random.bin && sync -d "$2"/random.bin' \
+        sh "$work_dir/karvelin-split" "$work_dir/cat-join-flushed"
+}
+karvelin_join_delete() {
+    rm -rf "$work_dir/delete-parts"
+    cp -r "$work_dir/karvelin-split" "$work_dir/delete-parts"
+    measure karvelin-join-delete "$cli" join "$work_dir/delete-parts/random.KVL" \
+        --to "$work_dir/karvelin-join-delete" --delete
 }
 plain_cp() { measure cp cp "$source_file" "$work_dir/cp/random.bin"; }
 # From tmpfs into the work folder the kernel will not copy across file systems, so this times
@@ -125,6 +138,7 @@ durable_runs() {
 # alternates so that neither side always runs second.
 cat "$source_file" >/dev/null
 gnu_split; karvelin_split; cat_join; karvelin_join; plain_cp; buffered_split; small_split
+cat_join_flushed; karvelin_join_delete
 round=1 durable_runs
 rm -rf "$timings"/*
 for round in $(seq "$rounds"); do
@@ -136,9 +150,11 @@ for round in $(seq "$rounds"); do
     plain_cp
     buffered_split
     small_split
+    cat_join_flushed
+    karvelin_join_delete
     durable_runs
 done
-for joined in karvelin-join synced-karvelin-join; do
+for joined in karvelin-join karvelin-join-delete synced-karvelin-join; do
     cmp -s "$source_file" "$work_dir/$joined/random.bin" || {
         echo "karvelin-cli join did not rebuild the source ($joined)" >&2
         exit 1
@@ -194,6 +210,8 @@ $(row "GNU split -b 100M" gnu-split)
 $(row "karvelin-cli split --no-batch" karvelin-split)
 $(row "cat of the parts into one file" cat-join)
 $(row "karvelin-cli join" karvelin-join)
+$(row "cat of the parts, then sync -d of the file" cat-join-flushed)
+$(row "karvelin-cli join --delete (flushed before the parts go)" karvelin-join-delete)
 $(row "cp of the file (the limit)" cp)
 $(row "karvelin-cli split, source on tmpfs (buffered copy)" buffered-split)
 $(row "karvelin-cli split of a 1 MiB file" small-split)

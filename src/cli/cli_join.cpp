@@ -121,17 +121,12 @@ std::optional<JoinRequest> RequestFor(const std::string& file, const JoinOptions
         Tell(UnreadableDescriptorMessage());
         return std::nullopt;
     }
-    JoinRequest request;
-    request.extension = options.extension.value_or(facts.extension);
+    JoinRequest request = JoinRequestFor(facts);
+    if (options.extension) request.extension = *options.extension;
     if (request.extension.empty()) {
         Tell(Message("Die Dateiendung für die Zieldatei muss angegeben werden."));
         return std::nullopt;
     }
-    request.sourceFolder = facts.folder;
-    request.selectedName = FileNameOf(file);
-    request.partCount = facts.count;
-    request.totalSize = facts.totalSize;
-    request.recordedTotal = facts.recordedTotal();
     return request;
 }
 
