@@ -10,7 +10,7 @@ folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 cd "$folder" || exit 1
 mkdir -p disks
-touch film.avi film.KVL film.001 film.002 notes.txt
+touch film.avi film.KVL film.001 film.002 film.sha256 notes.txt
 
 failures=0
 # expect "WORDS..." -- OFFERS...: the last word is the one being completed.
@@ -36,14 +36,14 @@ expect() {
 
 expect karvelin-cli '' -- split join verify --help
 expect karvelin-cli j -- join
-expect karvelin-cli join '' -- disks film.KVL film.001 film.002
+expect karvelin-cli join '' -- disks film.KVL film.001 film.002 film.sha256
 expect karvelin-cli verify film.0 -- film.001 film.002
 expect karvelin-cli split n -- notes.txt
 expect karvelin-cli split film.avi --to '' -- disks
 expect karvelin-cli split film.avi --size CD -- 'CDROM\ 650MB' 'CDROM\ 700MB'
 expect karvelin-cli split film.avi --size 5.25 -- '5.25\"\ HD' '5.25\"\ DD'
-expect karvelin-cli split film.avi --size 1456128 '' -- --to --no-batch
-expect karvelin-cli split film.avi --count 3 --n -- --no-batch
+expect karvelin-cli split film.avi --size 1456128 '' -- --to --no-batch --no-checksum
+expect karvelin-cli split film.avi --count 3 --n -- --no-batch --no-checksum
 expect karvelin-cli join film.KVL '' -- --ext --to --delete --yes
 expect karvelin-cli join film.KVL --yes --d -- --delete
 

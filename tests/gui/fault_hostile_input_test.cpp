@@ -50,8 +50,8 @@ TEST_P(HostileNameTest, SplitsUnderItsOwnNameAndSaysSo) {
         // The message says why there is no batch file.
         EXPECT_THAT(prompts.shown[0].text, StartsWith(closing + "\r"));
     }
-    std::vector<std::string> expected = {base + ".001", base + ".002", base + ".003", base + ".KVL",
-                                         c.name};
+    std::vector<std::string> expected = {base + ".001", base + ".002",    base + ".003",
+                                         base + ".KVL", base + ".sha256", c.name};
     if (c.batchFile) expected.push_back(base + ".bat");
     std::sort(expected.begin(), expected.end());
     EXPECT_THAT(FileNames(source.path()), ElementsAreArray(expected));
