@@ -4,6 +4,7 @@
 
 #include "platform/file.h"
 #include "platform/paths.h"
+#include "split/set_names.h"
 
 namespace karvelin {
 
@@ -100,7 +101,7 @@ std::optional<ChecksumLine> ParseLine(std::string_view line) {
 }  // namespace
 
 std::string ChecksumFilePath(const std::string& targetPath) {
-    return ReplaceExtension(targetPath, ".sha256");
+    return ReplaceExtension(targetPath, kChecksumExtension);
 }
 
 std::string ChecksumFileText(const std::vector<ChecksumLine>& lines) {

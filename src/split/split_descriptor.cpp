@@ -8,6 +8,7 @@
 #include "platform/file.h"
 #include "platform/file_error.h"
 #include "platform/paths.h"
+#include "split/set_names.h"
 #include "split/split_plan.h"
 
 namespace karvelin {
@@ -17,7 +18,6 @@ namespace {
 constexpr char kCR = '\r';
 constexpr char kLF = '\n';
 constexpr char kCtrlZ = '\x1A';
-constexpr const char* kDescriptorExtension = ".KVL";
 
 // A descriptor is three short lines; anything longer than this is not one.
 constexpr std::size_t kMaxDescriptorBytes = 64 * 1024;
