@@ -8,9 +8,10 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 
+#include "join/join_facts.h"
 #include "join/join_run.h"
-#include "join/part_set.h"
 #include "platform/drives.h"
 #include "platform/file_error.h"
 #include "split/split_run.h"
@@ -125,7 +126,7 @@ TEST_F(FaultJoinTest, ReadOnlyDriveIsAClearErrorAndDeletesNoPart) {
 
 TEST_F(FaultJoinTest, PartDeletedAfterTheCountAsksForItAndCancellingDeletesNothing) {
     TempFolder target;
-    ASSERT_EQ(CountConsecutiveParts(parts.file("data.002")).count, 3);
+    ASSERT_EQ(ReadJoinFacts(parts.path(), "data.002").count, 3);
     std::filesystem::remove(parts.file("data.002"));
     partsBefore.erase("data.002");
     prompts.answer(Answer::Ok).answer(Answer::Cancel);
@@ -137,7 +138,7 @@ TEST_F(FaultJoinTest, PartDeletedAfterTheCountAsksForItAndCancellingDeletesNothi
     ASSERT_EQ(prompts.shown.size(), 2u);
     EXPECT_THAT(prompts.shown[1].text,
                 ::testing::HasSubstr("Bitte legen Sie den nächsten Datenträger ein."));
-    EXPECT_TRUE(ReadFile(target.file("data.zip")) == source.substr(0, 2 * kMiB));
+    EXPECT_TRUE(FileNames(target.path()).empty());
     expectPartsUntouched();
 }
 
@@ -156,6 +157,55 @@ TEST_F(FaultJoinTest, PartVanishingJustBeforeItsCopyIsAFileErrorAndDeletesNothin
         EXPECT_EQ(error.path(), parts.file("data.002"));
         EXPECT_EQ(error.systemText(), std::strerror(ENOENT));
     }
+    expectPartsUntouched();
+}
+
+TEST_F(FaultJoinTest, DriveFullMidJoinKeepsTheEarlierTargetByteForByteAndLeavesNoTemporaryFile) {
+    SmallDrive drive(4 * kMiB);
+    KARVELIN_SKIP_UNLESS_MOUNTED(drive);
+    const std::string earlier = PatternBytes(kMiB, 3);
+    test::WriteFile(drive.file("data.zip"), earlier);
+    FakeDrives lying;
+    lying.set(drive.path(), 1LL << 40);
+    prompts.answer(Answer::Yes);
+
+    try {
+        RunJoin(requestInto(drive.path()), prompts, checksAgainst(lying));
+        FAIL() << "a join onto a full drive reported success";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.systemText(), std::strerror(ENOSPC));
+    }
+    EXPECT_EQ(FileNames(drive.path()), std::set<std::string>{"data.zip"});
+    EXPECT_TRUE(ReadFile(drive.file("data.zip")) == earlier);
+    EXPECT_GE(SystemDrives().freeSpace(drive.path()), 2 * kMiB)
+        << "the reserved space is free again";
+    expectPartsUntouched();
+}
+
+TEST_F(FaultJoinTest, TheEarlierTargetMakesRoomOnlyWhenEveryPartIsAtHand) {
+    SmallDrive drive(7 * kMiB);
+    KARVELIN_SKIP_UNLESS_MOUNTED(drive);
+    const std::string earlier = PatternBytes(3 * kMiB, 3);
+    test::WriteFile(drive.file("data.zip"), earlier);
+    JoinHooks hooks = checksAgainst(SystemDrives());
+    hooks.freeSpace = [](const std::string& path) { return SystemDrives().freeSpace(path); };
+
+    // A part on another disk: the old file stays, and the free-space question comes.
+    std::filesystem::rename(parts.file("data.003"), parts.file("away"));
+    prompts.answer(Answer::Yes).answer(Answer::Cancel);
+    EXPECT_EQ(RunJoin(requestInto(drive.path()), prompts, hooks).outcome,
+              JoinOutcome::TargetRefused);
+    EXPECT_THAT(prompts.texts().back(), ::testing::HasSubstr("Sie können keine Dateien nach"));
+    EXPECT_TRUE(ReadFile(drive.file("data.zip")) == earlier);
+    std::filesystem::rename(parts.file("away"), parts.file("data.003"));
+
+    // All at hand: the old file goes just before the copy, and the new one fits.
+    prompts.answer(Answer::Yes);
+    JoinRequest request = requestInto(drive.path());
+    request.deleteParts = false;
+    EXPECT_EQ(RunJoin(request, prompts, hooks).outcome, JoinOutcome::Joined);
+    EXPECT_TRUE(ReadFile(drive.file("data.zip")) == source);
+    EXPECT_EQ(FileNames(drive.path()), std::set<std::string>{"data.zip"});
     expectPartsUntouched();
 }
 

@@ -54,6 +54,7 @@ TEST(WriteSplitDescriptor, RefusesAnExtensionItsFirstLineCannotHold) {
     EXPECT_FALSE(DescriptorCanRecord("日本"));
     EXPECT_FALSE(DescriptorCanRecord("a\rb"));
     EXPECT_FALSE(DescriptorCanRecord("a\x1A"));
+    EXPECT_FALSE(DescriptorCanRecord("a\nb"));
     // A Linux name may end in ".d\e"; the reader refuses that extension, so it is not written.
     EXPECT_FALSE(DescriptorCanRecord("d\\e"));
     EXPECT_TRUE(DescriptorCanRecord("dät"));
@@ -93,7 +94,6 @@ TEST(ReadSplitDescriptor, LineEndsAndBlanks) {
         {"avi\r\n3\r\n3000000\r\nanything\r\n", "avi", 3, 3000000},
         {"avi\r\n  3\r\n 3000000\r\n", "avi", 3, 3000000},  // blanks before the digits
         {" avi \r\n1\r\n0\r\n", " avi ", 1, 0},             // the extension is not trimmed
-        {"a\nb\r\n1\r\n0\r\n", "a\nb", 1, 0},               // LF alone separates nothing
         {"\xE4\r\n1\r\n0\r\n", "ä", 1, 0},
     };
     for (const auto& c : cases) {
@@ -125,6 +125,8 @@ TEST(ReadSplitDescriptor, UnusableLinesAreADescriptorError) {
         "sub/x\r\n1\r\n5\r\n",
         "sub\\x\r\n1\r\n5\r\n",
         std::string("a\0b\r\n1\r\n5\r\n", 10),
+        "a\nb\r\n1\r\n5\r\n",  // LF alone separates nothing, and no name holds a line break
+        "a\tb\r\n1\r\n5\r\n",
         std::string(70000, 'x') + "\r\n1\r\n5\r\n",
     };
     for (const auto& bytes : cases) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "join/join_facts.h"
 #include "join/join_run.h"
-#include "join/part_set.h"
 #include "split/split_descriptor.h"
 #include "split/split_run.h"
 #include "support/scripted_prompts.h"
@@ -36,24 +36,22 @@ TEST(SplitJoinRoundTrip, RebuildsEveryByteForSizesAroundThePartSize) {
         split.targetPath = parts.file("movie.avi");
         ASSERT_EQ(RunSplit(split, {}).partsWritten, c.parts);
 
-        const auto descriptor = ReadSplitDescriptor(parts.file("movie.001"));
-        ASSERT_TRUE(descriptor);
-        EXPECT_EQ(descriptor->count, c.parts);
-        const CountedParts counted = CountConsecutiveParts(parts.file("movie.KVL"));
-        EXPECT_EQ(counted.count, c.parts);
-        EXPECT_EQ(counted.totalSize, c.size);
+        const JoinFacts facts = ReadJoinFacts(parts.path(), "movie.001");
+        ASSERT_TRUE(facts.descriptorPath);
+        EXPECT_EQ(facts.count, c.parts);
+        EXPECT_EQ(facts.totalSize, c.size);
+        EXPECT_TRUE(facts.complete());
 
         JoinRequest join;
         join.sourceFolder = parts.path();
         join.selectedName = "movie.KVL";
-        join.extension = descriptor->extension;
-        join.partCount = descriptor->count;
-        join.totalSize = descriptor->size;
+        join.extension = facts.extension;
+        join.partCount = facts.count;
+        join.totalSize = facts.totalSize;
         join.targetFolder = joined.path();
         ScriptedPrompts prompts;
         const JoinResult result = RunJoin(join, prompts, {});
         EXPECT_EQ(result.outcome, JoinOutcome::Joined);
-        EXPECT_FALSE(result.sizeDiffers);
         EXPECT_TRUE(prompts.shown.empty());
         EXPECT_EQ(ReadFile(joined.file("movie.avi")), bytes);
     }

@@ -1,7 +1,5 @@
 #include "app/delete_files_dialog.h"
 
-#include <QApplication>
-#include <QComboBox>
 #include <QDateTime>
 #include <QFile>
 #include <QFileIconProvider>
@@ -332,16 +330,6 @@ void TFrmDeleteFiles::deleteListedEntries() {
     }
     if (failures.size() > kFailuresShown) report += "\r…";
     prompts_.show(MessageKind::Warning, report, Buttons::Ok);
-}
-
-int SettingsDialogLanguageIndex() {
-    for (const QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() != QLatin1String("FrmInfo")) continue;
-        if (const auto* box = window->findChild<QComboBox*>(QStringLiteral("CmbLanguage"))) {
-            return box->currentIndex();
-        }
-    }
-    return 0;
 }
 
 }  // namespace karvelin

@@ -59,8 +59,4 @@ private:
     QFileSystemWatcher watcher_;
 };
 
-// The item index of the settings dialog's language box (FrmInfo.CmbLanguage) at this moment;
-// 0 while there is no such dialog.
-int SettingsDialogLanguageIndex();
-
 }  // namespace karvelin

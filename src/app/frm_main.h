@@ -5,9 +5,12 @@
 #include <QStyle>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "join/join_facts.h"
 #include "platform/file.h"
+#include "settings/settings.h"
 
 class QCheckBox;
 class QComboBox;
@@ -60,6 +63,22 @@ public:
 
     // Tooltips, section titles and grid lines in the file lists.
     void applyDisplayOptions(bool hints, bool showSrcDst, bool gridLines);
+
+    // The window's part of the settings: place and size, dividers, both folders, the target
+    // choice and the switches it shows. Reading only the options takes just the switches a
+    // cancelled settings dialog restores.
+    void takeSettings(const Settings& settings, SettingsReading reading);
+    void giveSettings(Settings& settings) const;
+
+    // The commands of a start with a file: Split and Join with the part size and the target
+    // given as values (no target: the source folder). `finished` is told whether the run ended
+    // without an unexpected error.
+    void StartSplit(const QString& partSize, const std::optional<QString>& target,
+                    const std::function<void(bool ended)>& finished);
+    void StartJoin(const std::optional<QString>& target,
+                   const std::function<void(bool ended)>& finished);
+    // The part-size box becomes the active control, ready for typing.
+    void focusPartSize();
 
     // Source selection and busy state.
     void LbxSrcFileChange();
@@ -137,6 +156,8 @@ private:
     bool skipNextRelease_ = false;
     // The selection the controls were last filled for.
     QString evaluatedPath_;
+    // The join facts of that selection; the Join command runs on them.
+    JoinFacts joinFacts_;
 
     QWidget* PnlTop = nullptr;
     QToolButton* BtnSplit = nullptr;

@@ -9,7 +9,6 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <algorithm>
-#include <limits>
 #include <variant>
 
 #include "app/core_path.h"
@@ -32,11 +31,6 @@ namespace {
 constexpr qint64 kPaintIntervalMs = 50;
 
 void PaintWithoutInput() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
-
-int PartCountShown(const QString& text) {
-    const auto count = ParseWholeNumber(text.toStdString()).value_or(0);
-    return count > 0 && count <= std::numeric_limits<int>::max() ? static_cast<int>(count) : 0;
-}
 
 }  // namespace
 
@@ -122,6 +116,7 @@ bool TFrmMain::BtnSplitClick() {
     };
     hooks.progress = [this](int part, int partCount) { showProgress(part, partCount); };
     hooks.pulse = paintingPulse();
+    hooks.drives = drives_;
     return runWhileBusy(std::get<SplitPlan>(plan).partCount, [&] {
         const SplitResult result = RunSplit(request, hooks);
         if (!result.completed) return;
@@ -147,8 +142,9 @@ bool TFrmMain::BtnUnSplitClick() {
     request.sourceFolder = ToCorePath(TreeSrc->folder());
     request.selectedName = ToCorePath(QFileInfo(selected).fileName());
     request.extension = ToCorePath(CbxDstExt->currentText());
-    request.partCount = PartCountShown(LblSrcCount->text());
-    request.totalSize = ParseWholeNumber(CbxDstSize->currentText().toStdString()).value_or(0);
+    request.partCount = joinFacts_.count;
+    request.totalSize = joinFacts_.totalSize;
+    request.recordedTotal = joinFacts_.recordedTotal();
     request.targetFolder = ToCorePath(folder);
     request.deleteParts = ChkDelete->isChecked();
 
@@ -156,12 +152,17 @@ bool TFrmMain::BtnUnSplitClick() {
     hooks.checkTarget = [this](std::string& path, std::int64_t totalSize) {
         return CheckJoinTarget(path, totalSize, *prompts_, *drives_);
     };
+    hooks.freeSpace = [this](const std::string& path) { return drives_->freeSpace(path); };
     hooks.progress = [this](int part, int partCount) { showProgress(part, partCount); };
     hooks.pulse = paintingPulse();
     std::string keptTarget;
     const bool ended = runWhileBusy(request.partCount, [&] {
         const JoinResult result = RunJoin(request, *prompts_, hooks);
         if (result.outcome == JoinOutcome::NotOverwritten) keptTarget = result.message;
+        // A damaged set is no success: a warning, and the parts stay whatever ChkDelete says.
+        if (result.outcome == JoinOutcome::Damaged) {
+            prompts_->show(MessageKind::Warning, result.message, Buttons::Ok);
+        }
         if (result.outcome != JoinOutcome::Joined) return;
         LstSrc->clearFileSelection();
         prompts_->show(MessageKind::Information, result.message, Buttons::Ok);

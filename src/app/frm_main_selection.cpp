@@ -18,6 +18,7 @@
 #include "app/file_list.h"
 #include "app/folder_tree.h"
 #include "app/frm_main.h"
+#include "join/join_facts.h"
 #include "join/part_set.h"
 #include "platform/drives.h"
 #include "platform/paths.h"
@@ -63,6 +64,7 @@ QString TFrmMain::selectedSourcePath() const {
 
 void TFrmMain::LbxSrcFileChange() {
     evaluatedPath_ = LstSrc->selectedFilePath();
+    joinFacts_ = JoinFacts{};
     const QString path = selectedSourcePath();
     const QFileInfo file(path);
     // A file deleted behind the list's back counts as no selection.
@@ -95,26 +97,25 @@ void TFrmMain::LbxSrcFileChange() {
     ClearBox(CbxDstSize);
     CbxDstCount->setEditText(QStringLiteral("1"));
     try {
-        if (const auto descriptor = ReadSplitDescriptor(ToCorePath(path))) {
-            const QString extension = QString::fromStdString(descriptor->extension);
+        joinFacts_ = ReadJoinFacts(FolderOf(ToCorePath(path)), ToCorePath(file.fileName()));
+        LblSrcCount->setText(QString::number(joinFacts_.count));
+        CbxDstSize->setEditText(QString::number(joinFacts_.totalSize));
+        if (joinFacts_.descriptorPath) {
+            const QString extension = QString::fromStdString(joinFacts_.extension);
             // Cut to the typing limit, the join would rebuild the file under another name.
             CbxDstExt->lineEdit()->setMaxLength(
                 std::max(kTypedExtensionLength, static_cast<int>(extension.size())));
             CbxDstExt->setEditText(extension);
-            LblSrcCount->setText(QString::number(descriptor->count));
-            CbxDstSize->setEditText(QString::number(descriptor->size));
             return;
         }
         prompts_->show(MessageKind::Information, UnreadableDescriptorMessage(), Buttons::Ok);
-        const CountedParts counted = CountConsecutiveParts(ToCorePath(path));
-        LblSrcCount->setText(QString::number(counted.count));
-        CbxDstSize->setEditText(QString::number(counted.totalSize));
         CbxDstExt->lineEdit()->setMaxLength(kTypedExtensionLength);
         CbxDstExt->setEnabled(true);
         CbxDstExt->setFocus();
     } catch (const std::exception& error) {
         // A descriptor that does not convert gives no join facts, so there is nothing to join;
         // the facts of the file selected before must not stand for it.
+        joinFacts_ = JoinFacts{};
         BtnUnSplit->setEnabled(false);
         LblSrcCount->clear();
         ClearBox(CbxDstExt);

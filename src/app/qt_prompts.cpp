@@ -122,7 +122,7 @@ std::optional<std::string> QtPrompts::chooseFolder(const std::string& preset) {
 
 bool QtPrompts::confirmDeleteFiles(const std::string& folder,
                                    const std::vector<std::string>& keep) {
-    TFrmDeleteFiles dialog(*this, SettingsDialogLanguageIndex(), askingWindow());
+    TFrmDeleteFiles dialog(*this, languageIndex_, askingWindow());
     dialog.setFolder(folder, keep);
     return dialog.exec() == QDialog::Accepted;
 }

@@ -16,6 +16,9 @@ public:
     explicit QtPrompts(QWidget* parent = nullptr);
 
     void setParent(QWidget* parent) { parent_ = parent; }
+    QWidget* parent() const { return parent_; }
+    // The language of the delete-files dialog: 0 German, 1 English.
+    void setLanguageIndex(int index) { languageIndex_ = index; }
 
     Answer show(MessageKind kind, const std::string& text, Buttons buttons) override;
     std::optional<std::string> chooseFolder(const std::string& preset) override;
@@ -31,6 +34,7 @@ public:
 
 private:
     QWidget* parent_;
+    int languageIndex_ = 0;
     QString lastFolder_;
 };
 

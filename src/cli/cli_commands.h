@@ -9,9 +9,10 @@ namespace karvelin::cli {
 
 enum ExitCode {
     kCompleted = 0,
-    kStopped = 1,     // the user stopped, or the plan was refused
+    kStopped = 1,  // the user stopped, or the plan was refused
     kUsageError = 2,
     kFileError = 3,
+    kDamaged = 4,  // the set is damaged or incomplete: nothing joined, nothing deleted
 };
 
 // `args` are the arguments after the command word.

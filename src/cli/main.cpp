@@ -22,9 +22,13 @@ constexpr const char* kHelp = R"(karvelin-cli: cut a file into numbered parts an
 
   karvelin-cli join FILE [--ext EXT] [--to FOLDER] [--delete] [--yes]
       Joins the parts named by FILE (the descriptor or any part) into the rebuilt file, in
-      FILE's folder or FOLDER. Without a readable descriptor the parts are counted from 001
-      and --ext gives the rebuilt file's extension.
-      --delete       deletes the parts, the descriptor and the batch file after a full join
+      FILE's folder or FOLDER. Without a readable descriptor the parts run from 001 to the
+      highest-numbered one present (at least FILE's number) and --ext gives the rebuilt file's
+      extension; a missing part is asked for as the next disk. The rebuilt file takes its name
+      only once it is complete and its size checked; until then an earlier file of that name
+      stays as it was.
+      --delete       deletes the parts, the descriptor and the batch file after a full join,
+                     once the rebuilt file is on the disk
       --yes          replaces an existing rebuilt file without asking
 
   karvelin-cli --help
@@ -34,7 +38,8 @@ Questions (next disk, another target folder, deleting a full disk's files, repla
 are asked on the terminal; when standard input is not a terminal they get the answer that
 stops (Cancel or No). Progress goes to standard error while it is a terminal.
 
-Exit codes: 0 done, 1 stopped by the user or plan refused, 2 usage error, 3 file error.
+Exit codes: 0 done, 1 stopped by the user or plan refused, 2 usage error, 3 file error,
+4 the set is damaged or incomplete (a part of the wrong size; nothing joined or deleted).
 )";
 
 }  // namespace

@@ -61,13 +61,15 @@ std::optional<std::string> FindFileIgnoringCase(const std::string& folder,
     std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(prefix.empty() ? "." : prefix.c_str()),
                                                 closedir);
     if (!listing) return std::nullopt;
-    // The smallest matching name wins, so the answer does not depend on the listing's order.
+    // Two names that differ only in letter case are two files here, and neither is more the one
+    // asked for than the other: picking one would mix up two sets.
     const std::string wanted = CaseFolded(fileName);
     std::optional<std::string> found;
     while (const dirent* entry = readdir(listing.get())) {
         const std::string name = entry->d_name;
-        if (CaseFolded(name) != wanted || (found && name >= *found)) continue;
-        if (IsFileEntry(prefix + name)) found = name;
+        if (CaseFolded(name) != wanted || !IsFileEntry(prefix + name)) continue;
+        if (found) return std::nullopt;
+        found = name;
     }
     if (!found) return std::nullopt;
     return prefix + *found;

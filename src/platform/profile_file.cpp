@@ -166,6 +166,10 @@ void ReplaceFileContent(const std::string& path, std::string_view content) {
     }
     struct stat existing {};
     const bool exists = stat(target.c_str(), &existing) == 0;
+    // The rename would replace a file its owner made read-only (and root may write anything):
+    // such a file is refused, as writing into it would be.
+    if (exists && access(target.c_str(), W_OK) != 0) throw FileError::FromErrno(path, errno);
+    if (exists && (existing.st_mode & 0222) == 0) throw FileError::FromErrno(path, EACCES);
 
     static std::atomic<unsigned> counter{0};
     std::string temporary;
@@ -186,12 +190,22 @@ void ReplaceFileContent(const std::string& path, std::string_view content) {
 }
 
 // The text as it can stand on one line of the file.
-std::string OneAnsiLine(std::string_view utf8) {
-    std::string ansi = Utf8ToAnsiReplacing(utf8);
-    for (char& c : ansi) {
+std::string OneStoredLine(std::string_view utf8) {
+    std::string stored = Utf8ToStoredText(utf8);
+    for (char& c : stored) {
         if (c == '\r' || c == '\n' || c == '\0') c = '?';
     }
-    return ansi;
+    return stored;
+}
+
+// The first `count` characters of a UTF-8 text.
+std::string_view FirstCharacters(std::string_view utf8, std::size_t count) {
+    std::size_t pos = 0;
+    for (std::size_t seen = 0; pos < utf8.size(); ++pos) {
+        const bool startsCharacter = (static_cast<unsigned char>(utf8[pos]) & 0xC0) != 0x80;
+        if (startsCharacter && seen++ == count) break;
+    }
+    return utf8.substr(0, pos);
 }
 
 bool IsQuote(char c) { return c == '"' || c == '\''; }
@@ -230,6 +244,34 @@ std::optional<long long> ParseInteger(std::string_view text) {
     return negative ? static_cast<long long>(0 - magnitude) : static_cast<long long>(magnitude);
 }
 
+// Writes one value into the file's text, as the profile functions would write it into the file.
+void WriteInto(std::string& content, const ProfileValue& entry) {
+    const auto lines = SplitLines(content);
+    const auto found = Find(lines, entry.section, entry.key);
+    const std::string storedValue = QuotedWhereReadingWouldChangeIt(OneStoredLine(entry.value));
+
+    if (found.keyLine) {
+        const ProfileLine& line = lines[*found.keyLine];
+        content.replace(line.valueBegin, line.end - line.valueBegin, storedValue);
+        return;
+    }
+    std::string addition = OneStoredLine(TrimBlanks(entry.key)) + "=" + storedValue;
+    addition += kNewLine;
+    std::size_t insertAt = content.size();
+    if (found.sectionLine) {
+        const ProfileLine& last = lines[found.lastFilledLine];
+        insertAt = last.next;
+        if (last.next == last.end) addition.insert(0, kNewLine);
+    } else {
+        addition.insert(
+            0, "[" + OneStoredLine(TrimBlanks(entry.section)) + "]" + std::string(kNewLine));
+        if (!content.empty() && content.back() != '\n' && content.back() != '\r') {
+            addition.insert(0, kNewLine);
+        }
+    }
+    content.insert(insertAt, addition);
+}
+
 }  // namespace
 
 ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) {}
@@ -248,7 +290,7 @@ std::optional<std::string> ProfileFile::readString(const std::string& section,
     if (value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front()) {
         value = value.substr(1, value.size() - 2);
     }
-    return AnsiToUtf8(value.substr(0, kMaxValueLength));
+    return std::string(FirstCharacters(StoredTextToUtf8(value), kMaxValueLength));
 }
 
 std::string ProfileFile::readString(const std::string& section, const std::string& key,
@@ -265,31 +307,12 @@ long long ProfileFile::readInteger(const std::string& section, const std::string
 
 void ProfileFile::writeString(const std::string& section, const std::string& key,
                               const std::string& value) {
-    std::string content = ReadContent(path_, true).value_or(std::string());
-    const auto lines = SplitLines(content);
-    const auto found = Find(lines, section, key);
-    const std::string ansiValue = QuotedWhereReadingWouldChangeIt(OneAnsiLine(value));
+    write({{section, key, value}});
+}
 
-    if (found.keyLine) {
-        const ProfileLine& line = lines[*found.keyLine];
-        content.replace(line.valueBegin, line.end - line.valueBegin, ansiValue);
-    } else {
-        std::string addition = OneAnsiLine(TrimBlanks(key)) + "=" + ansiValue;
-        addition += kNewLine;
-        std::size_t insertAt = content.size();
-        if (found.sectionLine) {
-            const ProfileLine& last = lines[found.lastFilledLine];
-            insertAt = last.next;
-            if (last.next == last.end) addition.insert(0, kNewLine);
-        } else {
-            addition.insert(0,
-                            "[" + OneAnsiLine(TrimBlanks(section)) + "]" + std::string(kNewLine));
-            if (!content.empty() && content.back() != '\n' && content.back() != '\r') {
-                addition.insert(0, kNewLine);
-            }
-        }
-        content.insert(insertAt, addition);
-    }
+void ProfileFile::write(const std::vector<ProfileValue>& values) {
+    std::string content = ReadContent(path_, true).value_or(std::string());
+    for (const ProfileValue& entry : values) WriteInto(content, entry);
     ReplaceFileContent(path_, content);
 }
 

@@ -76,7 +76,7 @@ std::string BatchFileNameProblem(const std::string& name) {
 }
 
 void WriteBatchFile(const std::string& targetPath, const std::string& copyCommand,
-                    const std::string& webAddress) {
+                    const std::string& webAddress, const NewFileOptions& options) {
     std::string text;
     for (const char* line : kFixedLines) text += std::string(line) + kLineEnd;
     text += "echo  " + webAddress + kLineEnd;
@@ -85,9 +85,7 @@ void WriteBatchFile(const std::string& targetPath, const std::string& copyComman
     std::optional<std::string> ansi = Utf8ToAnsi(text);
     if (!ansi) throw std::invalid_argument("batch file text is not Windows-1252: " + copyCommand);
 
-    File file = File::CreateReplacing(BatchFilePath(targetPath));
-    file.write(*ansi);
-    file.close();
+    WriteFileReplacing(BatchFilePath(targetPath), *ansi, options);
 }
 
 std::string BatchFilePath(const std::string& targetPath) {

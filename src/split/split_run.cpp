@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "lang/message_text.h"
+#include "platform/file_error.h"
 #include "platform/paths.h"
 #include "split/batch_file.h"
 #include "split/split_descriptor.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr const char* kWouldOverwriteSource =
     "Die Datei %s ist die Quelldatei selbst und darf beim Splitten nicht überschrieben werden.";
+constexpr const char* kSourceChanged = "Die Quelldatei wurde während des Splittens verändert.";
 constexpr const char* kExtensionNotRecorded =
     "Die Dateiendung von %s konnte nicht in die KVL-Datei geschrieben werden; geben Sie sie beim "
     "Zusammensetzen von Hand ein.";
@@ -36,6 +38,38 @@ void RefuseWritingOverSource(const SplitRequest& request, int partCount) {
     if (request.writeBatch) RefuseIfSource(BatchFilePath(request.targetPath), request.sourcePath);
 }
 
+// Where the files of a run go and how: the source's permission bits, and on a removable drive
+// (the user takes the disk out at the next prompt) every file on the device before the next step.
+struct TargetWriting {
+    unsigned permissions = kNewFilePermissions;
+    const Drives& drives;
+
+    bool durableAt(const std::string& targetPath) const {
+        const std::string folder = FolderOf(targetPath);
+        return drives.isRemovable(folder.empty() ? "." : folder);
+    }
+};
+
+// One part: with `durable`, write-back starts as the bytes go, so the progress follows the
+// device rather than the page cache, and the part and its name are on the device at the end.
+void WritePart(const File& source, std::int64_t offset, std::int64_t length,
+               const std::string& partPath, const TargetWriting& writing, bool durable,
+               const CopyPulse& pulse) {
+    File target = File::CreateReplacing(partPath, writing.permissions);
+    if (!durable) {
+        CopyBytes(source, offset, target, length, pulse);
+        target.close();
+        return;
+    }
+    CopyBytes(source, offset, target, length, [&target, &pulse] {
+        target.startWriteBack();
+        if (pulse) pulse();
+    });
+    target.flushData();
+    target.close();
+    FlushFolder(FolderOf(partPath));
+}
+
 }  // namespace
 
 SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
@@ -51,6 +85,9 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
     RefuseWritingOverSource(request, result.partCount);
 
     const File source = File::OpenForReading(request.sourcePath);
+    const FileStamp sourceStamp = source.stamp();
+    const TargetWriting writing{source.permissions(),
+                                hooks.drives ? *hooks.drives : SystemDrives()};
     std::vector<std::string> keep{request.sourcePath};
     std::vector<std::string> partNames;
     std::string extension = ExtensionOf(fileName);
@@ -65,11 +102,12 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
         if (hooks.checkTarget && !hooks.checkTarget(result.targetPath, request.partSize, keep)) {
             return result;
         }
+        const bool durable = writing.durableAt(result.targetPath);
         if (result.partsWritten == 0) {
             const std::string descriptor = DescriptorPathFor(result.targetPath);
             RefuseIfSource(descriptor, request.sourcePath);
-            WriteSplitDescriptor(result.targetPath, extension, result.partCount,
-                                 request.sourceSize);
+            WriteSplitDescriptor(result.targetPath, extension, result.partCount, request.sourceSize,
+                                 {writing.permissions, durable});
             keep.push_back(descriptor);
         }
         const int part = result.partsWritten + 1;
@@ -77,15 +115,17 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
 
         const std::string partPath = PartFileName(result.targetPath, part);
         RefuseIfSource(partPath, request.sourcePath);
-        File target = File::CreateReplacing(partPath);
         keep.push_back(partPath);
         const std::int64_t length = std::min(request.partSize, request.sourceSize - offset);
-        CopyBytes(source, offset, target, length, hooks.pulse);
-        target.close();
+        WritePart(source, offset, length, partPath, writing, durable, hooks.pulse);
         offset += length;
         result.partsWritten = part;
         partNames.push_back(FileNameOf(partPath));
     } while (offset < request.sourceSize);
+    // Written while we read it, the parts may hold neither the old bytes nor the new ones.
+    if (source.stamp() != sourceStamp) {
+        throw FileError(request.sourcePath, Message(kSourceChanged));
+    }
 
     result.completed = true;
     if (!request.writeBatch) return result;
@@ -94,7 +134,8 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
     result.batchNote = BatchFileNameProblem(fileName);
     if (!result.batchNote.empty()) return result;
     RefuseIfSource(BatchFilePath(result.targetPath), request.sourcePath);
-    WriteBatchFile(result.targetPath, CopyCommand(partNames, fileName), request.webAddress);
+    WriteBatchFile(result.targetPath, CopyCommand(partNames, fileName), request.webAddress,
+                   {writing.permissions, writing.durableAt(result.targetPath)});
     result.batchWritten = true;
     return result;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/drives.h"
 #include "platform/file.h"
 
 namespace karvelin {
@@ -28,6 +29,9 @@ struct SplitHooks {
     // Part `part` of `partCount` is begun.
     std::function<void(int part, int partCount)> progress;
     CopyPulse pulse;
+    // The drives the target lies on, the system's when none is given. On a removable one every
+    // file is on the device before the next check and before the run returns.
+    const Drives* drives = nullptr;
 };
 
 struct SplitResult {
@@ -48,8 +52,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Cuts the source into parts, reading it once front to back up to request.sourceSize. Throws
-// FileError on a file error (what was written stays) and SplitRefused as above.
+// Cuts the source into parts, reading it once front to back up to request.sourceSize. The files
+// it writes take the source's permission bits. Throws FileError on a file error, and when the
+// source changed while it was split (what was written stays), and SplitRefused as above.
 SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks);
 
 // "F wurde im Ordner" CR folder CR "in N Teile geteilt.", through the message lookup, with the

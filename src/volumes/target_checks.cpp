@@ -37,22 +37,29 @@ bool OfferAnotherFolder(std::string& path, const std::string& firstLineKey, Butt
 bool CheckSplitTarget(std::string& path, std::int64_t partSize,
                       const std::vector<std::string>& keep, Prompts& prompts,
                       const Drives& drives) {
-    while (!FolderHasRoom(FolderOf(path), partSize, drives)) {
+    // Once the next disk was asked for, the folder must lie on a removable drive again: a drive
+    // unmounted meanwhile leaves a bare mount point on the system disk, or no folder at all.
+    bool askedForDisk = false;
+    for (;;) {
         const std::string folder = FolderOf(path);
-        if (drives.isRemovable(DriveQueryPath(folder))) {
-            // After Yes the disk was cleared: test again without a further question.
-            if (prompts.confirmDeleteFiles(folder, keep)) continue;
+        const bool removable = drives.isRemovable(DriveQueryPath(folder));
+        const bool diskGone = askedForDisk && !removable;
+        if (!diskGone && FolderHasRoom(folder, partSize, drives)) return true;
+        if (removable || diskGone) {
+            // After Yes the disk was cleared: test again without a further question. Only a disk
+            // that is there is offered for clearing.
+            if (!diskGone && prompts.confirmDeleteFiles(folder, keep)) continue;
             if (prompts.show(MessageKind::Information, Message(kNextDisk), Buttons::OkCancel) !=
                 Answer::Ok) {
                 return false;
             }
+            askedForDisk = true;
         } else if (!OfferAnotherFolder(path,
                                        "Sie können keine weiteren Teildateien nach %s splitten.",
                                        Buttons::YesNo, "", prompts)) {
             return false;
         }
     }
-    return true;
 }
 
 bool CheckJoinTarget(std::string& path, std::int64_t totalSize, Prompts& prompts,

@@ -129,8 +129,11 @@ TEST_F(HostileWindowTest, HostileSettingsFilesFallBackToUsableValues) {
     for (const auto& [label, content] : cases) {
         SCOPED_TRACE(label);
         WriteFile(target.file("karvelin.INI"), content);
-        SettingsStore store(*window, info, prompts, target.file("karvelin.INI"), Q(target.path()));
-        store.LoadSettings(true);
+        const Settings settings =
+            SettingsStore(prompts, target.file("karvelin.INI"), target.path()).load();
+        window->takeSettings(settings, SettingsReading::StartUp);
+        info.takeSettings(settings);
+        info.LoadLanguage(settings.language);
 
         EXPECT_GE(window->width(), 611);
         EXPECT_GE(window->height(), 520);
@@ -167,8 +170,7 @@ TEST_F(HostileWindowTest, LanguageFileCannotSwitchControlsOffOrHideThem) {
         enabledBefore.emplace_back(widget, widget->isEnabled());
     }
 
-    info.findChild<QComboBox*>("CmbLanguage")->setCurrentIndex(1);
-    info.LoadLanguage();
+    info.LoadLanguage(1);
 
     EXPECT_EQ(control<QToolButton>("BtnSplit")->text(), "&Split");
     EXPECT_EQ(control<QToolButton>("BtnClose")->toolTip(), "%s%s%d");
