@@ -20,6 +20,8 @@ namespace {
 
 constexpr int kNameColumn = 0;
 constexpr int kSizeColumn = 1;
+// Below this, names would be cut rather than sizes.
+constexpr int kNarrowestName = 120;
 
 // The widest text the size column shows: a three- or four-digit number in each unit.
 int WidestSizeText(const QFontMetrics& metrics) {
@@ -229,6 +231,17 @@ void FileList::fitSizeColumn() {
     const int text = WidestSizeText(fontMetrics()) + margin + fontMetrics().averageCharWidth();
     horizontalHeader()->resizeSection(
         kSizeColumn, std::max(text, horizontalHeader()->sectionSizeHint(kSizeColumn)));
+}
+
+// A narrow list shows names and sizes side by side rather than names alone.
+void FileList::showEvent(QShowEvent* event) {
+    QTableView::showEvent(event);
+    if (shownBefore_) return;
+    shownBefore_ = true;
+    const int room = viewport()->width() - columnWidth(kSizeColumn);
+    const int name = horizontalHeader()->sectionSize(kNameColumn);
+    horizontalHeader()->resizeSection(kNameColumn,
+                                      std::clamp(room, std::min(name, kNarrowestName), name));
 }
 
 void FileList::changeEvent(QEvent* event) {

@@ -124,6 +124,7 @@ private:
     void wireControls();
     void wireViewExtras();
     void setViewPrompts();
+    void runFromMenu(const QString& path, bool join);
 
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void ShowFreeSpace(QLabel* label, const QString& folder);
