@@ -311,6 +311,12 @@ void FileList::contextMenuEvent(QContextMenuEvent* event) {
     // Delivered through the viewport, so the position is the viewport's already.
     QMenu* menu = contextMenuAt(event->pos());
     if (!menu) return;
+    // The focus frame marks the file the menu is for; the selection stays as it is.
+    const QModelIndex clicked = indexAt(event->pos());
+    if (clicked.isValid()) {
+        selectionModel()->setCurrentIndex(clicked.siblingAtColumn(kNameColumn),
+                                          QItemSelectionModel::NoUpdate);
+    }
     menu->exec(event->globalPos());
     menu->deleteLater();
 }
