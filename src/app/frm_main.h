@@ -2,7 +2,6 @@
 
 #include <QMainWindow>
 #include <QString>
-#include <QStyle>
 #include <functional>
 #include <memory>
 #include <optional>
