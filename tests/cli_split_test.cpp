@@ -33,8 +33,8 @@ TEST(CliSplit, SplitsWithAPresetBesideTheSource) {
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "x.ext wurde im Ordner\n" + folder.path() + "\nin 3 Teile geteilt.\n");
-    EXPECT_EQ(FileNames(folder.path()),
-              (std::set<std::string>{"x.ext", "x.001", "x.002", "x.003", "x.KVL", "x.bat"}));
+    EXPECT_EQ(FileNames(folder.path()), (std::set<std::string>{"x.ext", "x.001", "x.002", "x.003",
+                                                               "x.KVL", "x.bat", "x.sha256"}));
     EXPECT_TRUE(ReadFile(folder.file("x.001")) + ReadFile(folder.file("x.002")) +
                     ReadFile(folder.file("x.003")) ==
                 bytes);
@@ -49,8 +49,8 @@ TEST(CliSplit, ACountGivesTheSizeTheWayThePlanDerivesIt) {
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "data.bin wurde im Ordner\n" + dst.path() + "\nin 3 Teile geteilt.\n");
-    EXPECT_EQ(FileNames(dst.path()),
-              (std::set<std::string>{"data.001", "data.002", "data.003", "data.KVL"}));
+    EXPECT_EQ(FileNames(dst.path()), (std::set<std::string>{"data.001", "data.002", "data.003",
+                                                            "data.KVL", "data.sha256"}));
     EXPECT_EQ(fs::file_size(dst.file("data.001")), 334u);
     EXPECT_EQ(fs::file_size(dst.file("data.003")), 332u);
     EXPECT_EQ(FileNames(src.path()), std::set<std::string>{"data.bin"});

@@ -121,7 +121,8 @@ TEST_F(FaultSplitTest, FreeSpaceCheckSeesTheSmallDriveAndTheRunCompletesInAnothe
     EXPECT_EQ(prompts.shown[0].text, "Sie können keine weiteren Teildateien nach " + drive.path() +
                                          " splitten.\rMöchten Sie den Zielordner wechseln?");
     EXPECT_THAT(FileNames(drive.path()), ElementsAre("film.001", "film.002", "film.KVL"));
-    EXPECT_THAT(FileNames(other.path()), ElementsAre("film.003", "film.004", "film.bat"));
+    EXPECT_THAT(FileNames(other.path()),
+                ElementsAre("film.003", "film.004", "film.bat", "film.sha256"));
     EXPECT_TRUE(ReadFile(drive.file("film.001")) + ReadFile(drive.file("film.002")) +
                     ReadFile(other.file("film.003")) + ReadFile(other.file("film.004")) ==
                 source);

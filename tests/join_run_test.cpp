@@ -32,6 +32,8 @@ using test::TempFolder;
 using test::WriteFile;
 
 const std::string kNextDisk = "Bitte legen Sie den nächsten Datenträger ein.";
+const std::string kNotVerified =
+    "Die Teildateien wurden nicht geprüft, da keine Prüfsummen-Datei vorhanden ist.";
 constexpr int kParts = 5;
 constexpr std::int64_t kPartSize = 1000;
 
@@ -84,7 +86,8 @@ TEST_F(JoinRunTest, JoinsEveryPartInOrderWhicheverMemberIsSelected) {
         EXPECT_EQ(result.outcome, JoinOutcome::Joined) << selected;
         EXPECT_EQ(ReadFile(target.file("data.zip")), partsUpTo(kParts)) << selected;
         EXPECT_EQ(result.bytesWritten, kParts * kPartSize);
-        EXPECT_EQ(result.message, target.file("data.zip") + " wurde zusammengesetzt.");
+        EXPECT_EQ(result.message,
+                  target.file("data.zip") + " wurde zusammengesetzt.\r" + kNotVerified);
         EXPECT_EQ(progressSeen, (std::vector<int>{1, 2, 3, 4, 5}));
     }
     EXPECT_TRUE(prompts.shown.empty());
@@ -219,7 +222,8 @@ TEST_F(JoinRunTest, DeletingRemovesThePartsAndCompanionsInAnyLetterCaseOnly) {
     EXPECT_EQ(FileNames(source.path()),
               (std::set<std::string>{"data.zip", "data.006", "other.txt"}));
     EXPECT_EQ(result.message, source.file("data.zip") +
-                                  " wurde zusammengesetzt.\rDie Teildateien wurden gelöscht.");
+                                  " wurde zusammengesetzt.\rDie Teildateien wurden gelöscht.\r" +
+                                  kNotVerified);
 }
 
 TEST_F(JoinRunTest, DeletingPassesOverAbsentCompanionsSilently) {
@@ -229,7 +233,7 @@ TEST_F(JoinRunTest, DeletingPassesOverAbsentCompanionsSilently) {
     const JoinResult result = join();
     EXPECT_EQ(result.outcome, JoinOutcome::Joined);
     EXPECT_TRUE(FileNames(source.path()).empty());
-    EXPECT_TRUE(result.message.ends_with("\rDie Teildateien wurden gelöscht."));
+    EXPECT_TRUE(result.message.ends_with("\rDie Teildateien wurden gelöscht.\r" + kNotVerified));
 }
 
 TEST_F(JoinRunTest, ATargetInsideTheSetIsRefusedBeforeAnythingIsTouched) {
@@ -429,14 +433,8 @@ protected:
         WriteFile(folder.file(name), bytes);
     }
     JoinResult join(const std::string& selected) {
-        const JoinFacts facts = ReadJoinFacts(folder.path(), selected);
-        JoinRequest request;
-        request.sourceFolder = folder.path();
-        request.selectedName = selected;
+        JoinRequest request = JoinRequestFor(ReadJoinFacts(folder.path(), selected));
         request.extension = "bin";
-        request.partCount = facts.count;
-        request.totalSize = facts.totalSize;
-        request.recordedTotal = facts.recordedTotal();
         request.targetFolder = target.path();
         request.deleteParts = true;
         return RunJoin(request, prompts, {});
@@ -474,10 +472,10 @@ TEST_F(CountedSetTest, AZeroPartBesideASetWithDescriptorIsNamedInTheClosingMessa
     WriteSplitDescriptor(folder.file("g.bin"), ".bin", 2, 10);
     const JoinResult result = join("g.KVL");
     EXPECT_EQ(result.outcome, JoinOutcome::Joined);
-    EXPECT_EQ(result.message, target.file("g.bin") +
-                                  " wurde zusammengesetzt.\rDie Teildateien wurden gelöscht.\r" +
-                                  folder.file("g.000") +
-                                  " gehört nicht zu den Teildateien und wurde nicht mitgekittet.");
+    EXPECT_EQ(result.message,
+              target.file("g.bin") + " wurde zusammengesetzt.\rDie Teildateien wurden gelöscht.\r" +
+                  folder.file("g.000") +
+                  " gehört nicht zu den Teildateien und wurde nicht mitgekittet.\r" + kNotVerified);
     EXPECT_EQ(FileNames(folder.path()), std::set<std::string>{"g.000"});
 }
 

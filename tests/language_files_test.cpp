@@ -8,6 +8,7 @@
 #include "lang/message_text.h"
 #include "lang/translatable_properties.h"
 #include "platform/profile_file.h"
+#include "support/message_language.h"
 #include "support/temp_folder.h"
 
 namespace karvelin {
@@ -145,8 +146,7 @@ TEST(LanguageFiles, AreWindows1252OnDisk) {
 
 class EnglishMessagesTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetMessageLanguageFile(kLanguageFolder + "english.lng"); }
-    void TearDown() override { SetMessageLanguageFile(""); }
+    test::ScopedMessageLanguage english{kLanguageFolder + "english.lng"};
 };
 
 TEST_F(EnglishMessagesTest, ComposedMessagesComeOutInEnglish) {
@@ -168,7 +168,7 @@ TEST(LanguageFileFallback, TranslationWithUnfittingPlaceholdersFallsBackToGerman
     const std::string good = "=into %d parts.";
     english.replace(english.find(good), good.size(), "=into %s parts of %d.");
     test::WriteFile(folder.file("english.lng"), english);
-    SetMessageLanguageFile(folder.file("english.lng"));
+    const test::ScopedMessageLanguage language(folder.file("english.lng"));
 
     EXPECT_EQ(Message("in %d Teile geteilt.", {std::int64_t{3}}), "in 3 Teile geteilt.");
     // The other pieces of a composed message fall back with it, so no mixture is shown.
@@ -177,7 +177,6 @@ TEST(LanguageFileFallback, TranslationWithUnfittingPlaceholdersFallsBackToGerman
               "wurde im Ordner\rin 3 Teile geteilt.");
     EXPECT_EQ(Message("Bitte legen Sie den nächsten Datenträger ein."),
               "Please insert the next disk.");
-    SetMessageLanguageFile("");
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include <fstream>
 
 #include "platform/file_error.h"
+#include "platform/paths.h"
+#include "platform/sha256.h"
+#include "split/checksum_file.h"
 #include "split/split_descriptor.h"
 #include "support/fake_drives.h"
 #include "support/temp_folder.h"
@@ -97,7 +100,7 @@ TEST(RunSplit, ThreeMillionBytesOntoFloppies) {
               "pause\r\n"
               "copy /b  \"x.001\" + \"x.002\" + \"x.003\" \"x.ext\"\r\n");
     EXPECT_EQ(FileNames(dst.path()),
-              (std::set<std::string>{"x.001", "x.002", "x.003", "x.KVL", "x.bat"}));
+              (std::set<std::string>{"x.001", "x.002", "x.003", "x.KVL", "x.bat", "x.sha256"}));
     EXPECT_EQ(ReadFile(src.file("x.ext")), bytes);
 
     // Every check asks for the full part size; `keep` grows by what was written.
@@ -222,7 +225,8 @@ TEST(RunSplit, ATargetMovedByACheckTakesTheLaterPartsAndTheBatchFile) {
     EXPECT_TRUE(result.completed);
     EXPECT_EQ(result.targetPath, second.file("x.ext"));
     EXPECT_EQ(FileNames(first.path()), (std::set<std::string>{"x.001", "x.KVL"}));
-    EXPECT_EQ(FileNames(second.path()), (std::set<std::string>{"x.002", "x.003", "x.bat"}));
+    EXPECT_EQ(FileNames(second.path()),
+              (std::set<std::string>{"x.002", "x.003", "x.bat", "x.sha256"}));
     EXPECT_TRUE(ReadFile(first.file("x.001")) + ReadFile(second.file("x.002")) +
                     ReadFile(second.file("x.003")) ==
                 bytes);
@@ -379,7 +383,8 @@ TEST(RunSplit, ARemovableTargetGetsTheSameFilesAndNoHiddenOnesAreLeft) {
     const SplitResult result = RunSplit(Request(src.file("x.ext"), 5 << 20, stick.path()), hooks);
 
     EXPECT_TRUE(result.completed);
-    EXPECT_EQ(FileNames(stick.path()), (std::set<std::string>{"x.001", "x.002", "x.KVL", "x.bat"}));
+    EXPECT_EQ(FileNames(stick.path()),
+              (std::set<std::string>{"x.001", "x.002", "x.KVL", "x.bat", "x.sha256"}));
     EXPECT_TRUE(ReadFile(stick.file("x.001")) + ReadFile(stick.file("x.002")) == bytes);
     EXPECT_EQ(ReadFile(stick.file("x.KVL")), "ext\r\n2\r\n9437184\r\n");
     EXPECT_GE(pulses, 2);  // the window still hears from the copy
@@ -447,6 +452,45 @@ TEST(RunSplit, RecognisesItsSourceUnderAnotherName) {
     EXPECT_EQ(ReadFile(src.file("data.bin")), "abcdef");
 }
 
+TEST(RunSplit, NeverWritesTheChecksumFileOverItsSourceAndSaysSo) {
+    // The source named like the checksum file, and reached so by another name (a hard link).
+    TempFolder src, dst;
+    WriteFile(src.file("sums.sha256"), "abcdef");
+    WriteFile(src.file("data.bin"), "ghijkl");
+    fs::create_hard_link(src.file("data.bin"), dst.file("data.sha256"));
+    for (const auto& [source, folder] : {std::pair{src.file("sums.sha256"), src.path()},
+                                         std::pair{src.file("data.bin"), dst.path()}}) {
+        const SplitRequest request = Request(source, 4, folder);
+        const SplitResult result = RunSplit(request, {});
+        EXPECT_TRUE(result.completed);
+        EXPECT_FALSE(result.checksumWritten);
+        const std::string path = ChecksumFilePath(folder + FileNameOf(source));
+        EXPECT_EQ(result.checksumNote, "Es wurde keine Prüfsummen-Datei geschrieben, da " + path +
+                                           " die Quelldatei selbst ist.");
+        EXPECT_TRUE(SplitClosingMessage(request, result).ends_with("\r" + result.checksumNote));
+        EXPECT_EQ(ReadFile(path), ReadFile(source));
+    }
+    EXPECT_EQ(ReadFile(src.file("sums.sha256")), "abcdef");
+    EXPECT_EQ(ReadFile(src.file("data.bin")), "ghijkl");
+}
+
+TEST(RunSplit, AChecksumFileOfAnEarlierSplitGoesEvenWhenNoneIsAskedFor) {
+    TempFolder src, dst;
+    WriteFile(src.file("x.bin"), "abcdef");
+    WriteFile(dst.file("x.sha256"), std::string(64, '0') + "  x.001\n");
+    SplitRequest request = Request(src.file("x.bin"), 4, dst.path(), false);
+    request.writeChecksum = false;
+    const SplitResult result = RunSplit(request, {});
+    EXPECT_FALSE(result.checksumWritten);
+    EXPECT_EQ(result.checksumNote, "");
+    EXPECT_EQ(FileNames(dst.path()), (std::set<std::string>{"x.001", "x.002", "x.KVL"}));
+
+    request.writeChecksum = true;
+    ASSERT_TRUE(RunSplit(request, {}).checksumWritten);
+    EXPECT_EQ(ReadFile(dst.file("x.sha256")),
+              HexDigest(Sha256Of("abcd")) + "  x.001\n" + HexDigest(Sha256Of("ef")) + "  x.002\n");
+}
+
 TEST(RunSplit, ChecksAgainWhenATargetCheckMovedTheTarget) {
     TempFolder src, first, second;
     WriteFile(src.file("data.bin"), "abcdef");
@@ -489,7 +533,8 @@ TEST(RunSplit, AnExtensionTheDescriptorCannotHoldIsLeftForTheJoinToAsk) {
 
         EXPECT_TRUE(result.completed) << name;
         EXPECT_EQ(ReadFile(folder.file("x.KVL")), "\r\n1\r\n3\r\n") << name;
-        EXPECT_EQ(FileNames(folder.path()), (std::set<std::string>{name, "x.001", "x.KVL"}));
+        EXPECT_EQ(FileNames(folder.path()),
+                  (std::set<std::string>{name, "x.001", "x.KVL", "x.sha256"}));
         EXPECT_NE(result.descriptorNote, "");
         EXPECT_FALSE(result.batchWritten);  // the batch file cannot name the source either
         EXPECT_NE(result.batchNote, "");

@@ -11,6 +11,7 @@
 #include "platform/message_format.h"
 #include "split/split_run.h"
 #include "support/fake_drives.h"
+#include "support/message_language.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 
@@ -228,7 +229,7 @@ TEST(TargetChecks, EachLineOfAQuestionIsLookedUpByItself) {
               "Sie k\xF6nnen keine weiteren Teildateien nach %s splitten.=No more parts to %s.\r\n"
               "Bitte legen Sie den n\xE4"
               "chsten Datentr\xE4ger ein.=Please insert the next disk.\r\n");
-    SetMessageLanguageFile(folder.file("english.lng"));
+    const test::ScopedMessageLanguage english(folder.file("english.lng"));
     FakeDrives drives;
     drives.set("/a/", 0).set("/stick/", 0, true);
     std::string fixedPath = "/a/x.bin";
@@ -237,7 +238,6 @@ TEST(TargetChecks, EachLineOfAQuestionIsLookedUpByItself) {
     prompts.answer(Answer::No).answerDelete(false).answer(Answer::Cancel);
     EXPECT_FALSE(CheckSplitTarget(fixedPath, 1, {}, prompts, drives));
     EXPECT_FALSE(CheckSplitTarget(stickPath, 1, {}, prompts, drives));
-    SetMessageLanguageFile("");
     EXPECT_EQ(prompts.texts(), (std::vector<std::string>{"No more parts to /a/.\r" + kChange,
                                                          "Please insert the next disk."}));
 }

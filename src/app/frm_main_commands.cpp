@@ -133,18 +133,13 @@ bool TFrmMain::BtnUnSplitClick() {
         if (CbxDstExt->isEnabled()) CbxDstExt->setFocus();
         return true;
     }
-    const QString selected = selectedSourcePath();
-    if (selected.isEmpty()) return true;
+    // Without facts (nothing selected, a descriptor that did not convert) there is no set.
+    if (selectedSourcePath().isEmpty() || joinFacts_.selectedName.empty()) return true;
     const QString folder = chosenTargetFolder();
     if (folder.isEmpty()) return true;
 
-    JoinRequest request;
-    request.sourceFolder = ToCorePath(TreeSrc->folder());
-    request.selectedName = ToCorePath(QFileInfo(selected).fileName());
+    JoinRequest request = JoinRequestFor(joinFacts_);
     request.extension = ToCorePath(CbxDstExt->currentText());
-    request.partCount = joinFacts_.count;
-    request.totalSize = joinFacts_.totalSize;
-    request.recordedTotal = joinFacts_.recordedTotal();
     request.targetFolder = ToCorePath(folder);
     request.deleteParts = ChkDelete->isChecked();
 

@@ -18,5 +18,6 @@ enum ExitCode {
 // `args` are the arguments after the command word.
 int RunSplitCommand(const std::vector<std::string>& args, Prompts& prompts);
 int RunJoinCommand(const std::vector<std::string>& args, Prompts& prompts);
+int RunVerifyCommand(const std::vector<std::string>& args);
 
 }  // namespace karvelin::cli

@@ -121,17 +121,12 @@ std::optional<JoinRequest> RequestFor(const std::string& file, const JoinOptions
         Tell(UnreadableDescriptorMessage());
         return std::nullopt;
     }
-    JoinRequest request;
-    request.extension = options.extension.value_or(facts.extension);
+    JoinRequest request = JoinRequestFor(facts);
+    if (options.extension) request.extension = *options.extension;
     if (request.extension.empty()) {
         Tell(Message("Die Dateiendung für die Zieldatei muss angegeben werden."));
         return std::nullopt;
     }
-    request.sourceFolder = facts.folder;
-    request.selectedName = FileNameOf(file);
-    request.partCount = facts.count;
-    request.totalSize = facts.totalSize;
-    request.recordedTotal = facts.recordedTotal();
     return request;
 }
 
@@ -151,7 +146,8 @@ int Join(const JoinOptions& options, Prompts& terminal) {
     const std::string file = ResolvedFile(options.file);
     if (!IsJoinCandidate(FileNameOf(file))) {
         std::cerr << "karvelin-cli: " << file
-                  << " is neither a descriptor (.KVL) nor a part (.001 to .999)\n";
+                  << " is neither a descriptor (.KVL), a checksum file (.sha256) nor a part (.001 "
+                     "to .999)\n";
         return kUsageError;
     }
     const std::string targetFolder =

@@ -27,6 +27,7 @@ std::int64_t PartSize(const std::string& path) {
 JoinFacts ReadJoinFacts(const std::string& folder, const std::string& selectedName) {
     JoinFacts facts;
     facts.folder = FolderWithBackslash(folder);
+    facts.selectedName = selectedName;
     facts.baseName = PartSetBaseName(selectedName);
     const PartSetMembers members(facts.folder, facts.baseName);
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "join/join_facts.h"
 #include "platform/file.h"
 #include "platform/prompts.h"
 
@@ -22,6 +23,11 @@ struct JoinRequest {
     // Without one it is the sum of the parts found, and each part is checked against itself.
     bool recordedTotal = true;
 };
+
+// The request for the set `facts` describe: folder, selected member, recorded extension, count
+// and total. The caller adds the target folder, whether the parts go afterwards, and a typed
+// extension where none is recorded.
+JoinRequest JoinRequestFor(const JoinFacts& facts);
 
 struct JoinHooks {
     // Asked before the joined file is created; may move `targetPath` to another folder.

@@ -73,7 +73,9 @@ bool Present(const std::string& path) {
 }  // namespace
 
 bool IsJoinCandidate(const std::string& fileName) {
-    return SameNameIgnoringCase(ExtensionOf(fileName), ".kvl") || PartNumberOf(fileName);
+    const std::string extension = ExtensionOf(fileName);
+    return SameNameIgnoringCase(extension, ".kvl") || SameNameIgnoringCase(extension, ".sha256") ||
+           PartNumberOf(fileName);
 }
 
 std::optional<int> PartNumberOf(const std::string& fileName) {

@@ -5,7 +5,8 @@
 
 namespace karvelin {
 
-// A descriptor (".kvl" in any letter case) or a part: "." and three digits from 001 to 999, or
+// A descriptor (".kvl" in any letter case), a checksum file (".sha256" in any letter case) or a
+// part: "." and three digits from 001 to 999, or
 // the older forms ".0" followed by a number from 01 to 99 (".05", ".017x").
 bool IsJoinCandidate(const std::string& fileName);
 

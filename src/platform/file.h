@@ -78,6 +78,10 @@ void CopyBytes(const File& source, std::int64_t sourceOffset, File& target, std:
 // bytes copied: fewer when the source shrank meanwhile, which the caller judges.
 std::int64_t AppendWholeFile(const File& source, File& target, const CopyPulse& pulse = {});
 
+// A hidden name with a random part in the folder of `path`, for a file that takes `path` only
+// once it is complete; create it with O_EXCL, since it is still only very likely unused.
+std::string HiddenNameBeside(const std::string& path);
+
 // Waits until the entries of `folder` (names created, renamed or removed) are on the device.
 void FlushFolder(const std::string& folder);
 

@@ -278,31 +278,17 @@ ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) {}
 
 std::optional<std::string> ProfileFile::readString(const std::string& section,
                                                    const std::string& key) const {
-    const auto content = ReadContent(path_, false);
-    if (!content) return std::nullopt;
-    const auto lines = SplitLines(*content);
-    const auto found = Find(lines, section, key);
-    if (!found.keyLine) return std::nullopt;
-
-    const ProfileLine& line = lines[*found.keyLine];
-    std::string_view value =
-        TrimBlanks(std::string_view(*content).substr(line.valueBegin, line.end - line.valueBegin));
-    if (value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front()) {
-        value = value.substr(1, value.size() - 2);
-    }
-    return std::string(FirstCharacters(StoredTextToUtf8(value), kMaxValueLength));
+    return ProfileSnapshot(*this).readString(section, key);
 }
 
 std::string ProfileFile::readString(const std::string& section, const std::string& key,
                                     const std::string& fallback) const {
-    return readString(section, key).value_or(fallback);
+    return ProfileSnapshot(*this).readString(section, key, fallback);
 }
 
 long long ProfileFile::readInteger(const std::string& section, const std::string& key,
                                    long long fallback) const {
-    const auto text = readString(section, key);
-    if (!text) return fallback;
-    return ParseInteger(*text).value_or(fallback);
+    return ProfileSnapshot(*this).readInteger(section, key, fallback);
 }
 
 void ProfileFile::writeString(const std::string& section, const std::string& key,
@@ -319,6 +305,37 @@ void ProfileFile::write(const std::vector<ProfileValue>& values) {
 void ProfileFile::writeInteger(const std::string& section, const std::string& key,
                                long long value) {
     writeString(section, key, std::to_string(value));
+}
+
+ProfileSnapshot::ProfileSnapshot(const ProfileFile& file)
+    : content_(ReadContent(file.path(), false)) {}
+
+std::optional<std::string> ProfileSnapshot::readString(const std::string& section,
+                                                       const std::string& key) const {
+    if (!content_) return std::nullopt;
+    const auto lines = SplitLines(*content_);
+    const auto found = Find(lines, section, key);
+    if (!found.keyLine) return std::nullopt;
+
+    const ProfileLine& line = lines[*found.keyLine];
+    std::string_view value =
+        TrimBlanks(std::string_view(*content_).substr(line.valueBegin, line.end - line.valueBegin));
+    if (value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front()) {
+        value = value.substr(1, value.size() - 2);
+    }
+    return std::string(FirstCharacters(StoredTextToUtf8(value), ProfileFile::kMaxValueLength));
+}
+
+std::string ProfileSnapshot::readString(const std::string& section, const std::string& key,
+                                        const std::string& fallback) const {
+    return readString(section, key).value_or(fallback);
+}
+
+long long ProfileSnapshot::readInteger(const std::string& section, const std::string& key,
+                                       long long fallback) const {
+    const auto text = readString(section, key);
+    if (!text) return fallback;
+    return ParseInteger(*text).value_or(fallback);
 }
 
 }  // namespace karvelin

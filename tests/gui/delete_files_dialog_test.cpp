@@ -22,7 +22,6 @@
 #include "app/qt_prompts.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
-#include "test_application.h"
 
 namespace karvelin {
 namespace {
@@ -43,7 +42,6 @@ QString Shown(QString text) {
 class DeleteFilesDialogTest : public ::testing::Test {
 protected:
     DeleteFilesDialogTest() : disk(temp.file("disk")) {
-        test::TestApplication();
         fs::create_directories(disk + "/sub/deeper");
         WriteFile(disk + "/movie.001", "part");
         WriteFile(disk + "/.hidden", "hidden");

@@ -50,8 +50,8 @@ TEST_P(HostileNameTest, SplitsUnderItsOwnNameAndSaysSo) {
         // The message says why there is no batch file.
         EXPECT_THAT(prompts.shown[0].text, StartsWith(closing + "\r"));
     }
-    std::vector<std::string> expected = {base + ".001", base + ".002", base + ".003", base + ".KVL",
-                                         c.name};
+    std::vector<std::string> expected = {base + ".001", base + ".002",    base + ".003",
+                                         base + ".KVL", base + ".sha256", c.name};
     if (c.batchFile) expected.push_back(base + ".bat");
     std::sort(expected.begin(), expected.end());
     EXPECT_THAT(FileNames(source.path()), ElementsAreArray(expected));
@@ -145,7 +145,6 @@ TEST_F(HostileWindowTest, HostileSettingsFilesFallBackToUsableValues) {
         EXPECT_LT(info.CmbLanguage->currentIndex(), 2);
         EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text;
     }
-    SetMessageLanguageFile("");
 }
 
 TEST_F(HostileWindowTest, LanguageFileCannotSwitchControlsOffOrHideThem) {
@@ -181,7 +180,6 @@ TEST_F(HostileWindowTest, LanguageFileCannotSwitchControlsOffOrHideThem) {
     }
     EXPECT_TRUE(control<QWidget>("BtnAktualisieren")->isVisible());
     EXPECT_TRUE(control<QWidget>("BtnClose")->isVisible());
-    SetMessageLanguageFile("");
 }
 
 }  // namespace

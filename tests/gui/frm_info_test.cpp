@@ -23,9 +23,9 @@
 #include "lang/product_links.h"
 #include "settings/settings.h"
 #include "split/media_presets.h"
+#include "support/message_language.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
-#include "test_application.h"
 
 namespace karvelin {
 namespace {
@@ -47,16 +47,13 @@ protected:
         info.setPrompts(prompts);
         info.setProgramFolder(QString::fromStdString(folder.path()));
     }
-    void TearDown() override {
-        info.hide();
-        SetMessageLanguageFile("");
-    }
+    void TearDown() override { info.hide(); }
 
     void CopyLanguageFile(const char* name) {
         QFile::copy(kLanguageSource + name, QString::fromStdString(folder.file(name)));
     }
 
-    test::ApplicationFirst application;
+    test::ScopedMessageLanguage messageLanguage;
     test::TempFolder folder;
     test::ScriptedPrompts prompts;
     TFrmInfo info;
@@ -322,7 +319,6 @@ TEST_F(FrmInfoTest, OkIsRefusedWhileAChosenFolderIsEmpty) {
 }
 
 TEST(FrmInfoBoxes, ErrorBoxesOfTheDialogAreCentredOverIt) {
-    test::ApplicationFirst application;
     TFrmInfo info;
     const auto* boxes = dynamic_cast<const QtPrompts*>(&info.prompts());
     ASSERT_NE(boxes, nullptr);
@@ -408,6 +404,16 @@ TEST_F(FrmInfoTest, MissingLanguageFileKeepsTheLanguageInForce) {
         info.LoadLanguage(index);
         EXPECT_EQ(info.windowTitle(), "Settings");
         EXPECT_EQ(info.EdtWWW->text(), kWebAddressGerman);
+    }
+}
+
+TEST_F(FrmInfoTest, ALanguageNumberOutsideTheListKeepsTheLanguageInForce) {
+    CopyLanguageFile("deutsch.lng");
+    CopyLanguageFile("english.lng");
+    info.LoadLanguage(1);
+    for (int index : {7, -1}) {
+        info.LoadLanguage(index);
+        EXPECT_EQ(info.windowTitle(), "Settings") << index;
     }
 }
 

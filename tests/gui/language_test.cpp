@@ -14,8 +14,8 @@
 #include "frm_main_fixture.h"
 #include "lang/message_text.h"
 #include "platform/ansi_codec.h"
+#include "support/message_language.h"
 #include "support/temp_folder.h"
-#include "test_application.h"
 
 namespace karvelin {
 namespace {
@@ -42,7 +42,6 @@ T* Named(QWidget* parent, const char* name, const QString& text = {}) {
 class LanguageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::TestApplication();
         main = std::make_unique<QWidget>();
         main->setObjectName("FrmMain");
         new QVBoxLayout(main.get());
@@ -71,7 +70,6 @@ protected:
 
         language.setSeparator(",");
     }
-    void TearDown() override { SetMessageLanguageFile(""); }
 
     // Writes `utf8` as a Windows-1252 language file and makes it the current one.
     void UseLanguageFile(const std::string& utf8) {
@@ -79,6 +77,7 @@ protected:
         language.setLanguageFile(QString::fromStdString(folder.file("test.lng")));
     }
 
+    test::ScopedMessageLanguage messageLanguage;
     test::TempFolder folder;
     std::unique_ptr<QWidget> main;
     std::unique_ptr<QDialog> info;

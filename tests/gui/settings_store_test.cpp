@@ -10,9 +10,9 @@
 #include <QTest>
 
 #include "app/frm_main.h"
+#include "support/message_language.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
-#include "test_application.h"
 
 namespace karvelin {
 namespace {
@@ -37,7 +37,7 @@ protected:
         return splitter->orientation() == Qt::Horizontal ? splitter->width() : splitter->height();
     }
 
-    test::ApplicationFirst application;
+    test::ScopedMessageLanguage messageLanguage;
     test::TempFolder program;
     test::ScriptedPrompts prompts;
     TFrmMain main;

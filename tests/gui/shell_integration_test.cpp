@@ -19,7 +19,6 @@
 #include "support/fake_drives.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
-#include "test_application.h"
 
 namespace karvelin {
 namespace {
@@ -60,7 +59,6 @@ bool IsGeneratedDatabase(const QString& file) {
 class ShellIntegrationTest : public ::testing::Test {
 protected:
     ShellIntegrationTest() {
-        test::TestApplication();
         setenv("XDG_DATA_HOME", temp.file("data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", temp.file("config").c_str(), 1);
         unsetenv("XDG_CURRENT_DESKTOP");  // xdg-mime then reads the freedesktop files itself

@@ -24,9 +24,9 @@
 #include "platform/ansi_codec.h"
 #include "platform/profile_file.h"
 #include "support/fake_drives.h"
+#include "support/message_language.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
-#include "test_application.h"
 
 namespace karvelin {
 namespace {
@@ -49,10 +49,7 @@ protected:
                         Q(program.file(name)));
         }
     }
-    ~StartupTest() override {
-        started.reset();
-        SetMessageLanguageFile("");
-    }
+    ~StartupTest() override { started.reset(); }
 
     Program& Start(QStringList arguments = {}) {
         started.reset();
@@ -85,7 +82,7 @@ protected:
         return *started->FrmMain().findChild<T*>(name);
     }
 
-    test::ApplicationFirst application;
+    test::ScopedMessageLanguage messageLanguage;
     test::TempFolder home;
     test::TempFolder program;
     test::TempFolder data;
