@@ -15,7 +15,6 @@
 #include "frm_main_fixture.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
-#include "test_application.h"
 
 namespace karvelin {
 namespace {
@@ -32,7 +31,6 @@ using test::WriteFile;
 class FileListTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::TestApplication();
         for (const char* name : {"a.txt", "b.txt", "c.txt", "d.001", "e.txt"}) {
             WriteFile(folder.file(name), name);
         }
@@ -77,7 +75,6 @@ protected:
         return names;
     }
 
-    test::ApplicationFirst first;
     TempFolder folder;
     ScriptedPrompts prompts;
     QWidget window;

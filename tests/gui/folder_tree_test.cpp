@@ -43,7 +43,6 @@ protected:
         return tree.visualRect(index).intersected(tree.viewport()->rect());
     }
 
-    test::ApplicationFirst first;
     test::TempFolder folder;
     test::ScriptedPrompts prompts;
     FolderTree tree{FolderTree::Access::Browsing};

@@ -265,7 +265,7 @@ TEST_F(LanguageTest, MessageTextReadsTheFileAtEveryCall) {
 
 class LanguageSwitchTest : public test::FrmMainFixture {
 protected:
-    void TearDown() override { SetMessageLanguageFile(""); }
+    test::ScopedMessageLanguage messageLanguage;
 
     void switchTo(const char* file) {
         TLanguage language;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "lang/message_text.h"
-#include "test_application.h"
+#include "support/message_language.h"
 
 namespace karvelin {
 namespace {
@@ -18,13 +18,12 @@ const std::string kLanguageFolder = KARVELIN_SOURCE_DIR "/src/lang/";
 class QtPromptsTest : public ::testing::Test {
 protected:
     void SetUp() override { window.show(); }
-    void TearDown() override { SetMessageLanguageFile(""); }
 
     QString titleOf(MessageKind kind) {
         return prompts.messageBox(kind, "text", Buttons::Ok)->windowTitle();
     }
 
-    test::ApplicationFirst first;
+    test::ScopedMessageLanguage messageLanguage;
     QWidget window;
     QtPrompts prompts{&window};
 };
