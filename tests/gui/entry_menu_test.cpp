@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTimer>
 #include <filesystem>
@@ -81,6 +83,23 @@ TEST_F(EntryMenuTest, ARunInProgressOpensNoMenu) {
     QApplication::processEvents();
     EXPECT_FALSE(opened);
     window->SetBusy(false);
+}
+
+TEST(EntryMenu, FoldersThatHoldEverythingElseAreNotOfferedForTheTrash) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder.file("old"));
+    ScriptedPrompts prompts;
+    QWidget parent;
+    const auto trashOffered = [&](const QString& path) {
+        EntryMenuRequest request;
+        request.path = path;
+        const std::unique_ptr<QMenu> menu(CreateEntryMenu(&parent, prompts, request));
+        return menu->findChild<QAction*>("MnuTrash") != nullptr;
+    };
+    EXPECT_TRUE(trashOffered(Q(folder.file("old"))));
+    EXPECT_FALSE(trashOffered(QStringLiteral("/")));
+    EXPECT_FALSE(trashOffered(QDir::homePath()));
+    EXPECT_FALSE(trashOffered(QFileInfo(QDir::homePath()).path()));
 }
 
 }  // namespace
