@@ -6,14 +6,13 @@
 
 #include <atomic>
 #include <cerrno>
-#include <charconv>
-#include <climits>
 #include <filesystem>
 #include <string_view>
 #include <vector>
 
 #include "platform/ansi_codec.h"
 #include "platform/file_error.h"
+#include "platform/integer_text.h"
 #include "platform/paths.h"
 
 namespace karvelin {
@@ -222,26 +221,17 @@ std::string QuotedWhereReadingWouldChangeIt(std::string value) {
     return changedByReading ? '"' + value + '"' : value;
 }
 
+// Decimal with an optional sign, or hexadecimal after "0x" without one.
 std::optional<long long> ParseInteger(std::string_view text) {
     int base = 10;
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         base = 16;
         text.remove_prefix(2);
+        if (text.front() == '+' || text.front() == '-') return std::nullopt;
     }
-    bool negative = false;
-    if (base == 10 && !text.empty() && (text[0] == '+' || text[0] == '-')) {
-        negative = text[0] == '-';
-        text.remove_prefix(1);
-    }
-    unsigned long long magnitude = 0;
-    const auto [end, error] =
-        std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    constexpr auto kLargest = static_cast<unsigned long long>(LLONG_MAX);
-    if (magnitude > kLargest + (negative ? 1 : 0)) return std::nullopt;
-    return negative ? static_cast<long long>(0 - magnitude) : static_cast<long long>(magnitude);
+    const IntegerText read = ReadInteger(text, base);
+    if (read.length == 0 || read.length != text.size() || read.tooLarge) return std::nullopt;
+    return read.value;
 }
 
 // Writes one value into the file's text, as the profile functions would write it into the file.
