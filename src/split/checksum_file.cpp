@@ -22,6 +22,8 @@ std::string Escaped(const std::string& name) {
             escaped += "\\\\";
         } else if (c == '\n') {
             escaped += "\\n";
+        } else if (c == '\r') {
+            escaped += "\\r";
         } else {
             escaped += c;
         }
@@ -110,7 +112,7 @@ std::string ChecksumFilePath(const std::string& targetPath) {
 std::string ChecksumFileText(const std::vector<ChecksumLine>& lines) {
     std::string text;
     for (const ChecksumLine& line : lines) {
-        const bool escape = line.fileName.find_first_of("\\\n") != std::string::npos;
+        const bool escape = line.fileName.find_first_of("\\\n\r") != std::string::npos;
         text += escape ? "\\" : "";
         text += HexDigest(line.digest) + "  " + (escape ? Escaped(line.fileName) : line.fileName);
         text += '\n';

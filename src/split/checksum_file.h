@@ -30,7 +30,7 @@ constexpr std::size_t kMaxChecksumFileBytes = 999 * 600;
 std::string ChecksumFilePath(const std::string& targetPath);
 
 // The file's text in sha256sum's form: 64 lower-case hex digits, two blanks, the name, LF. A name
-// with a backslash or a line break is escaped the way sha256sum escapes it.
+// with a backslash, LF or CR is escaped the way sha256sum escapes it.
 std::string ChecksumFileText(const std::vector<ChecksumLine>& lines);
 
 // Writes ChecksumFileText under a hidden name beside `path` and renames it into place, so an
