@@ -114,6 +114,13 @@ if(KARVELIN_BUILD_TESTS)
                              ${KARVELIN_PACKAGING}/man/${page}.1)
     set_tests_properties(manual_page_${page} PROPERTIES FAIL_REGULAR_EXPRESSION "warning|error")
   endforeach()
+  # Builds the package itself in a scratch folder (seconds; lintian takes the most).
+  add_test(NAME debian_package
+           COMMAND ${CMAKE_COMMAND} -DBUILD_FOLDER=${CMAKE_BINARY_DIR}
+                   -DOUTPUT=${CMAKE_BINARY_DIR}/debian-package-test
+                   -DAPPSTREAM_ID=${KARVELIN_APPSTREAM_ID} -DVERSION=${PROJECT_VERSION}
+                   -P ${CMAKE_SOURCE_DIR}/tests/debian_package.cmake)
+  set_tests_properties(debian_package PROPERTIES SKIP_REGULAR_EXPRESSION "is not installed: no")
   add_test(NAME bash_completion
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/bash_completion_test.sh
                    ${CMAKE_SOURCE_DIR}/packaging/karvelin-cli.bash-completion)

@@ -16,9 +16,11 @@
 #include "platform/file_error.h"
 #include "split/split_run.h"
 #include "support/fake_drives.h"
+#include "support/fuse_drive.h"
 #include "support/scripted_prompts.h"
 #include "support/small_drive.h"
 #include "support/temp_folder.h"
+#include "support/write_back_failing_drive.h"
 #include "volumes/target_checks.h"
 
 namespace karvelin {
@@ -31,6 +33,7 @@ using test::ReadFile;
 using test::ScriptedPrompts;
 using test::SmallDrive;
 using test::TempFolder;
+using test::WriteBackFailingDrive;
 
 constexpr std::int64_t kMiB = 1 << 20;
 
@@ -188,7 +191,6 @@ TEST_F(FaultJoinTest, TheEarlierTargetMakesRoomOnlyWhenEveryPartIsAtHand) {
     const std::string earlier = PatternBytes(3 * kMiB, 3);
     test::WriteFile(drive.file("data.zip"), earlier);
     JoinHooks hooks = checksAgainst(SystemDrives());
-    hooks.freeSpace = [](const std::string& path) { return SystemDrives().freeSpace(path); };
 
     // A part on another disk: the old file stays, and the free-space question comes.
     std::filesystem::rename(parts.file("data.003"), parts.file("away"));
@@ -206,6 +208,63 @@ TEST_F(FaultJoinTest, TheEarlierTargetMakesRoomOnlyWhenEveryPartIsAtHand) {
     EXPECT_EQ(RunJoin(request, prompts, hooks).outcome, JoinOutcome::Joined);
     EXPECT_TRUE(ReadFile(drive.file("data.zip")) == source);
     EXPECT_EQ(FileNames(drive.path()), std::set<std::string>{"data.zip"});
+    expectPartsUntouched();
+}
+
+TEST_F(FaultJoinTest, WriteBackFailingUnderTheJoinedFileDeletesNoPart) {
+    // 4 MiB of real room under a file system that takes the 6 MiB into its page cache.
+    WriteBackFailingDrive stick(4 * kMiB);
+    KARVELIN_SKIP_UNLESS_MOUNTED(stick);
+    FakeDrives lying;
+    lying.set(stick.path(), 1LL << 40);
+
+    try {
+        RunJoin(requestInto(stick.path()), prompts, checksAgainst(lying));
+        FAIL() << "a joined file that never reached the disk was reported joined";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.path(), stick.path() + "data.zip");
+    }
+    expectPartsUntouched();
+    EXPECT_FALSE(std::filesystem::exists(stick.path() + "data.zip"));
+}
+
+TEST_F(FaultJoinTest, OnARemovableDriveTheJoinIsOnTheDiskBeforeItIsReported) {
+    // Nothing to replace and nothing to delete: only the drive being removable asks for the
+    // flush that meets the failing write-back.
+    WriteBackFailingDrive stick(4 * kMiB);
+    KARVELIN_SKIP_UNLESS_MOUNTED(stick);
+    FakeDrives removable;
+    removable.set(stick.path(), 1LL << 40, /*removable=*/true);
+    JoinHooks hooks = checksAgainst(removable);
+    hooks.drives = &removable;
+    JoinRequest request = requestInto(stick.path());
+    request.deleteParts = false;
+
+    EXPECT_THROW(RunJoin(request, prompts, hooks), FileError)
+        << "a joined file that never reached the stick was reported joined";
+    EXPECT_FALSE(std::filesystem::exists(stick.path() + "data.zip"));
+    expectPartsUntouched();
+}
+
+TEST_F(FaultJoinTest, WithoutUnnamedFilesTheJoinGoesThroughAHiddenFileThatNeverStays) {
+    test::FuseDrive stick(32 * kMiB);
+    KARVELIN_SKIP_UNLESS_MOUNTED(stick);
+    JoinRequest request = requestInto(stick.path());
+    request.deleteParts = false;
+
+    // Cancelled at a missing part: nothing on the stick.
+    std::filesystem::rename(parts.file("data.003"), parts.file("away"));
+    prompts.answer(Answer::Cancel);
+    EXPECT_EQ(RunJoin(request, prompts, {}).outcome, JoinOutcome::Cancelled);
+    EXPECT_TRUE(FileNames(stick.path()).empty());
+    std::filesystem::rename(parts.file("away"), parts.file("data.003"));
+
+    // Joined over an earlier file: the new one in its place, nothing else.
+    test::WriteFile(stick.file("data.zip"), "earlier");
+    prompts.answer(Answer::Yes);
+    EXPECT_EQ(RunJoin(request, prompts, {}).outcome, JoinOutcome::Joined);
+    EXPECT_EQ(FileNames(stick.path()), std::set<std::string>{"data.zip"});
+    EXPECT_TRUE(ReadFile(stick.file("data.zip")) == source);
     expectPartsUntouched();
 }
 

@@ -434,14 +434,8 @@ protected:
         WriteFile(folder.file(name), bytes);
     }
     JoinResult join(const std::string& selected) {
-        const JoinFacts facts = ReadJoinFacts(folder.path(), selected);
-        JoinRequest request;
-        request.sourceFolder = folder.path();
-        request.selectedName = selected;
+        JoinRequest request = JoinRequestFor(ReadJoinFacts(folder.path(), selected));
         request.extension = "bin";
-        request.partCount = facts.count;
-        request.totalSize = facts.totalSize;
-        request.recordedTotal = facts.recordedTotal();
         request.targetFolder = target.path();
         request.deleteParts = true;
         return RunJoin(request, prompts, {});

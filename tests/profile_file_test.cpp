@@ -172,6 +172,19 @@ TEST(ProfileFileRead, ReadsOnlyRegularFiles) {
     EXPECT_THROW(ProfileFile(folder.file("pipe.lng")).writeString("A", "k", "v"), FileError);
 }
 
+TEST(ProfileSnapshot, ReadsTheFileAsItWasWhenTaken) {
+    TempFolder folder;
+    ProfileFile file(folder.file("a.INI"));
+    const ProfileSnapshot missing(file);
+    WriteFile(file.path(), "[Window]\r\nLeft=0x10\r\nName=\"x \"\r\n");
+    const ProfileSnapshot taken(file);
+    file.writeInteger("Window", "Left", 1);
+    EXPECT_EQ(missing.readString("Window", "Left"), std::nullopt);
+    EXPECT_EQ(taken.readInteger("Window", "Left", -1), 16);
+    EXPECT_EQ(taken.readString("window", "NAME", "?"), "x ");
+    EXPECT_EQ(ProfileSnapshot(file).readInteger("Window", "Left", -1), 1);
+}
+
 TEST(ProfileFileWrite, AppendsKeysToTheirSectionAndSectionsToTheFile) {
     TempFolder folder;
     ProfileFile file(folder.file("karvelin.INI"));

@@ -10,6 +10,7 @@
 namespace karvelin {
 namespace {
 
+using test::FileNames;
 using test::ReadFile;
 using test::TempFolder;
 using test::WriteFile;
@@ -61,6 +62,21 @@ TEST(WriteSplitDescriptor, RefusesAnExtensionItsFirstLineCannotHold) {
     TempFolder folder;
     EXPECT_THROW(WriteSplitDescriptor(folder.file("x.日本"), ".日本", 1, 1), std::invalid_argument);
     EXPECT_FALSE(std::filesystem::exists(folder.file("x.KVL")));
+}
+
+TEST(WriteSplitDescriptor, ReplacesAnEarlierOneWholeAndLeavesNoHiddenFile) {
+    TempFolder folder;
+    WriteFile(folder.file("movie.KVL"), "mkv\r\n9\r\n99\r\n");
+    WriteSplitDescriptor(folder.file("movie.avi"), ".avi", 3, 3000000);
+    EXPECT_EQ(ReadFile(folder.file("movie.KVL")), "avi\r\n3\r\n3000000\r\n");
+    EXPECT_EQ(FileNames(folder.path()), std::set<std::string>{"movie.KVL"});
+
+    // A folder under its name is not replaced; nothing is left beside it.
+    std::filesystem::remove(folder.file("movie.KVL"));
+    std::filesystem::create_directory(folder.file("movie.KVL"));
+    EXPECT_THROW(WriteSplitDescriptor(folder.file("movie.avi"), ".avi", 3, 3000000), FileError);
+    EXPECT_TRUE(std::filesystem::is_directory(folder.file("movie.KVL")));
+    EXPECT_EQ(FileNames(folder.path()), std::set<std::string>{"movie.KVL"});
 }
 
 TEST(WriteSplitDescriptor, AFolderThatCannotHoldItIsAFileError) {

@@ -134,18 +134,13 @@ bool TFrmMain::BtnUnSplitClick() {
         if (CbxDstExt->isEnabled()) CbxDstExt->setFocus();
         return true;
     }
-    const QString selected = selectedSourcePath();
-    if (selected.isEmpty()) return true;
+    // Without facts (nothing selected, a descriptor that did not convert) there is no set.
+    if (selectedSourcePath().isEmpty() || joinFacts_.selectedName.empty()) return true;
     const QString folder = chosenTargetFolder();
     if (folder.isEmpty()) return true;
 
-    JoinRequest request;
-    request.sourceFolder = ToCorePath(TreeSrc->folder());
-    request.selectedName = ToCorePath(QFileInfo(selected).fileName());
+    JoinRequest request = JoinRequestFor(joinFacts_);
     request.extension = ToCorePath(CbxDstExt->currentText());
-    request.partCount = joinFacts_.count;
-    request.totalSize = joinFacts_.totalSize;
-    request.recordedTotal = joinFacts_.recordedTotal();
     request.targetFolder = ToCorePath(folder);
     request.deleteParts = ChkDelete->isChecked();
 
@@ -153,7 +148,7 @@ bool TFrmMain::BtnUnSplitClick() {
     hooks.checkTarget = [this](std::string& path, std::int64_t totalSize) {
         return CheckJoinTarget(path, totalSize, *prompts_, *drives_);
     };
-    hooks.freeSpace = [this](const std::string& path) { return drives_->freeSpace(path); };
+    hooks.drives = drives_;
     hooks.progress = [this](int part, int partCount) { showProgress(part, partCount); };
     hooks.pulse = paintingPulse();
     std::string keptTarget;

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
+#include "lang/message_text.h"
 #include "platform/file_error.h"
-#include "platform/message_format.h"
 #include "platform/paths.h"
 #include "platform/profile_file.h"
 #include "platform/prompts.h"
@@ -27,10 +27,9 @@ bool SettingsStore::save(const Settings& settings) {
     try {
         WriteSettings(file, settings);
     } catch (const FileError&) {
-        const std::string text =
-            FormatMessage("nach %s kann nicht geschrieben werden", {settingsFile_})
-                .value_or(settingsFile_);
-        prompts_.show(MessageKind::Error, text, Buttons::Ok);
+        prompts_.show(MessageKind::Error,
+                      Message("nach %s kann nicht geschrieben werden", {settingsFile_}),
+                      Buttons::Ok);
         return false;
     }
     return true;

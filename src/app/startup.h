@@ -49,7 +49,7 @@ public:
     TFrmMain& FrmMain() { return *frmMain_; }
     TFrmInfo& FrmInfo() { return *frmInfo_; }
     // The settings in force, with the main window's present state.
-    karvelin::Settings CurrentSettings() const;
+    Settings CurrentSettings() const;
 
     // Shows the main window; its first showing handles the command line.
     void show();
@@ -79,7 +79,7 @@ private:
     std::unique_ptr<TFrmInfo> frmInfo_;
     std::unique_ptr<TFrmMain> frmMain_;
     std::unique_ptr<SettingsStore> store_;
-    karvelin::Settings settings_;
+    Settings settings_;
     bool shown_ = false;
     bool closeRefusedOnce_ = false;
 };

@@ -121,17 +121,12 @@ std::optional<JoinRequest> RequestFor(const std::string& file, const JoinOptions
         Tell(UnreadableDescriptorMessage());
         return std::nullopt;
     }
-    JoinRequest request;
-    request.extension = options.extension.value_or(facts.extension);
+    JoinRequest request = JoinRequestFor(facts);
+    if (options.extension) request.extension = *options.extension;
     if (request.extension.empty()) {
         Tell(Message("Die Dateiendung für die Zieldatei muss angegeben werden."));
         return std::nullopt;
     }
-    request.sourceFolder = facts.folder;
-    request.selectedName = FileNameOf(file);
-    request.partCount = facts.count;
-    request.totalSize = facts.totalSize;
-    request.recordedTotal = facts.recordedTotal();
     return request;
 }
 
@@ -140,7 +135,6 @@ JoinHooks TerminalJoinHooks(Prompts& prompts, ProgressLine& progress) {
     hooks.checkTarget = [&prompts](std::string& targetPath, std::int64_t totalSize) {
         return CheckJoinTarget(targetPath, totalSize, prompts, SystemDrives());
     };
-    hooks.freeSpace = [](const std::string& path) { return SystemDrives().freeSpace(path); };
     hooks.progress = [&progress](int part, int partCount) {
         progress.show("joining part", part, partCount);
     };

@@ -10,8 +10,9 @@ namespace karvelin {
 // What a folder tells about the part set a selected file belongs to: the window shows it, the
 // join runs on it, karvelin-cli reports from it.
 struct JoinFacts {
-    std::string folder;    // with its trailing separator
-    std::string baseName;  // data for data.017 and data.kvl
+    std::string folder;        // with its trailing separator
+    std::string selectedName;  // the member it was read for
+    std::string baseName;      // data for data.017 and data.kvl
     // The descriptor that was read; nothing when none was usable (absent, unreadable, or one
     // that belongs to a twin set of another spelling). The caller then shows
     // UnreadableDescriptorMessage() and asks for the extension.

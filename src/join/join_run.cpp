@@ -272,37 +272,29 @@ public:
 
 private:
     JoinResult runSteps() {
-        const int count = request_.partCount;
-        RefuseTargetInsideTheSet(result_.targetPath, members_, count);
+        RefuseTargetInsideTheSet(result_.targetPath, members_, request_.partCount);
         std::optional<bool> replacing = MayReplace(result_.targetPath, prompts_);
         if (!replacing) return notOverwritten();
 
-        const std::optional<std::string> zeroPart = members_.findPart(0);
-        if (zeroPart && !request_.recordedTotal) {
+        zeroPart_ = members_.findPart(0);
+        if (zeroPart_ && !request_.recordedTotal) {
             return damaged(DamagedMessage(
                 result_.targetPath,
                 Key("Neben den Teildateien liegt %s, ohne KVL-Datei ist nicht zu erkennen, ob sie "
                     "dazugehört."),
-                {*zeroPart}));
+                {*zeroPart_}));
         }
-        const PartSurvey survey = SurveyParts(members_, count);
-        if (request_.recordedTotal && survey.allPresent) {
+        survey_ = SurveyParts(members_, request_.partCount);
+        if (request_.recordedTotal && survey_.allPresent) {
             std::vector<std::int64_t> sizes;
-            for (const auto& [number, size] : survey.sizes) sizes.push_back(size);
-            if (Sum(sizes) != request_.totalSize) {
-                return damaged(SizeFault(result_.targetPath, members_, sizes, request_.totalSize));
-            }
+            for (const auto& [number, size] : survey_.sizes) sizes.push_back(size);
+            if (Sum(sizes) != request_.totalSize) return damaged(sizeFault(sizes));
         }
 
         // Where the drive holds the new file only without the old one, the old one goes just
         // before the copy, and only with every part at hand: a set spread over disks could
         // still end short, and the old file would be lost for nothing.
-        bool deleteOldFirst = false;
-        if (*replacing && survey.allPresent && hooks_.freeSpace) {
-            const std::int64_t free = hooks_.freeSpace(result_.targetPath);
-            deleteOldFirst = free >= 0 && free < request_.totalSize &&
-                             free + SizeOf(result_.targetPath) >= request_.totalSize;
-        }
+        const bool deleteOldFirst = *replacing && survey_.allPresent && oldFileMakesTheRoom();
         if (!deleteOldFirst) {
             const std::string checkedPath = result_.targetPath;
             if (hooks_.checkTarget && !hooks_.checkTarget(result_.targetPath, request_.totalSize)) {
@@ -312,7 +304,7 @@ private:
             if (result_.targetPath != checkedPath) {
                 // A folder picked at the free-space question may hold a file of that name, or the
                 // parts.
-                RefuseTargetInsideTheSet(result_.targetPath, members_, count);
+                RefuseTargetInsideTheSet(result_.targetPath, members_, request_.partCount);
                 replacing = MayReplace(result_.targetPath, prompts_);
                 if (!replacing) return notOverwritten();
             }
@@ -320,20 +312,53 @@ private:
 
         // Every part is hashed beside its copy when there is a checksum file to compare with,
         // or when a later disk may still bring one.
-        JoinVerification verification(members_.baseName(), count);
+        JoinVerification verification(members_.baseName(), request_.partCount);
         verification.checksumFileFound(members_.findCompanion(kChecksumExtension));
-        const bool hashing = verification.needed(survey.sizes.contains(count));
+        const bool hashing = verification.needed(survey_.sizes.contains(request_.partCount));
 
         if (deleteOldFirst) fs::remove(result_.targetPath);
-        TemporaryFile joined =
-            TemporaryFile::CreateIn(FolderOf(result_.targetPath), result_.targetPath);
+        TemporaryFile joined = TemporaryFile::CreateFor(result_.targetPath);
+        if (std::optional<JoinResult> ended = copyParts(joined, verification, hashing)) {
+            return *ended;
+        }
+
+        // Flushed before it replaces a file or its parts go, so that after a crash the data is
+        // in one of the two places, and on a removable drive, which the user takes out once the
+        // join is reported. Otherwise the page cache may keep it, as for any copy.
+        const bool durable = *replacing || deleteOldFirst || request_.deleteParts ||
+                             drives().isRemovable(FolderOf(result_.targetPath));
+        if (durable) joined.flush();
+        joined.commit(*replacing || deleteOldFirst, durable);
+        joined.file().close();
+
+        result_.outcome = JoinOutcome::Joined;
+        if (request_.deleteParts) {
+            DeleteSet(members_, request_.partCount);
+            result_.partsDeleted = true;
+        }
+        result_.message = ClosingMessage(result_, zeroPart_, verificationLine_);
+        return result_;
+    }
+
+    const Drives& drives() const { return hooks_.drives ? *hooks_.drives : SystemDrives(); }
+
+    bool oldFileMakesTheRoom() const {
+        const std::int64_t free = drives().freeSpace(FolderOf(result_.targetPath));
+        return free >= 0 && free < request_.totalSize &&
+               free + SizeOf(result_.targetPath) >= request_.totalSize;
+    }
+
+    // Appends parts 1..N to `joined`, each checked against its size when it was found; the
+    // outcome when the join ends early (a cancel at a missing part, a damaged set).
+    std::optional<JoinResult> copyParts(TemporaryFile& joined, JoinVerification& verification,
+                                        bool hashing) {
         const CopyPulse pulse = [this] {
             if (hooks_.pulse) hooks_.pulse();
             stopIfAsked();
         };
         std::vector<std::int64_t> copiedSizes;
-        unsigned firstPartMode = 0644;
-        for (int i = 1; i <= count; ++i) {
+        unsigned firstPartMode = kNewFilePermissions;
+        for (int i = 1; i <= request_.partCount; ++i) {
             stopIfAsked();
             // The parts read so far are let go of before the user changes the disk.
             if (!members_.findPart(i)) verification.settle();
@@ -342,23 +367,23 @@ private:
                 result_.missingPart = members_.folder() + members_.partName(i);
                 return result_;
             }
-            if (i == count)
+            if (i == request_.partCount)
                 verification.checksumFileFound(members_.findCompanion(kChecksumExtension));
-            if (hooks_.progress) hooks_.progress(i, count);
+            if (hooks_.progress) hooks_.progress(i, request_.partCount);
             // Gone again since it was found: a file error, not another disk.
             const std::string partPath =
                 members_.findPart(i).value_or(members_.folder() + members_.partName(i));
             RefuseOddPart(partPath);
-            if (i == 1) firstPartMode = PermissionBitsOf(partPath);
             const File part = File::OpenForReading(partPath);
+            if (i == 1) firstPartMode = part.permissions();
             const std::int64_t before = part.size();
             if (hashing) verification.partBegun(i, part);
             const std::int64_t copied = AppendWholeFile(part, joined.file(), pulse);
             verification.partCopied(i, copied);
             const std::int64_t after = part.size();
-            const auto surveyed = survey.sizes.find(i);
+            const auto surveyed = survey_.sizes.find(i);
             const std::int64_t expected =
-                surveyed != survey.sizes.end() ? surveyed->second : before;
+                surveyed != survey_.sizes.end() ? surveyed->second : before;
             if (copied != expected || after != expected) {
                 return damaged(DamagedMessage(
                     result_.targetPath,
@@ -370,30 +395,20 @@ private:
             copiedSizes.push_back(copied);
         }
         if (request_.recordedTotal && result_.bytesWritten != request_.totalSize) {
-            return damaged(
-                SizeFault(result_.targetPath, members_, copiedSizes, request_.totalSize));
+            return damaged(sizeFault(copiedSizes));
         }
         const JoinVerdict verdict = verification.finish();
         if (verdict.kind == JoinVerdict::Kind::Damaged) {
             return damaged(DamagedMessage(result_.targetPath, Literal(verdict.message), {}));
         }
+        verificationLine_ = verdict.message;
         stopIfAsked();
-
         joined.setPermissions(firstPartMode);
-        // Flushed before it replaces a file or its parts go: after a crash the data is in one
-        // of the two places. Otherwise the page cache may keep it, as for any copy.
-        const bool durable = *replacing || deleteOldFirst || request_.deleteParts;
-        if (durable) joined.flush();
-        joined.commit(*replacing || deleteOldFirst, durable);
-        joined.file().close();
+        return std::nullopt;
+    }
 
-        result_.outcome = JoinOutcome::Joined;
-        if (request_.deleteParts) {
-            DeleteSet(members_, count);
-            result_.partsDeleted = true;
-        }
-        result_.message = ClosingMessage(result_, zeroPart, verdict.message);
-        return result_;
+    std::string sizeFault(const std::vector<std::int64_t>& sizes) const {
+        return SizeFault(result_.targetPath, members_, sizes, request_.totalSize);
     }
 
     void stopIfAsked() const {
@@ -419,9 +434,23 @@ private:
     const JoinHooks& hooks_;
     const PartSetMembers members_;
     JoinResult result_;
+    std::optional<std::string> zeroPart_;  // a .000 beside the set
+    PartSurvey survey_;                    // the parts present before anything was written
+    std::string verificationLine_;         // whether and how the parts were checked
 };
 
 }  // namespace
+
+JoinRequest JoinRequestFor(const JoinFacts& facts) {
+    JoinRequest request;
+    request.sourceFolder = facts.folder;
+    request.selectedName = facts.selectedName;
+    request.extension = facts.extension;
+    request.partCount = facts.count;
+    request.totalSize = facts.totalSize;
+    request.recordedTotal = facts.recordedTotal();
+    return request;
+}
 
 JoinResult RunJoin(const JoinRequest& request, Prompts& prompts, const JoinHooks& hooks) {
     RefuseUnusableRequest(request);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -43,9 +44,13 @@ public:
 
     const std::string& path() const { return path_; }
     std::int64_t size() const;
+    // The file's bytes from its start, at most `limit`: ask for one more than a format allows
+    // to tell a longer file from one that ends there.
+    std::string readAll(std::size_t limit) const;
     void write(std::string_view bytes);
     // Closes now and reports a failing close; the destructor closes silently.
     void close();
+    // The system's handle, for the OS-specific files only.
     int descriptor() const { return descriptor_; }
 
     // Modes, stamps and flushing.
@@ -77,6 +82,10 @@ void CopyBytes(const File& source, std::int64_t sourceOffset, File& target, std:
 // Copies `source`, as long as it was when the copy began, to the end of `target`. Returns the
 // bytes copied: fewer when the source shrank meanwhile, which the caller judges.
 std::int64_t AppendWholeFile(const File& source, File& target, const CopyPulse& pulse = {});
+
+// A hidden name with a random part in the folder of `path`, for a file that takes `path` only
+// once it is complete; create it with O_EXCL, since it is still only very likely unused.
+std::string HiddenNameBeside(const std::string& path);
 
 // Waits until the entries of `folder` (names created, renamed or removed) are on the device.
 void FlushFolder(const std::string& folder);

@@ -249,6 +249,20 @@ private:
 
 }  // namespace
 
+std::string HiddenNameBeside(const std::string& path) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char random[10] = {};
+    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+        throw FileError::FromErrno(path, errno);
+    }
+    std::string name = ".karvelin-";
+    for (unsigned char byte : random) {
+        name += kLetters[byte % (sizeof kLetters - 1)];
+    }
+    const std::size_t slash = path.rfind('/');
+    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + name + ".tmp";
+}
+
 File::File(std::string path, int descriptor) : path_(std::move(path)), descriptor_(descriptor) {}
 
 File::File(File&& other) noexcept
@@ -308,6 +322,12 @@ File File::CreateReplacing(const std::string& path, unsigned permissions) {
 
 std::int64_t File::size() const { return static_cast<std::int64_t>(StatOf(*this).st_size); }
 
+std::string File::readAll(std::size_t limit) const {
+    std::string bytes(limit, '\0');
+    bytes.resize(ReadAt(*this, 0, bytes.data(), limit));
+    return bytes;
+}
+
 void File::write(std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
@@ -355,19 +375,6 @@ std::int64_t Nanoseconds(const timespec& time) {
 }
 
 // A name beside `path` that no set member and no file of the user's has: hidden, ours, random.
-std::string HiddenNameBeside(const std::string& path) {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char random[10] = {};
-    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
-        throw FileError::FromErrno(path, errno);
-    }
-    std::string name = ".karvelin-";
-    for (unsigned char byte : random) {
-        name += kLetters[byte % (sizeof kLetters - 1)];
-    }
-    const std::size_t slash = path.rfind('/');
-    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + name + ".tmp";
-}
 
 std::string FolderOfPath(const std::string& path) {
     const std::size_t slash = path.rfind('/');

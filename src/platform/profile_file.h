@@ -13,14 +13,15 @@ struct ProfileValue {
     std::string value;
 };
 
-// An INI file read and written one value at a time, with the rules of the Windows profile
-// functions: section and key names ignore letter case and surrounding blanks and tabs, the first
+// An INI file read and written by the rules of the Windows profile functions, value by value as
+// they do or many values in one replacement of the file: section and key names ignore letter case
+// and surrounding blanks and tabs, the first
 // "=" ends the key, values are trimmed and lose one pair of surrounding quotes, at most 2047
 // characters come back, a new key goes to the end of its section and a new section to the end
 // of the file, and every other line is left as it was. Reading never creates the file.
 // Names and values are UTF-8 here; on disk a value is Windows-1252 where that code page holds it
-// and UTF-8 where it does not (StoredTextToUtf8). Lines may end in CR LF,
-// LF or CR. When the same section appears twice, only the first one counts.
+// and UTF-8 where it does not (StoredTextToUtf8). Lines may end in CR LF, LF or CR. When the same
+// section appears twice, only the first one counts.
 class ProfileFile {
 public:
     static constexpr std::size_t kMaxValueLength = 2047;
@@ -54,6 +55,22 @@ public:
 
 private:
     std::string path_;
+};
+
+// The file as it is at one moment: many values read with one read of the file, by the same
+// rules as ProfileFile's.
+class ProfileSnapshot {
+public:
+    explicit ProfileSnapshot(const ProfileFile& file);
+
+    std::optional<std::string> readString(const std::string& section, const std::string& key) const;
+    std::string readString(const std::string& section, const std::string& key,
+                           const std::string& fallback) const;
+    long long readInteger(const std::string& section, const std::string& key,
+                          long long fallback) const;
+
+private:
+    std::optional<std::string> content_;  // nothing when the file is missing or unreadable
 };
 
 }  // namespace karvelin

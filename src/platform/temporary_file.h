@@ -12,9 +12,9 @@ namespace karvelin {
 // removes it together with the space reserved for it.
 class TemporaryFile {
 public:
-    // Creates it in `folder`. `finalPath` is the name it is meant for; file errors while it is
+    // Creates it in the folder of `finalPath`, the name it is meant for. File errors while it is
     // written name that path, the one the user knows. Throws FileError.
-    static TemporaryFile CreateIn(const std::string& folder, const std::string& finalPath);
+    static TemporaryFile CreateFor(const std::string& finalPath);
 
     TemporaryFile(TemporaryFile&& other) noexcept;
     TemporaryFile& operator=(TemporaryFile&&) = delete;
@@ -41,8 +41,5 @@ private:
     std::string hiddenPath_;  // "" while unnamed
     bool committed_ = false;
 };
-
-// The permission bits of the file at `path` (stat follows links); FileError when it fails.
-unsigned PermissionBitsOf(const std::string& path);
 
 }  // namespace karvelin

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <fstream>
-#include <random>
 #include <utility>
 
 #include "platform/file_error.h"
@@ -15,17 +14,6 @@
 namespace karvelin {
 
 namespace {
-
-// Hidden, and with a random part no split writes and no user picks by chance; O_EXCL makes
-// sure it is ours even so.
-std::string HiddenName(const std::string& folder) {
-    static thread_local std::mt19937_64 random{std::random_device{}()};
-    constexpr const char* kDigits = "0123456789abcdef";
-    std::string name = ".karvelin-";
-    std::uint64_t bits = random();
-    for (int i = 0; i < 12; ++i, bits >>= 4) name += kDigits[bits & 15];
-    return FolderWithBackslash(folder) + name + ".tmp";
-}
 
 std::string FolderForSystem(const std::string& folder) { return folder.empty() ? "." : folder; }
 
@@ -65,7 +53,8 @@ TemporaryFile::~TemporaryFile() {
     if (!committed_ && !hiddenPath_.empty()) unlink(hiddenPath_.c_str());
 }
 
-TemporaryFile TemporaryFile::CreateIn(const std::string& folder, const std::string& finalPath) {
+TemporaryFile TemporaryFile::CreateFor(const std::string& finalPath) {
+    const std::string folder = FolderOf(finalPath);
     if (finalPath.find('\0') != std::string::npos) Fail(finalPath, EINVAL);
     if (CanNameUnnamedFiles()) {
         const int descriptor =
@@ -76,7 +65,7 @@ TemporaryFile TemporaryFile::CreateIn(const std::string& folder, const std::stri
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) Fail(finalPath, errno);
     }
     for (;;) {
-        const std::string hidden = HiddenName(folder);
+        const std::string hidden = HiddenNameBeside(finalPath);
         const int descriptor = open(hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (descriptor >= 0) return TemporaryFile(File(finalPath, descriptor), folder, hidden);
         if (errno != EEXIST) Fail(finalPath, errno);
@@ -84,21 +73,20 @@ TemporaryFile TemporaryFile::CreateIn(const std::string& folder, const std::stri
 }
 
 void TemporaryFile::setPermissions(unsigned mode) {
-    if (fchmod(file_.descriptor(), static_cast<mode_t>(mode) & 0777 & ~CurrentUmask()) != 0) {
+    // A file system without Unix permission bits (FAT) refuses; the file then stays as
+    // private as it was made.
+    if (fchmod(file_.descriptor(), static_cast<mode_t>(mode) & 0777 & ~CurrentUmask()) != 0 &&
+        errno != EPERM && errno != EOPNOTSUPP) {
         Fail(file_.path(), errno);
     }
 }
 
-void TemporaryFile::flush() {
-    while (fdatasync(file_.descriptor()) != 0) {
-        if (errno != EINTR) Fail(file_.path(), errno);
-    }
-}
+void TemporaryFile::flush() { file_.flushData(); }
 
 void TemporaryFile::commit(bool replace, bool durable) {
     const std::string& finalPath = file_.path();
     while (hiddenPath_.empty()) {
-        const std::string hidden = HiddenName(folder_);
+        const std::string hidden = HiddenNameBeside(finalPath);
         const std::string self = "/proc/self/fd/" + std::to_string(file_.descriptor());
         if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, hidden.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             hiddenPath_ = hidden;
@@ -118,20 +106,7 @@ void TemporaryFile::commit(bool replace, bool durable) {
     if (renamed != 0) Fail(finalPath, errno);
     committed_ = true;
     hiddenPath_.clear();
-    if (!durable) return;
-    const int folder = open(FolderForSystem(folder_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) Fail(folder_, errno);
-    const int synced = fsync(folder);
-    const int syncError = errno;
-    ::close(folder);
-    // Some file systems cannot flush a folder; the rename then is as durable as they make it.
-    if (synced != 0 && syncError != EINVAL && syncError != EROFS) Fail(folder_, syncError);
-}
-
-unsigned PermissionBitsOf(const std::string& path) {
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0) Fail(path, errno);
-    return static_cast<unsigned>(status.st_mode & 0777);
+    if (durable) FlushFolder(folder_);
 }
 
 }  // namespace karvelin

@@ -13,7 +13,7 @@ const std::string kOptions = "Options";
 const std::string kPaths = "Paths";
 
 // Nothing for a missing key or one that holds no whole number of the integer range.
-std::optional<int> ReadInteger(const ProfileFile& file, const std::string& section,
+std::optional<int> ReadInteger(const ProfileSnapshot& file, const std::string& section,
                                const std::string& key) {
     constexpr long long kMissing = LLONG_MIN;
     const long long value = file.readInteger(section, key, kMissing);
@@ -21,7 +21,7 @@ std::optional<int> ReadInteger(const ProfileFile& file, const std::string& secti
     return static_cast<int>(value);
 }
 
-bool ReadBoolean(const ProfileFile& file, const std::string& section, const std::string& key,
+bool ReadBoolean(const ProfileSnapshot& file, const std::string& section, const std::string& key,
                  bool fallback) {
     return ReadInteger(file, section, key).value_or(fallback ? 1 : 0) != 0;
 }
@@ -48,7 +48,8 @@ private:
 
 }  // namespace
 
-Settings ReadSettings(const ProfileFile& file, const std::string& programFolder) {
+Settings ReadSettings(const ProfileFile& stored, const std::string& programFolder) {
+    const ProfileSnapshot file(stored);
     Settings settings;
     settings.left = ReadInteger(file, kWindow, "Left");
     settings.top = ReadInteger(file, kWindow, "Top");

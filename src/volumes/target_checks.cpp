@@ -1,15 +1,14 @@
 #include "volumes/target_checks.h"
 
-#include <limits>
-
 #include "lang/message_text.h"
+#include "platform/integer_text.h"
 #include "platform/paths.h"
+#include "volumes/next_disk_text.h"
 
 namespace karvelin {
 
 namespace {
 
-constexpr const char* kNextDisk = "Bitte legen Sie den nächsten Datenträger ein.";
 constexpr const char* kChangeFolder = "Möchten Sie den Zielordner wechseln?";
 
 // The folder whose drive is asked about; a bare file name lies in the working folder.
@@ -49,7 +48,7 @@ bool CheckSplitTarget(std::string& path, std::int64_t partSize,
             // After Yes the disk was cleared: test again without a further question. Only a disk
             // that is there is offered for clearing.
             if (!diskGone && prompts.confirmDeleteFiles(folder, keep)) continue;
-            if (prompts.show(MessageKind::Information, Message(kNextDisk), Buttons::OkCancel) !=
+            if (prompts.show(MessageKind::Information, Message(kNextDiskText), Buttons::OkCancel) !=
                 Answer::Ok) {
                 return false;
             }
@@ -73,19 +72,9 @@ bool CheckJoinTarget(std::string& path, std::int64_t totalSize, Prompts& prompts
     return true;
 }
 
+// A number too large for 64 bits asks for more than any drive holds: it stays at the limit.
 std::int64_t LeadingNumber(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-    std::int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        const int digit = text[i] - '0';
-        // A number too large for 64 bits asks for more than any drive holds.
-        value = value > (kMax - digit) / 10 ? kMax : value * 10 + digit;
-    }
-    return negative ? -value : value;
+    return ReadInteger(AfterLeadingBlanks(text)).value;
 }
 
 std::optional<std::string> FreeSpaceText(const std::string& folder, const Drives& drives) {

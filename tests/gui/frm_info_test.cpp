@@ -407,6 +407,16 @@ TEST_F(FrmInfoTest, MissingLanguageFileKeepsTheLanguageInForce) {
     }
 }
 
+TEST_F(FrmInfoTest, ALanguageNumberOutsideTheListKeepsTheLanguageInForce) {
+    CopyLanguageFile("deutsch.lng");
+    CopyLanguageFile("english.lng");
+    info.LoadLanguage(1);
+    for (int index : {7, -1}) {
+        info.LoadLanguage(index);
+        EXPECT_EQ(info.windowTitle(), "Settings") << index;
+    }
+}
+
 // Each listed entry must reach a text of the real windows, and the German file must give back
 // exactly the built-in text, or switching back from English would leave strays.
 TEST_F(FrmInfoTest, GermanFileRestoresEveryBuiltInText) {
