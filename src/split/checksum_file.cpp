@@ -102,6 +102,18 @@ std::optional<ChecksumLine> ParseLine(std::string_view line) {
 
 }  // namespace
 
+std::optional<int> ListedPartNumber(const std::string& lineName, const std::string& baseName) {
+    if (lineName.size() < baseName.size() + 4 || lineName[baseName.size()] != '.') {
+        return std::nullopt;
+    }
+    if (!SameNameIgnoringCase(lineName.substr(0, baseName.size()), baseName)) return std::nullopt;
+    const std::string digits = lineName.substr(baseName.size() + 1);
+    if (digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    return std::stoi(digits);
+}
+
 std::string ChecksumFilePath(const std::string& targetPath) {
     return ReplaceExtension(targetPath, kChecksumExtension);
 }

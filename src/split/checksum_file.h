@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,11 @@ struct ChecksumList {
 // The most a checksum file of 999 parts can need: every name at the longest a file system
 // takes, escaped, in either line form, with CR LF.
 constexpr std::size_t kMaxChecksumFileBytes = 999 * 600;
+
+// The part number a line's name gives when it is `baseName`, ".", and three or four digits, as
+// parts are named (".000" and ".1000" included); nothing for any other name. Letter case does
+// not matter.
+std::optional<int> ListedPartNumber(const std::string& lineName, const std::string& baseName);
 
 // NAME.sha256 beside `targetPath`, named as NAME.KVL is.
 std::string ChecksumFilePath(const std::string& targetPath);
