@@ -25,7 +25,8 @@ TEST_F(SelectionTest, ClickingAFileGivesSplitMode) {
     EXPECT_EQ(label("LblFileName"), "film.avi");
     EXPECT_EQ(label("LblSrcSize"), "1456128");
     EXPECT_EQ(label("LblSrcCount"), "");
-    for (const char* on : {"BtnSplit", "CbxDstSize", "CbxDstCount", "BtnRecalc", "ChkBatch"}) {
+    for (const char* on :
+         {"BtnSplit", "CbxDstSize", "CbxDstCount", "BtnRecalc", "ChkBatch", "CbxChecksum"}) {
         EXPECT_TRUE(enabled(on)) << on;
     }
     for (const char* off : {"BtnUnSplit", "CbxDstExt", "ChkDelete"}) {
