@@ -185,10 +185,13 @@ QMenu* FolderTree::contextMenuAt(const QPoint& position) {
 }
 
 void FolderTree::contextMenuEvent(QContextMenuEvent* event) {
-    // Delivered through the viewport, so the position is the viewport's already.
-    QMenu* menu = contextMenuAt(event->pos());
+    // A click arrives through the viewport, in its coordinates; the menu key is for the chosen
+    // folder, shown where that is.
+    const bool byKey = event->reason() == QContextMenuEvent::Keyboard;
+    const QPoint at = byKey ? visualRect(currentIndex()).center() : event->pos();
+    QMenu* menu = contextMenuAt(at);
     if (!menu) return;
-    menu->exec(event->globalPos());
+    menu->exec(byKey ? viewport()->mapToGlobal(at) : event->globalPos());
     menu->deleteLater();
 }
 
