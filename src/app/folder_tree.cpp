@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "app/entry_menu.h"
+#include "platform/prompts.h"
 
 namespace karvelin {
 
@@ -178,6 +179,13 @@ QMenu* FolderTree::contextMenuAt(const QPoint& position) {
     if (index.isValid() && writable_) {
         request.rename = [this, index] {
             if (index.isValid()) edit(index);
+        };
+        // Made where the user pointed, and chosen, as the window's own button does.
+        request.newFolder = [this, parent = request.path] {
+            setFolder(parent);
+            const QString error = createNewFolder();
+            if (!error.isEmpty())
+                prompts_->show(MessageKind::Warning, error.toStdString(), Buttons::Ok);
         };
     }
     request.refresh = [this] { refresh(); };
