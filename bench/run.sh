@@ -20,13 +20,13 @@ if [[ ! -x /usr/bin/time ]]; then
 fi
 cli=$build_dir/karvelin-cli
 removable_split=$build_dir/karvelin-bench-removable-split
-if [[ ! -x $cli || ! -x $removable_split ]]; then
-    if [[ ! -f $build_dir/CMakeCache.txt ]]; then
-        cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
-    fi
-    cmake --build "$build_dir" --target karvelin-cli karvelin-bench-removable-split \
-        -j"$(nproc)" >/dev/null
+# Brought up to date every time: the helper is not part of the default build, and a stale one
+# would time an older split.
+if [[ ! -f $build_dir/CMakeCache.txt ]]; then
+    cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
+cmake --build "$build_dir" --target karvelin-cli karvelin-bench-removable-split \
+    -j"$(nproc)" >/dev/null
 
 mkdir -p "$work_dir"
 source_file=$work_dir/random.bin
@@ -71,6 +71,11 @@ gnu_split() {
     measure gnu-split split -b "$part_bytes" "$source_file" "$work_dir/gnu-split/random.bin."
 }
 karvelin_split() { karvelin_split_of karvelin-split "$source_file"; }
+# Like for like with GNU split, which writes no checksums either.
+unhashed_split() {
+    measure unhashed-karvelin-split "$cli" split "$source_file" --size "$part_bytes" \
+        --to "$work_dir/unhashed-karvelin-split" --no-batch --no-checksum
+}
 cat_join() {
     measure cat-join sh -c 'cat "$1"/random.0* >"$2"/random.bin' sh \
         "$work_dir/karvelin-split" "$work_dir/cat-join"
@@ -137,15 +142,15 @@ durable_runs() {
 # Warm the page cache and every program once, then rounds of pairs; the order within a pair
 # alternates so that neither side always runs second.
 cat "$source_file" >/dev/null
-gnu_split; karvelin_split; cat_join; karvelin_join; plain_cp; buffered_split; small_split
-cat_join_flushed; karvelin_join_delete
+gnu_split; karvelin_split; unhashed_split; cat_join; karvelin_join; plain_cp; buffered_split
+small_split; cat_join_flushed; karvelin_join_delete
 round=1 durable_runs
 rm -rf "$timings"/*
 for round in $(seq "$rounds"); do
     if ((round % 2)); then
-        gnu_split; karvelin_split; cat_join; karvelin_join
+        gnu_split; karvelin_split; unhashed_split; cat_join; karvelin_join
     else
-        karvelin_split; gnu_split; karvelin_join; cat_join
+        unhashed_split; karvelin_split; gnu_split; karvelin_join; cat_join
     fi
     plain_cp
     buffered_split
@@ -179,6 +184,7 @@ at_most() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v <= limit) ? "met" : "M
 below() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v < limit) ? "met" : "MISSED" }'; }
 
 split_ratio=$(ratio "$(wall karvelin-split)" "$(wall gnu-split)")
+unhashed_split_ratio=$(ratio "$(wall unhashed-karvelin-split)" "$(wall gnu-split)")
 join_ratio=$(ratio "$(wall karvelin-join)" "$(wall cat-join)")
 split_sys_ratio=$(ratio "$(sys karvelin-split)" "$(sys cp)")
 join_sys_ratio=$(ratio "$(sys karvelin-join)" "$(sys cp)")
@@ -208,6 +214,7 @@ unless marked best.
 |---|---|---|---|---|
 $(row "GNU split -b 100M" gnu-split)
 $(row "karvelin-cli split --no-batch" karvelin-split)
+$(row "karvelin-cli split --no-batch --no-checksum" unhashed-karvelin-split)
 $(row "cat of the parts into one file" cat-join)
 $(row "karvelin-cli join" karvelin-join)
 $(row "cat of the parts, then sync -d of the file" cat-join-flushed)
@@ -229,6 +236,7 @@ $(row "karvelin-cli join; sync" synced-karvelin-join)
 | Goal | Measured | |
 |---|---|---|
 | split ≤ 0.7 × GNU split wall time | $split_ratio × | $(at_most "$split_ratio" 0.7) |
+| split --no-checksum ≤ 0.7 × GNU split wall time | $unhashed_split_ratio × | $(at_most "$unhashed_split_ratio" 0.7) |
 | join ≤ 0.95 × cat wall time | $join_ratio × | $(at_most "$join_ratio" 0.95) |
 | split; sync against GNU split; sync (no goal) | $synced_split_ratio × | |
 | split as onto a stick; sync against GNU split; sync (no goal) | $removable_split_ratio × | |
