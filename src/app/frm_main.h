@@ -156,8 +156,6 @@ private:
     bool skipNextRelease_ = false;
     // The selection the controls were last filled for.
     QString evaluatedPath_;
-    // From the settings: whether a split writes the checksum file; no control shows it yet.
-    bool writeChecksum_ = true;
     // The join facts of that selection; the Join command runs on them.
     JoinFacts joinFacts_;
 

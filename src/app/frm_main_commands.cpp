@@ -107,7 +107,6 @@ bool TFrmMain::BtnSplitClick() {
     request.targetPath =
         FolderWithBackslash(ToCorePath(folder)) + ToCorePath(QFileInfo(source).fileName());
     request.writeBatch = ChkBatch->isChecked();
-    request.writeChecksum = writeChecksum_;
     request.webAddress = webAddress_.toStdString();
 
     SplitHooks hooks;

@@ -37,7 +37,6 @@ void LayOutHidden(QWidget& widget) {
 
 void TFrmMain::takeSettings(const Settings& settings, SettingsReading reading) {
     ChkBatch->setChecked(settings.batch);
-    writeChecksum_ = settings.checksum;
     if (reading == SettingsReading::Options) return;
 
     move(settings.left.value_or(x()), settings.top.value_or(y()));
@@ -69,7 +68,6 @@ void TFrmMain::giveSettings(Settings& settings) const {
     settings.splitSrc = SplitterPosition(*SplitSrc);
     settings.splitDst = SplitterPosition(*SplitDst);
     settings.batch = ChkBatch->isChecked();
-    settings.checksum = writeChecksum_;
     settings.deleteParts = ChkDelete->isChecked();
     settings.src = ToCorePath(sourceFolder());
     settings.dst = ToCorePath(targetFolder());

@@ -250,20 +250,6 @@ TEST_F(StartupTest, AutomaticSplitGoesIntoTheSplitFolderAndTheProgramEnds) {
     EXPECT_EQ(Setting("Paths", "SrcDst"), "0");
 }
 
-TEST_F(StartupTest, ChecksumFileIsWrittenUnlessTheSettingsSayNo) {
-    test::WriteFile(data.file("data.bin"), test::PatternBytes(2500));
-    for (const char* checksum : {"1", "0"}) {
-        SCOPED_TRACE(checksum);
-        QFile::remove(Q(data.file("data.sha256")));
-        WriteSettings(std::string("[Options]\r\nAutomatic=1\r\nDstSize=1000\r\nChecksum=") +
-                      checksum + "\r\n");
-        Program& program = StartShown({Q(data.file("data.bin"))});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !program.FrmMain().isVisible(); }, 5000));
-        EXPECT_EQ(QFile::exists(Q(data.file("data.sha256"))), std::string(checksum) == "1");
-        EXPECT_EQ(Setting("Options", "Checksum"), checksum) << "kept on closing";
-    }
-}
-
 TEST_F(StartupTest, AutomaticSplitTakesAMediaNameAsItsBytes) {
     test::WriteFile(data.file("data.bin"), test::PatternBytes(1500000));
     WriteSettings("[Options]\r\nAutomatic=1\r\n");
