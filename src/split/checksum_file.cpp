@@ -1,13 +1,10 @@
 #include "split/checksum_file.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <optional>
 
 #include "platform/file.h"
-#include "platform/file_error.h"
 #include "platform/paths.h"
+#include "split/set_names.h"
 
 namespace karvelin {
 
@@ -104,7 +101,7 @@ std::optional<ChecksumLine> ParseLine(std::string_view line) {
 }  // namespace
 
 std::string ChecksumFilePath(const std::string& targetPath) {
-    return ReplaceExtension(targetPath, ".sha256");
+    return ReplaceExtension(targetPath, kChecksumExtension);
 }
 
 std::string ChecksumFileText(const std::vector<ChecksumLine>& lines) {
@@ -141,22 +138,12 @@ ChecksumList ParseChecksumText(std::string_view text) {
 }
 
 ChecksumList ReadChecksumFile(const std::string& path) {
-    const File file = File::OpenForReading(path);
-    std::string bytes(kMaxChecksumFileBytes + 1, '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(file.descriptor(), bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw FileError::FromErrno(path, errno);
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    if (done > kMaxChecksumFileBytes) {
+    const std::string bytes = File::OpenForReading(path).readAll(kMaxChecksumFileBytes + 1);
+    if (bytes.size() > kMaxChecksumFileBytes) {
         ChecksumList list;
         list.tooLarge = true;
         return list;
     }
-    bytes.resize(done);
     return ParseChecksumText(bytes);
 }
 

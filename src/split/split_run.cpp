@@ -11,6 +11,7 @@
 #include "split/batch_file.h"
 #include "split/checksum_file.h"
 #include "split/part_checksums.h"
+#include "split/set_names.h"
 #include "split/split_descriptor.h"
 #include "split/split_plan.h"
 
@@ -30,7 +31,7 @@ void RefuseIfSource(const std::string& path, const std::string& sourcePath) {
 }
 
 std::string DescriptorPathFor(const std::string& targetPath) {
-    return ReplaceExtension(targetPath, ".KVL");
+    return ReplaceExtension(targetPath, kDescriptorExtension);
 }
 
 // Every file the run would write at `targetPath`: refused before the first byte is written.
