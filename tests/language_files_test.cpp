@@ -72,6 +72,7 @@ const std::vector<std::string> kMessageKeys = {
     "Ordner: %s",
     "Größe: %.0n Bytes",
     "Geändert am: %s",
+    "Neuen Ordner erstellen",
     // the settings dialog's Info tab, the help window, the window's errors
     "Die jeweils aktuelle Version von Karvelin",
     "erhalten Sie kostenlos unter der",

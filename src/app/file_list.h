@@ -66,6 +66,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void attachNewModel();
@@ -80,6 +81,7 @@ private:
     FilesOnly* files_ = nullptr;
     QString folder_;
     QString renaming_;
+    bool shownBefore_ = false;
 };
 
 }  // namespace karvelin

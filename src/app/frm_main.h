@@ -2,7 +2,6 @@
 
 #include <QMainWindow>
 #include <QString>
-#include <QStyle>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -124,6 +123,7 @@ private:
     void wireControls();
     void wireViewExtras();
     void setViewPrompts();
+    void runFromMenu(const QString& path, bool join);
 
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void ShowFreeSpace(QLabel* label, const QString& folder);
@@ -190,6 +190,7 @@ private:
     QToolButton* BtnRecalc = nullptr;
     QComboBox* CbxDstExt = nullptr;
     QCheckBox* ChkBatch = nullptr;
+    QCheckBox* CbxChecksum = nullptr;
     QRadioButton* RadSameDir = nullptr;
     QRadioButton* RadOtherDir = nullptr;
     QToolButton* BtnNewFolder = nullptr;

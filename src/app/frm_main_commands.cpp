@@ -107,6 +107,7 @@ bool TFrmMain::BtnSplitClick() {
     request.targetPath =
         FolderWithBackslash(ToCorePath(folder)) + ToCorePath(QFileInfo(source).fileName());
     request.writeBatch = ChkBatch->isChecked();
+    request.writeChecksum = CbxChecksum->isChecked();
     request.webAddress = webAddress_.toStdString();
 
     SplitHooks hooks;
@@ -147,7 +148,7 @@ bool TFrmMain::BtnUnSplitClick() {
     hooks.checkTarget = [this](std::string& path, std::int64_t totalSize) {
         return CheckJoinTarget(path, totalSize, *prompts_, *drives_);
     };
-    hooks.freeSpace = [this](const std::string& path) { return drives_->freeSpace(path); };
+    hooks.drives = drives_;
     hooks.progress = [this](int part, int partCount) { showProgress(part, partCount); };
     hooks.pulse = paintingPulse();
     std::string keptTarget;

@@ -126,7 +126,6 @@ JoinHooks TerminalJoinHooks(const JoinRequest& request, RunPrompts& prompts,
     hooks.checkTarget = [&prompts](std::string& targetPath, std::int64_t totalSize) {
         return CheckJoinTarget(targetPath, totalSize, prompts, SystemDrives());
     };
-    hooks.freeSpace = [](const std::string& path) { return SystemDrives().freeSpace(path); };
     hooks.progress = [&request, &prompts, &progress](int part, int partCount) {
         if (part < partCount) prompts.setAwaitedPart(AwaitedPart(request, part + 1));
         progress.show("Kitten: Teil %d von %d", part, partCount);
