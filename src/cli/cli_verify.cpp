@@ -104,7 +104,8 @@ int Verify(const std::string& given) {
         const File opened = File::OpenForReading(*part);
         const std::int64_t size = opened.size();
         verification.partBegun(i, opened);
-        verification.partCopied(i, size);
+        verification.hashAhead(i, members);
+        verification.partCopied(i, opened, size);
         totalSize += size;
     }
     const JoinVerdict verdict = verification.finish();

@@ -377,9 +377,12 @@ private:
             const File part = File::OpenForReading(partPath);
             if (i == 1) firstPartMode = part.permissions();
             const std::int64_t before = part.size();
-            if (hashing) verification.partBegun(i, part);
+            if (hashing) {
+                verification.partBegun(i, part);
+                verification.hashAhead(i, members_);
+            }
             const std::int64_t copied = AppendWholeFile(part, joined.file(), pulse);
-            verification.partCopied(i, copied);
+            verification.partCopied(i, part, copied);
             const std::int64_t after = part.size();
             const auto surveyed = survey_.sizes.find(i);
             const std::int64_t expected =
