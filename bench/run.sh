@@ -22,13 +22,13 @@ if [[ ! -x /usr/bin/time ]]; then
 fi
 cli=$build_dir/karvelin-cli
 removable_split=$build_dir/karvelin-bench-removable-split
-if [[ ! -x $cli || ! -x $removable_split ]]; then
-    if [[ ! -f $build_dir/CMakeCache.txt ]]; then
-        cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
-    fi
-    cmake --build "$build_dir" --target karvelin-cli karvelin-bench-removable-split \
-        -j"$(nproc)" >/dev/null
+# Brought up to date every time: the helper is not part of the default build, and a stale one
+# would time an older split.
+if [[ ! -f $build_dir/CMakeCache.txt ]]; then
+    cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
+cmake --build "$build_dir" --target karvelin-cli karvelin-bench-removable-split \
+    -j"$(nproc)" >/dev/null
 
 mkdir -p "$work_dir"
 source_file=$work_dir/random.bin
@@ -37,8 +37,8 @@ if [[ $(stat -c %s "$source_file" 2>/dev/null || echo 0) != $((1024 * 1024 * 102
     head -c 1G /dev/urandom >"$source_file"
 fi
 head -c 1M /dev/urandom >"$small_file"
-# Named after this run, so two runs at a time do not share it.
-tmpfs_file=/dev/shm/karvelin-bench-$$-random.bin
+# Named per run, so that two runs at once do not remove each other's copy.
+tmpfs_file=/dev/shm/karvelin-bench-random-$$.bin
 cp "$source_file" "$tmpfs_file"
 # The test file stays for the next run; the outputs go.
 trap 'rm -rf "$tmpfs_file" "$timings" "$work_dir"/*-split "$work_dir"/*-join "$work_dir/cp" \

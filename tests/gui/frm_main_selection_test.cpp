@@ -266,5 +266,21 @@ TEST_F(TargetAmongNeighboursTest, AFolderGoneFromDiskLeavesNoTargetRatherThanANe
     EXPECT_EQ(control<FileList>("LstDst")->folder(), "");
 }
 
+// Tab is for moving between the controls: the file selected stays so, and so does the mode.
+TEST_F(SelectionTest, TabLeavesTheSourceListWithTheSelectedFile) {
+    WriteFile(source.file("a.txt"), "a");
+    WriteFile(source.file("b.001"), "part");
+    click("a.txt");
+    ASSERT_EQ(label("LblFileName"), "a.txt");
+    focus("LstSrc");
+
+    QTest::keyClick(control<QWidget>("LstSrc"), Qt::Key_Tab);
+
+    EXPECT_TRUE(Eventually([&] { return !control<QWidget>("LstSrc")->hasFocus(); }));
+    EXPECT_EQ(label("LblFileName"), "a.txt");
+    EXPECT_TRUE(enabled("BtnSplit"));
+    EXPECT_FALSE(enabled("BtnUnSplit"));
+}
+
 }  // namespace
 }  // namespace karvelin::test
