@@ -41,6 +41,9 @@ const std::vector<std::string> kMessageKeys = {
     "Aktuelle Versionen finden sie unter",
     "Die Datei %s ist eine Teildatei und wird nicht automatisch gesplittet.",
     "Die Datei %s ist in der Dateiliste nicht zu finden.",
+    "Teildatei",
+    "Beschreibungsdatei",
+    "Batch-Datei",
 };
 
 std::vector<std::string> Placeholders(const std::string& text) {

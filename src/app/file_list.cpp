@@ -7,6 +7,8 @@
 #include <QSortFilterProxyModel>
 #include <algorithm>
 
+#include "app/cheap_icon_provider.h"
+
 namespace karvelin {
 
 // The model holds folders too: one that hid them would lose the listed folder itself whenever
@@ -70,6 +72,9 @@ void FileList::attachNewModel() {
     model_ = new QFileSystemModel(this);
     model_->setFilter(QDir::AllDirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     model_->setReadOnly(mode_ == Mode::Target);
+    CheapIconProvider::Shared().readTexts();
+    model_->setIconProvider(&CheapIconProvider::Shared());
+    model_->setOption(QFileSystemModel::DontWatchForChanges, !watching_);
     files_ = new FilesOnly(this);
     files_->setFolder(folder_);
     files_->setSourceModel(model_);
@@ -170,6 +175,11 @@ bool FileList::selectFirstStartingWith(const QString& name) {
 }
 
 void FileList::clearFileSelection() { selectionModel()->clear(); }
+
+void FileList::setWatching(bool watching) {
+    watching_ = watching;
+    model_->setOption(QFileSystemModel::DontWatchForChanges, !watching_);
+}
 
 void FileList::refresh() {
     QStringList kept;

@@ -38,6 +38,9 @@ public:
 
     // Reads the folder from disk again; the selected files stay selected while they exist.
     void refresh();
+    // Whether changes on disk are followed. A run writing hundreds of files into the folder
+    // turns it off and reads the folder again when it is done.
+    void setWatching(bool watching);
 
 signals:
     // The listed files changed: loaded, removed, re-sorted or read again.
@@ -58,6 +61,7 @@ private:
     FilesOnly* files_ = nullptr;
     QString folder_;
     QString renaming_;
+    bool watching_ = true;
 };
 
 }  // namespace karvelin

@@ -23,9 +23,9 @@
 
 #include "app/digit_key_filter.h"
 #include "app/help.h"
+#include "app/language.h"
 #include "app/named_widget.h"
 #include "app/qt_prompts.h"
-#include "app/language.h"
 #include "lang/message_text.h"
 #include "lang/product_links.h"
 #include "lang/translatable_properties.h"
@@ -335,13 +335,10 @@ void TFrmInfo::BtnSplittFolderClick() { ChooseFolder(EdtSplitFolder, RadSplitSel
 void TFrmInfo::BtnKittFolderClick() { ChooseFolder(EdtKittFolder, RadKittSel); }
 
 void TFrmInfo::CbxDstSizeExit() {
-    QString text = CbxDstSize->currentText();
-    if (const auto bytes = PresetBytes(text.toStdString())) {
-        text = QString::number(*bytes);
-        CbxDstSize->setEditText(text);
-    }
-    const std::optional<std::int64_t> size = ParseWholeNumber(text.toStdString());
-    if (!size || *size <= 0 || CbxDstSize->findText(QString::number(*size)) >= 0) return;
+    const PartSizeEntry entry = ReadPartSize(CbxDstSize->currentText().toStdString());
+    const QString text = QString::fromStdString(entry.text);
+    if (text != CbxDstSize->currentText()) CbxDstSize->setEditText(text);
+    if (!entry.bytes || CbxDstSize->findText(QString::number(*entry.bytes)) >= 0) return;
     CbxDstSize->insertItem(0, text);
     CbxDstSize->setEditText(text);
 }

@@ -14,10 +14,13 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include "app/busy_input_guard.h"
 #include "app/file_list.h"
 #include "app/folder_tree.h"
 #include "app/help.h"
+#include "app/prompt_bridge.h"
 #include "app/qt_prompts.h"
+#include "app/run_thread.h"
 #include "app/splitter_position.h"
 #include "app/version.h"
 #include "lang/product_links.h"
@@ -47,6 +50,9 @@ TFrmMain::TFrmMain(QWidget* parent)
     : QMainWindow(parent),
       ownPrompts_(std::make_unique<QtPrompts>(this)),
       prompts_(ownPrompts_.get()),
+      bridge_(new PromptBridge(*prompts_, this)),
+      run_(new RunThread(this)),
+      inputGuard_(new BusyInputGuard(*this)),
       drives_(&SystemDrives()),
       webAddress_(QString::fromUtf8(kWebAddressGerman)) {
     setObjectName(QStringLiteral("FrmMain"));
@@ -71,8 +77,9 @@ TFrmMain::TFrmMain(QWidget* parent)
 TFrmMain::~TFrmMain() = default;
 
 void TFrmMain::wireControls() {
-    connect(BtnSplit, &QToolButton::clicked, this, &TFrmMain::BtnSplitClick);
-    connect(BtnUnSplit, &QToolButton::clicked, this, &TFrmMain::BtnUnSplitClick);
+    connect(BtnSplit, &QToolButton::clicked, this, [this] { BtnSplitClick(); });
+    connect(BtnUnSplit, &QToolButton::clicked, this, [this] { BtnUnSplitClick(); });
+    connect(run_, &RunThread::progress, this, &TFrmMain::showProgress);
     connect(BtnAktualisieren, &QToolButton::clicked, this, &TFrmMain::BtnAktualisierenClick);
     connect(BtnOptimize, &QToolButton::clicked, this, &TFrmMain::BtnOptimizeClick);
     connect(BtnInfo, &QToolButton::clicked, this, &TFrmMain::infoRequested);
@@ -102,7 +109,10 @@ void TFrmMain::wireControls() {
     for (QWidget* control : findChildren<QWidget*>()) control->installEventFilter(this);
 }
 
-void TFrmMain::setPrompts(Prompts& prompts) { prompts_ = &prompts; }
+void TFrmMain::setPrompts(Prompts& prompts) {
+    prompts_ = &prompts;
+    bridge_->setTarget(prompts);
+}
 
 void TFrmMain::setDrives(const Drives& drives) {
     drives_ = &drives;

@@ -112,7 +112,8 @@ void Program::HandleCommandLineFile(const QString& path, bool found) {
                 Buttons::Ok);
         }
     } else if (descriptor) {
-        if (!JoinAtOnce()) return;
+        JoinAtOnce();
+        return;
     } else if (!partSize->isEnabled()) {
         // A part file puts the window into join mode, ready to join from here.
         if (automatic) {
@@ -123,14 +124,15 @@ void Program::HandleCommandLineFile(const QString& path, bool found) {
                 Buttons::Ok);
         }
     } else if (automatic) {
-        if (!SplitAutomatically()) return;
+        SplitAutomatically();
+        return;
     } else {
         partSize->setFocus();
     }
     RefreshFolders();
 }
 
-bool Program::SplitAutomatically() {
+void Program::SplitAutomatically() {
     auto* partSize = frmMain_->findChild<QComboBox*>(QStringLiteral("CbxDstSize"));
     const QString defaultSize = frmInfo_->CbxDstSize->currentText();
     partSize->setEditText(defaultSize);
@@ -141,34 +143,40 @@ bool Program::SplitAutomatically() {
         MainRadio("RadSameDir").setChecked(true);
     } else {
         MainRadio("RadOtherDir").setChecked(true);
-        if (!SelectCreatedTargetFolder(frmInfo_->EdtSplitFolder->text())) return false;
+        if (!SelectCreatedTargetFolder(frmInfo_->EdtSplitFolder->text())) return;
     }
     // The parts get exactly the default size, not the one recomputed from the count.
     partSize->setEditText(defaultSize);
     frmMain_->CbxDstSizeExit();
-    if (!frmMain_->BtnSplitClick()) return false;
-    frmMain_->BtnCloseClick();
-    return true;
+    frmMain_->BtnSplitClick([this](bool ended) { CloseAfterAutomaticRun(ended); });
 }
 
-bool Program::JoinAtOnce() {
+void Program::JoinAtOnce() {
     QRadioButton& sameDir = MainRadio("RadSameDir");
     QRadioButton& otherDir = MainRadio("RadOtherDir");
     const bool wasSameDir = sameDir.isChecked();
-    const auto restoreTargetChoice = [&] { (wasSameDir ? sameDir : otherDir).setChecked(true); };
+    const auto restoreTargetChoice = [&sameDir, &otherDir, wasSameDir] {
+        (wasSameDir ? sameDir : otherDir).setChecked(true);
+    };
     sameDir.setChecked(true);
     if (frmInfo_->ChkSendTo->isChecked() && frmInfo_->RadKittSel->isChecked()) {
         otherDir.setChecked(true);
         if (!SelectCreatedTargetFolder(frmInfo_->EdtKittFolder->text())) {
             restoreTargetChoice();
-            return false;
+            return;
         }
     }
-    const bool ended = frmMain_->BtnUnSplitClick();
-    restoreTargetChoice();
-    if (!ended) return false;
+    frmMain_->BtnUnSplitClick([this, restoreTargetChoice](bool ended) {
+        restoreTargetChoice();
+        CloseAfterAutomaticRun(ended);
+    });
+}
+
+void Program::CloseAfterAutomaticRun(bool ended) {
+    // After an error the window stays open.
+    if (!ended) return;
     frmMain_->BtnCloseClick();
-    return true;
+    RefreshFolders();
 }
 
 bool Program::SelectCreatedTargetFolder(const QString& folder) {

@@ -65,9 +65,11 @@ private:
     void ApplyDisplayOptions();
 
     void HandleCommandLineFile(const QString& path, bool found);
-    // Both false when a folder could not be made; the rest of the first showing is skipped.
-    bool SplitAutomatically();
-    bool JoinAtOnce();
+    // The automatic commands; the window closes once the run is over. When a folder cannot be
+    // made, or an error ends the run, it stays open.
+    void SplitAutomatically();
+    void JoinAtOnce();
+    void CloseAfterAutomaticRun(bool ended);
     // Creates `folder` with its parents and selects it in TreeDst; false after showing why not.
     bool SelectCreatedTargetFolder(const QString& folder);
     void RefreshFolders();
