@@ -149,6 +149,11 @@ void TFrmMain::BtnAktualisierenClick() {
     LstDst->refresh();
 }
 
+void TFrmMain::LanguageChanged() {
+    LstSrc->refresh();
+    LstDst->refresh();
+}
+
 void TFrmMain::BtnNewFolderClick() {
     const QString error = TreeDst->createNewFolder();
     if (!error.isEmpty()) prompts_->show(MessageKind::Warning, error.toStdString(), Buttons::Ok);

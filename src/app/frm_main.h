@@ -63,6 +63,10 @@ public:
     // Asked when the window is about to close; false keeps it open.
     void setCloseHandler(std::function<bool()> handler);
 
+    // The file lists read their entries again, so the types of the set members are named in the
+    // language now loaded.
+    void LanguageChanged();
+
     // Tooltips, section titles and grid lines in the file lists.
     void applyDisplayOptions(bool hints, bool showSrcDst, bool gridLines);
 
