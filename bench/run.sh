@@ -1,5 +1,6 @@
 #!/bin/bash
-# Throughput and memory of karvelin-cli against the standard tools, on a warm page cache.
+# Throughput and memory of karvelin-cli against the standard tools, on a warm page cache, and
+# the time until the bytes are on the disk (a sync after the command, timed with it).
 #
 #   bench/run.sh [BUILD_DIR [WORK_DIR]]
 #
@@ -18,9 +19,13 @@ if [[ ! -x /usr/bin/time ]]; then
     apt-get install -y time >/dev/null
 fi
 cli=$build_dir/karvelin-cli
-if [[ ! -x $cli ]]; then
-    cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build "$build_dir" --target karvelin-cli -j"$(nproc)" >/dev/null
+removable_split=$build_dir/karvelin-bench-removable-split
+if [[ ! -x $cli || ! -x $removable_split ]]; then
+    if [[ ! -f $build_dir/CMakeCache.txt ]]; then
+        cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    fi
+    cmake --build "$build_dir" --target karvelin-cli karvelin-bench-removable-split \
+        -j"$(nproc)" >/dev/null
 fi
 
 mkdir -p "$work_dir"
@@ -33,7 +38,8 @@ head -c 1M /dev/urandom >"$small_file"
 tmpfs_file=/dev/shm/karvelin-bench-random.bin
 cp "$source_file" "$tmpfs_file"
 # The test file stays for the next run; the outputs go.
-trap 'rm -rf "$tmpfs_file" "$timings" "$work_dir"/*-split "$work_dir"/*-join "$work_dir/cp"' EXIT
+trap 'rm -rf "$tmpfs_file" "$timings" "$work_dir"/*-split "$work_dir"/*-join "$work_dir/cp" \
+    "$work_dir"/*-flushed "$work_dir"/*-delete "$work_dir/delete-parts"' EXIT
 timings=$work_dir/timings
 rm -rf "$timings"
 mkdir -p "$timings"
@@ -73,16 +79,67 @@ karvelin_join() {
     measure karvelin-join "$cli" join "$work_dir/karvelin-split/random.KVL" \
         --to "$work_dir/karvelin-join"
 }
+# With --delete the joined file is flushed before the parts go, so its match is cat followed by
+# flushing the file (sync -d). The parts to delete are a copy, made before the clock starts.
+cat_join_flushed() {
+    measure cat-join-flushed sh -c 'cat "$1"/random.0* >"$2"/random.bin && sync -d "$2"/random.bin' \
+        sh "$work_dir/karvelin-split" "$work_dir/cat-join-flushed"
+}
+karvelin_join_delete() {
+    rm -rf "$work_dir/delete-parts"
+    cp -r "$work_dir/karvelin-split" "$work_dir/delete-parts"
+    measure karvelin-join-delete "$cli" join "$work_dir/delete-parts/random.KVL" \
+        --to "$work_dir/karvelin-join-delete" --delete
+}
 plain_cp() { measure cp cp "$source_file" "$work_dir/cp/random.bin"; }
 # From tmpfs into the work folder the kernel will not copy across file systems, so this times
 # the buffered copy instead.
 buffered_split() { karvelin_split_of buffered-split "$tmpfs_file"; }
 small_split() { karvelin_split_of small-split "$small_file"; }
 
+# Time to disk: the command and then a sync, on the clock together.
+synced() {
+    local name=$1
+    shift
+    measure "$name" sh -c '"$@" && sync' sh "$@"
+}
+synced_gnu_split() {
+    synced synced-gnu-split split -b "$part_bytes" "$source_file" \
+        "$work_dir/synced-gnu-split/random.bin."
+}
+synced_karvelin_split() {
+    synced synced-karvelin-split "$cli" split "$source_file" --size "$part_bytes" \
+        --to "$work_dir/synced-karvelin-split" --no-batch
+}
+# As onto a stick: write-back started as the bytes go, every part flushed.
+removable_karvelin_split() {
+    synced removable-karvelin-split "$removable_split" "$source_file" \
+        "$work_dir/removable-karvelin-split" "$part_bytes"
+}
+synced_cat_join() {
+    measure synced-cat-join sh -c 'cat "$1"/random.0* >"$2"/random.bin && sync' sh \
+        "$work_dir/karvelin-split" "$work_dir/synced-cat-join"
+}
+synced_karvelin_join() {
+    synced synced-karvelin-join "$cli" join "$work_dir/karvelin-split/random.KVL" \
+        --to "$work_dir/synced-karvelin-join"
+}
+durable_runs() {
+    if ((round % 2)); then
+        synced_gnu_split; synced_karvelin_split; removable_karvelin_split
+        synced_cat_join; synced_karvelin_join
+    else
+        removable_karvelin_split; synced_karvelin_split; synced_gnu_split
+        synced_karvelin_join; synced_cat_join
+    fi
+}
+
 # Warm the page cache and every program once, then rounds of pairs; the order within a pair
 # alternates so that neither side always runs second.
 cat "$source_file" >/dev/null
 gnu_split; karvelin_split; cat_join; karvelin_join; plain_cp; buffered_split; small_split
+cat_join_flushed; karvelin_join_delete
+round=1 durable_runs
 rm -rf "$timings"/*
 for round in $(seq "$rounds"); do
     if ((round % 2)); then
@@ -93,9 +150,18 @@ for round in $(seq "$rounds"); do
     plain_cp
     buffered_split
     small_split
+    cat_join_flushed
+    karvelin_join_delete
+    durable_runs
 done
-cmp -s "$source_file" "$work_dir/karvelin-join/random.bin" || {
-    echo "karvelin-cli join did not rebuild the source" >&2
+for joined in karvelin-join karvelin-join-delete synced-karvelin-join; do
+    cmp -s "$source_file" "$work_dir/$joined/random.bin" || {
+        echo "karvelin-cli join did not rebuild the source ($joined)" >&2
+        exit 1
+    }
+done
+cat "$work_dir"/removable-karvelin-split/random.0* | cmp -s "$source_file" - || {
+    echo "the split as onto a stick did not cut the source" >&2
     exit 1
 }
 
@@ -116,6 +182,9 @@ split_ratio=$(ratio "$(wall karvelin-split)" "$(wall gnu-split)")
 join_ratio=$(ratio "$(wall karvelin-join)" "$(wall cat-join)")
 split_sys_ratio=$(ratio "$(sys karvelin-split)" "$(sys cp)")
 join_sys_ratio=$(ratio "$(sys karvelin-join)" "$(sys cp)")
+synced_split_ratio=$(ratio "$(wall synced-karvelin-split)" "$(wall synced-gnu-split)")
+removable_split_ratio=$(ratio "$(wall removable-karvelin-split)" "$(wall synced-gnu-split)")
+synced_join_ratio=$(ratio "$(wall synced-karvelin-join)" "$(wall synced-cat-join)")
 rss_difference=$(awk -v a="$(median karvelin-split 4)" -v b="$(median small-split 4)" \
     'BEGIN { d = (a - b) / 1024; printf "%.1f", (d < 0) ? -d : d }')
 largest_rss=$(awk -v a="$(rss_mib karvelin-split)" -v b="$(rss_mib small-split)" \
@@ -141,14 +210,29 @@ $(row "GNU split -b 100M" gnu-split)
 $(row "karvelin-cli split --no-batch" karvelin-split)
 $(row "cat of the parts into one file" cat-join)
 $(row "karvelin-cli join" karvelin-join)
+$(row "cat of the parts, then sync -d of the file" cat-join-flushed)
+$(row "karvelin-cli join --delete (flushed before the parts go)" karvelin-join-delete)
 $(row "cp of the file (the limit)" cp)
 $(row "karvelin-cli split, source on tmpfs (buffered copy)" buffered-split)
 $(row "karvelin-cli split of a 1 MiB file" small-split)
+
+Time to disk: each command followed by \`sync\`, timed together.
+
+| Run | Wall s | Best wall s | System s | Peak RSS MiB |
+|---|---|---|---|---|
+$(row "GNU split -b 100M; sync" synced-gnu-split)
+$(row "karvelin-cli split --no-batch; sync" synced-karvelin-split)
+$(row "karvelin split as onto a removable drive (write-back as it goes, parts flushed); sync" removable-karvelin-split)
+$(row "cat of the parts into one file; sync" synced-cat-join)
+$(row "karvelin-cli join; sync" synced-karvelin-join)
 
 | Goal | Measured | |
 |---|---|---|
 | split ≤ 0.7 × GNU split wall time | $split_ratio × | $(at_most "$split_ratio" 0.7) |
 | join ≤ 0.95 × cat wall time | $join_ratio × | $(at_most "$join_ratio" 0.95) |
+| split; sync against GNU split; sync (no goal) | $synced_split_ratio × | |
+| split as onto a stick; sync against GNU split; sync (no goal) | $removable_split_ratio × | |
+| join; sync against cat; sync (no goal) | $synced_join_ratio × | |
 | split system time ≤ 1.2 × cp's | $split_sys_ratio × | $(at_most "$split_sys_ratio" 1.2) |
 | join system time ≤ 1.2 × cp's | $join_sys_ratio × | $(at_most "$join_sys_ratio" 1.2) |
 | peak RSS of 1 MiB and 1 GiB split within 2 MiB | $rss_difference MiB apart | $(at_most "$rss_difference" 2) |

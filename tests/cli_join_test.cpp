@@ -1,7 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -9,6 +13,8 @@
 #include "split/split_run.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
+
+extern char** environ;
 
 namespace karvelin {
 namespace {
@@ -23,6 +29,9 @@ using test::WriteFile;
 
 constexpr std::int64_t kPartSize = 1000;
 constexpr std::int64_t kSourceSize = 4500;  // five parts, the last one short
+const std::string kVerified = "Alle Teildateien stimmen mit der Prüfsummen-Datei überein.";
+const std::string kNotVerified =
+    "Die Teildateien wurden nicht geprüft, da keine Prüfsummen-Datei vorhanden ist.";
 
 // Runs karvelin-cli in `folder` with no terminal on stdin, so every question gets the answer
 // that stops.
@@ -76,7 +85,8 @@ TEST_F(CliJoinTest, PartsWithoutDescriptorJoinWithTheExtensionGiven) {
         RunCli(parts.path(), {"join", "data.003", "--ext", "zip", "--to", target.path()});
     EXPECT_EQ(joined.exitCode, 0) << joined.err;
     EXPECT_EQ(ReadFile(target.file("data.zip")), bytes);
-    EXPECT_EQ(joined.out, target.file("data.zip") + " wurde zusammengesetzt.\n");
+    EXPECT_EQ(joined.out,
+              target.file("data.zip") + " wurde zusammengesetzt.\n" + kNotVerified + "\n");
 }
 
 TEST_F(CliJoinTest, DeleteRemovesTheSetAndNothingElse) {
@@ -87,7 +97,8 @@ TEST_F(CliJoinTest, DeleteRemovesTheSetAndNothingElse) {
     const ProgramRun run = RunCli(parts.path(), {"join", "data.KVL", "--delete"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, parts.file("data.zip") +
-                           " wurde zusammengesetzt.\nDie Teildateien wurden gelöscht.\n");
+                           " wurde zusammengesetzt.\nDie Teildateien wurden gelöscht.\n" +
+                           kVerified + "\n");
     EXPECT_EQ(Contents(parts.path()),
               (std::map<std::string, std::string>{
                   {"data.zip", bytes}, {"data.txt", "other"}, {"notes", "other"}}));
@@ -166,13 +177,13 @@ TEST_F(CliJoinTest, BadInputGetsAClearMessageAndLosesNothing) {
          {"join", "data.KVL"},
          1,
          parts.file("data.001") + " is missing",
-         ""},
+         "-"},
         {"third part missing",
          remove("data.003"),
          {"join", "data.KVL"},
          1,
          parts.file("data.003") + " is missing",
-         bytes.substr(0, 2 * kPartSize)},
+         "-"},
         {"target folder missing",
          [] {},
          {"join", "data.KVL", "--to", "nowhere"},
@@ -184,6 +195,30 @@ TEST_F(CliJoinTest, BadInputGetsAClearMessageAndLosesNothing) {
          {"join", "data.KVL", "--ext", "001"},
          1,
          "gehört selbst zu den Teildateien",
+         "-"},
+        {"descriptor is a pipe",
+         [&] {
+             fs::remove(parts.file("data.KVL"));
+             ASSERT_EQ(mkfifo(parts.file("data.KVL").c_str(), 0600), 0);
+         },
+         {"join", "data.KVL"},
+         3,
+         "Not a regular file",
+         "-"},
+        {"part is a pipe",
+         [&] {
+             fs::remove(parts.file("data.002"));
+             ASSERT_EQ(mkfifo(parts.file("data.002").c_str(), 0600), 0);
+         },
+         {"join", "data.KVL"},
+         3,
+         parts.file("data.002") + ": Keine gewöhnliche Datei",
+         "-"},
+        {"extension with a line break",
+         [] {},
+         {"join", "data.KVL", "--ext", "zip\nx"},
+         1,
+         "Die Dateiendung zip?x ist als Endung der Zieldatei nicht zulässig.",
          "-"},
         {"no file", [] {}, {"join"}, 2, "usage:", "-"},
         {"not a part", [] {}, {"join", "data.bat"}, 2, "neither a descriptor", "-"},
@@ -206,6 +241,133 @@ TEST_F(CliJoinTest, BadInputGetsAClearMessageAndLosesNothing) {
         }
         after.erase("data.zip");
         EXPECT_EQ(after, before);
+    }
+}
+
+TEST_F(CliJoinTest, ADamagedSetExitsWithFourAndDeletesNothing) {
+    SplitIntoParts();
+    fs::resize_file(parts.file("data.002"), 900);
+    const auto before = Contents(parts.path());
+
+    const ProgramRun run = RunCli(parts.path(), {"join", "data.001", "--delete"});
+    EXPECT_EQ(run.exitCode, 4);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(parts.file("data.002") + " ist 900 Bytes groß, erwartet wurden 1000 "
+                                                    "Bytes."),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(Contents(parts.path()), before);
+}
+
+TEST_F(CliJoinTest, FileAndTargetFolderAreResolvedThroughTheFileSystem) {
+    // link points into deep/inner, so link/.. is deep, not the working folder.
+    fs::create_directories(parts.file("deep/inner"));
+    fs::create_directory_symlink(parts.file("deep/inner"), parts.file("link"));
+    SplitRequest request;
+    request.sourcePath = source.file("data.zip");
+    request.sourceSize = kSourceSize;
+    request.partSize = kPartSize;
+    request.targetPath = parts.file("deep/data.zip");
+    ASSERT_TRUE(RunSplit(request, {}).completed);
+    WriteFile(parts.file("data.001"), "a decoy in the working folder");
+
+    const ProgramRun run =
+        RunCli(parts.path(), {"join", "link/../data.001", "--to", "link/..", "--delete"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadFile(parts.file("deep/data.zip")), bytes);
+    EXPECT_EQ(ReadFile(parts.file("data.001")), "a decoy in the working folder");
+    EXPECT_FALSE(fs::exists(parts.file("deep/data.001")));
+}
+
+// Starts karvelin-cli on a pseudo terminal, kills it once `marker` has been written, and returns
+// what it wrote.
+std::string KillWhenSaid(const std::string& folder, const std::vector<std::string>& args,
+                         const std::string& marker) {
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return "no pty";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, slave, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, slave, STDERR_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    std::vector<std::string> argv{KARVELIN_CLI_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (std::string& arg : argv) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawn(&pid, KARVELIN_CLI_PATH, &actions, nullptr, pointers.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(slave);
+    std::string said;
+    char buffer[256];
+    while (spawned == 0 && said.find(marker) == std::string::npos) {
+        const ssize_t got = read(master, buffer, sizeof buffer);
+        if (got <= 0) break;
+        said.append(buffer, static_cast<std::size_t>(got));
+    }
+    if (spawned == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    close(master);
+    return said;
+}
+
+TEST_F(CliJoinTest, AKilledJoinLeavesNoPartialFileAndNothingTheNextJoinTripsOver) {
+    constexpr std::int64_t kBigPart = 4 << 20;
+    const std::string big = PatternBytes(8 * kBigPart, 5);
+    WriteFile(source.file("big.iso"), big);
+    SplitRequest request;
+    request.sourcePath = source.file("big.iso");
+    request.sourceSize = static_cast<std::int64_t>(big.size());
+    request.partSize = kBigPart;
+    request.targetPath = parts.file("big.iso");
+    ASSERT_TRUE(RunSplit(request, {}).completed);
+    const auto set = Contents(parts.path());
+    const std::string earlier = "an earlier big.iso";
+
+    struct Point {
+        std::string marker;
+        std::function<void()> before;
+        std::function<void()> after;
+    };
+    const std::vector<Point> points{
+        {"überschreiben?", [&] { WriteFile(target.file("big.iso"), earlier); }, [] {}},
+        {"joining part 2 of 8", [] {}, [] {}},
+        {"joining part 6 of 8", [] {}, [] {}},
+        {"Datenträger ein.", [&] { fs::rename(parts.file("big.008"), source.file("away")); },
+         [&] { fs::rename(source.file("away"), parts.file("big.008")); }},
+    };
+    for (const Point& point : points) {
+        SCOPED_TRACE(point.marker);
+        for (const auto& entry : fs::directory_iterator(target.path())) fs::remove(entry.path());
+        point.before();
+        const bool hadEarlier = fs::exists(target.file("big.iso"));
+        const std::string said = KillWhenSaid(
+            parts.path(), {"join", "big.KVL", "--to", target.path(), "--delete"}, point.marker);
+        ASSERT_NE(said.find(point.marker), std::string::npos) << said;
+        point.after();
+
+        // Killed before the rename, or just after it: never anything in between.
+        const auto left = Contents(target.path());
+        EXPECT_LE(left.size(), 1u);
+        if (left.contains("big.iso") && left.at("big.iso") != big) {
+            EXPECT_TRUE(hadEarlier && left.at("big.iso") == earlier) << "a partial file stays";
+        }
+        if (!left.contains("big.iso") || left.at("big.iso") != big) {
+            EXPECT_TRUE(Contents(parts.path()) == set) << "the set changed";
+        }
+        const ProgramRun again =
+            RunCli(parts.path(), {"join", "big.KVL", "--to", target.path(), "--yes"});
+        EXPECT_EQ(again.exitCode, 0) << again.err;
+        EXPECT_TRUE(ReadFile(target.file("big.iso")) == big);
+        EXPECT_EQ(Contents(target.path()).size(), 1u);
+        if (Contents(parts.path()) != set) {
+            for (const auto& [name, content] : set) WriteFile(parts.file(name), content);
+        }
     }
 }
 

@@ -33,8 +33,8 @@ TEST(CliSplit, SplitsWithAPresetBesideTheSource) {
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "x.ext wurde im Ordner\n" + folder.path() + "\nin 3 Teile geteilt.\n");
-    EXPECT_EQ(FileNames(folder.path()),
-              (std::set<std::string>{"x.ext", "x.001", "x.002", "x.003", "x.KVL", "x.bat"}));
+    EXPECT_EQ(FileNames(folder.path()), (std::set<std::string>{"x.ext", "x.001", "x.002", "x.003",
+                                                               "x.KVL", "x.bat", "x.sha256"}));
     EXPECT_TRUE(ReadFile(folder.file("x.001")) + ReadFile(folder.file("x.002")) +
                     ReadFile(folder.file("x.003")) ==
                 bytes);
@@ -49,8 +49,8 @@ TEST(CliSplit, ACountGivesTheSizeTheWayThePlanDerivesIt) {
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "data.bin wurde im Ordner\n" + dst.path() + "\nin 3 Teile geteilt.\n");
-    EXPECT_EQ(FileNames(dst.path()),
-              (std::set<std::string>{"data.001", "data.002", "data.003", "data.KVL"}));
+    EXPECT_EQ(FileNames(dst.path()), (std::set<std::string>{"data.001", "data.002", "data.003",
+                                                            "data.KVL", "data.sha256"}));
     EXPECT_EQ(fs::file_size(dst.file("data.001")), 334u);
     EXPECT_EQ(fs::file_size(dst.file("data.003")), 332u);
     EXPECT_EQ(FileNames(src.path()), std::set<std::string>{"data.bin"});
@@ -163,6 +163,39 @@ TEST(CliSplit, OnATerminalTheQuestionIsAsked) {
     EXPECT_NE(run.err.find(question, first + 1), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("no terminal"), std::string::npos) << run.err;
     EXPECT_EQ(FileNames(folder.path()), std::set<std::string>{"data.bin"});
+}
+
+TEST(CliSplit, ASplitKilledOverAnEarlierSetLeavesADescriptorWholeOldOrNew) {
+    const std::string strace = "/usr/bin/strace";
+    if (access(strace.c_str(), X_OK) != 0) GTEST_SKIP() << "needs " << strace;
+    const std::string earlier = "avi\r\n5\r\n50\r\n";
+    const std::string fresh = "avi\r\n3\r\n30\r\n";
+    // The system call at which the run is killed, and at which call of it.
+    const std::vector<std::pair<std::string, int>> killPoints = {
+        {"getrandom", 1}, {"write", 1},           {"rename,renameat,renameat2", 1},
+        {"unlink", 1},    {"copy_file_range", 2}, {"rename,renameat,renameat2", 2},
+    };
+    for (const auto& [call, when] : killPoints) {
+        TempFolder src, set;
+        WriteFile(src.file("film.avi"), PatternBytes(30));
+        WriteFile(set.file("film.KVL"), earlier);
+        for (const std::string part : {"001", "002", "003", "004", "005"}) {
+            WriteFile(set.file("film." + part), PatternBytes(10, 7));
+        }
+
+        RunProgram(strace, {"-f", "-qq", "-o", "/dev/null", "-e",
+                            "inject=" + call + ":signal=KILL:when=" + std::to_string(when),
+                            KARVELIN_CLI_PATH, "split", src.file("film.avi"), "--size", "10",
+                            "--to", set.path()});
+
+        const std::string descriptor = ReadFile(set.file("film.KVL"));
+        EXPECT_TRUE(descriptor == earlier || descriptor == fresh)
+            << "killed at " << call << " #" << when << ": \"" << descriptor << "\"";
+        for (const std::string& name : FileNames(set.path())) {
+            // A hidden half-written file may stay; it belongs to no set.
+            EXPECT_TRUE(name.starts_with("film.") || name.starts_with(".karvelin-")) << name;
+        }
+    }
 }
 
 TEST(CliSplit, HelpDescribesSplitAndJoin) {

@@ -1,8 +1,12 @@
 #include "volumes/disk_clearing.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "support/temp_folder.h"
@@ -14,6 +18,41 @@ namespace fs = std::filesystem;
 using test::ReadFile;
 using test::TempFolder;
 using test::WriteFile;
+
+// Another file system mounted on `folder` (a small tmpfs, or `source` bound there) for the life
+// of the object. Mounting needs root; skipReason() says why when it could not be done.
+class MountInside {
+public:
+    explicit MountInside(const std::string& folder, const std::string& source = "")
+        : folder_(folder) {
+        fs::create_directories(folder);
+        if (geteuid() != 0) {
+            skipReason_ = "needs root to mount inside a folder";
+            return;
+        }
+        const int result = source.empty()
+                               ? mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=1m")
+                               : mount(source.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr);
+        if (result != 0) {
+            skipReason_ = std::string("cannot mount: ") + std::strerror(errno);
+            return;
+        }
+        mounted_ = true;
+    }
+    ~MountInside() {
+        if (mounted_ && umount(folder_.c_str()) != 0) umount2(folder_.c_str(), MNT_DETACH);
+    }
+    MountInside(const MountInside&) = delete;
+    MountInside& operator=(const MountInside&) = delete;
+
+    bool mounted() const { return mounted_; }
+    const std::string& skipReason() const { return skipReason_; }
+
+private:
+    std::string folder_;
+    bool mounted_ = false;
+    std::string skipReason_;
+};
 
 TEST(DeleteFolderEntries, DeletesEverythingButTheKeptFiles) {
     TempFolder disk, elsewhere;
@@ -72,6 +111,33 @@ TEST(DeleteFolderEntries, ReportsProgressPerEntryAndStopsWhenAsked) {
     });
     EXPECT_EQ(done, (std::vector<std::size_t>{1, 2}));
     EXPECT_EQ(std::distance(fs::directory_iterator(disk.path()), fs::directory_iterator()), 1);
+}
+
+TEST(DeleteFolderEntries, LeavesFileSystemsMountedInsideTheFolderAlone) {
+    TempFolder disk, elsewhere;
+    WriteFile(elsewhere.file("precious"), "bound");
+    // A disk of its own right in the folder, a folder of this disk bound deeper down.
+    const MountInside other(disk.file("other"));
+    if (!other.mounted()) GTEST_SKIP() << other.skipReason();
+    const MountInside bound(disk.file("sub/bound"), elsewhere.path());
+    if (!bound.mounted()) GTEST_SKIP() << bound.skipReason();
+    WriteFile(disk.file("other/precious"), "other disk");
+    WriteFile(disk.file("sub/old"), "x");
+    WriteFile(disk.file("old"), "x");
+
+    const auto entries = ListFolderEntries(disk.path(), {});
+    ASSERT_EQ(entries.size(), 3u);
+    for (const FolderEntry& entry : entries) {
+        EXPECT_EQ(entry.kept, entry.name == "other") << entry.name;
+        EXPECT_EQ(entry.keptInPart, entry.name == "sub") << entry.name;
+    }
+
+    EXPECT_TRUE(DeleteFolderEntries(disk.path(), {}).empty());
+
+    EXPECT_EQ(ReadFile(disk.file("other/precious")), "other disk");
+    EXPECT_EQ(ReadFile(elsewhere.file("precious")), "bound");
+    EXPECT_FALSE(fs::exists(disk.file("old")));
+    EXPECT_FALSE(fs::exists(disk.file("sub/old")));
 }
 
 }  // namespace

@@ -8,16 +8,19 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 
+#include "join/join_facts.h"
 #include "join/join_run.h"
-#include "join/part_set.h"
 #include "platform/drives.h"
 #include "platform/file_error.h"
 #include "split/split_run.h"
 #include "support/fake_drives.h"
+#include "support/fuse_drive.h"
 #include "support/scripted_prompts.h"
 #include "support/small_drive.h"
 #include "support/temp_folder.h"
+#include "support/write_back_failing_drive.h"
 #include "volumes/target_checks.h"
 
 namespace karvelin {
@@ -30,6 +33,7 @@ using test::ReadFile;
 using test::ScriptedPrompts;
 using test::SmallDrive;
 using test::TempFolder;
+using test::WriteBackFailingDrive;
 
 constexpr std::int64_t kMiB = 1 << 20;
 
@@ -47,7 +51,7 @@ protected:
         for (const std::string& name : FileNames(parts.path())) {
             partsBefore[name] = ReadFile(parts.file(name));
         }
-        ASSERT_EQ(partsBefore.size(), 5u);
+        ASSERT_EQ(partsBefore.size(), 6u);
     }
 
     JoinRequest requestInto(const std::string& folder) const {
@@ -125,7 +129,7 @@ TEST_F(FaultJoinTest, ReadOnlyDriveIsAClearErrorAndDeletesNoPart) {
 
 TEST_F(FaultJoinTest, PartDeletedAfterTheCountAsksForItAndCancellingDeletesNothing) {
     TempFolder target;
-    ASSERT_EQ(CountConsecutiveParts(parts.file("data.002")).count, 3);
+    ASSERT_EQ(ReadJoinFacts(parts.path(), "data.002").count, 3);
     std::filesystem::remove(parts.file("data.002"));
     partsBefore.erase("data.002");
     prompts.answer(Answer::Ok).answer(Answer::Cancel);
@@ -137,7 +141,7 @@ TEST_F(FaultJoinTest, PartDeletedAfterTheCountAsksForItAndCancellingDeletesNothi
     ASSERT_EQ(prompts.shown.size(), 2u);
     EXPECT_THAT(prompts.shown[1].text,
                 ::testing::HasSubstr("Bitte legen Sie den nächsten Datenträger ein."));
-    EXPECT_TRUE(ReadFile(target.file("data.zip")) == source.substr(0, 2 * kMiB));
+    EXPECT_TRUE(FileNames(target.path()).empty());
     expectPartsUntouched();
 }
 
@@ -156,6 +160,94 @@ TEST_F(FaultJoinTest, PartVanishingJustBeforeItsCopyIsAFileErrorAndDeletesNothin
         EXPECT_EQ(error.path(), parts.file("data.002"));
         EXPECT_EQ(error.systemText(), std::strerror(ENOENT));
     }
+    expectPartsUntouched();
+}
+
+TEST_F(FaultJoinTest, DriveFullMidJoinKeepsTheEarlierTargetByteForByteAndLeavesNoTemporaryFile) {
+    SmallDrive drive(4 * kMiB);
+    KARVELIN_SKIP_UNLESS_MOUNTED(drive);
+    const std::string earlier = PatternBytes(kMiB, 3);
+    test::WriteFile(drive.file("data.zip"), earlier);
+    FakeDrives lying;
+    lying.set(drive.path(), 1LL << 40);
+    prompts.answer(Answer::Yes);
+
+    try {
+        RunJoin(requestInto(drive.path()), prompts, checksAgainst(lying));
+        FAIL() << "a join onto a full drive reported success";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.systemText(), std::strerror(ENOSPC));
+    }
+    EXPECT_EQ(FileNames(drive.path()), std::set<std::string>{"data.zip"});
+    EXPECT_TRUE(ReadFile(drive.file("data.zip")) == earlier);
+    EXPECT_GE(SystemDrives().freeSpace(drive.path()), 2 * kMiB)
+        << "the reserved space is free again";
+    expectPartsUntouched();
+}
+
+TEST_F(FaultJoinTest, TheEarlierTargetMakesRoomOnlyWhenEveryPartIsAtHand) {
+    SmallDrive drive(7 * kMiB);
+    KARVELIN_SKIP_UNLESS_MOUNTED(drive);
+    const std::string earlier = PatternBytes(3 * kMiB, 3);
+    test::WriteFile(drive.file("data.zip"), earlier);
+    JoinHooks hooks = checksAgainst(SystemDrives());
+    hooks.freeSpace = [](const std::string& path) { return SystemDrives().freeSpace(path); };
+
+    // A part on another disk: the old file stays, and the free-space question comes.
+    std::filesystem::rename(parts.file("data.003"), parts.file("away"));
+    prompts.answer(Answer::Yes).answer(Answer::Cancel);
+    EXPECT_EQ(RunJoin(requestInto(drive.path()), prompts, hooks).outcome,
+              JoinOutcome::TargetRefused);
+    EXPECT_THAT(prompts.texts().back(), ::testing::HasSubstr("Sie können keine Dateien nach"));
+    EXPECT_TRUE(ReadFile(drive.file("data.zip")) == earlier);
+    std::filesystem::rename(parts.file("away"), parts.file("data.003"));
+
+    // All at hand: the old file goes just before the copy, and the new one fits.
+    prompts.answer(Answer::Yes);
+    JoinRequest request = requestInto(drive.path());
+    request.deleteParts = false;
+    EXPECT_EQ(RunJoin(request, prompts, hooks).outcome, JoinOutcome::Joined);
+    EXPECT_TRUE(ReadFile(drive.file("data.zip")) == source);
+    EXPECT_EQ(FileNames(drive.path()), std::set<std::string>{"data.zip"});
+    expectPartsUntouched();
+}
+
+TEST_F(FaultJoinTest, WriteBackFailingUnderTheJoinedFileDeletesNoPart) {
+    // 4 MiB of real room under a file system that takes the 6 MiB into its page cache.
+    WriteBackFailingDrive stick(4 * kMiB);
+    KARVELIN_SKIP_UNLESS_MOUNTED(stick);
+    FakeDrives lying;
+    lying.set(stick.path(), 1LL << 40);
+
+    try {
+        RunJoin(requestInto(stick.path()), prompts, checksAgainst(lying));
+        FAIL() << "a joined file that never reached the disk was reported joined";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.path(), stick.path() + "data.zip");
+    }
+    expectPartsUntouched();
+    EXPECT_FALSE(std::filesystem::exists(stick.path() + "data.zip"));
+}
+
+TEST_F(FaultJoinTest, WithoutUnnamedFilesTheJoinGoesThroughAHiddenFileThatNeverStays) {
+    test::FuseDrive stick(32 * kMiB);
+    KARVELIN_SKIP_UNLESS_MOUNTED(stick);
+    JoinRequest request = requestInto(stick.path());
+    request.deleteParts = false;
+
+    // Cancelled at a missing part: nothing on the stick.
+    std::filesystem::rename(parts.file("data.003"), parts.file("away"));
+    prompts.answer(Answer::Cancel);
+    EXPECT_EQ(RunJoin(request, prompts, {}).outcome, JoinOutcome::Cancelled);
+    EXPECT_TRUE(FileNames(stick.path()).empty());
+    std::filesystem::rename(parts.file("away"), parts.file("data.003"));
+
+    // Joined over an earlier file: the new one in its place, nothing else.
+    test::WriteFile(stick.file("data.zip"), "earlier");
+    prompts.answer(Answer::Yes);
+    EXPECT_EQ(RunJoin(request, prompts, {}).outcome, JoinOutcome::Joined);
+    EXPECT_EQ(FileNames(stick.path()), std::set<std::string>{"data.zip"});
+    EXPECT_TRUE(ReadFile(stick.file("data.zip")) == source);
     expectPartsUntouched();
 }
 

@@ -6,21 +6,23 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/drives.h"
 #include "platform/file_error.h"
+#include "split/split_descriptor.h"
 #include "split/split_plan.h"
 #include "split/split_run.h"
 #include "support/fake_drives.h"
 #include "support/scripted_prompts.h"
 #include "support/small_drive.h"
 #include "support/temp_folder.h"
+#include "support/write_back_failing_drive.h"
 #include "volumes/target_checks.h"
 
 namespace karvelin {
 namespace {
 
-using ::testing::ElementsAre;
 using test::FakeDrives;
 using test::FileNames;
 using test::PatternBytes;
@@ -28,6 +30,8 @@ using test::ReadFile;
 using test::ScriptedPrompts;
 using test::SmallDrive;
 using test::TempFolder;
+using test::WriteBackFailingDrive;
+using ::testing::ElementsAre;
 
 constexpr std::int64_t kMiB = 1 << 20;
 
@@ -117,7 +121,8 @@ TEST_F(FaultSplitTest, FreeSpaceCheckSeesTheSmallDriveAndTheRunCompletesInAnothe
     EXPECT_EQ(prompts.shown[0].text, "Sie können keine weiteren Teildateien nach " + drive.path() +
                                          " splitten.\rMöchten Sie den Zielordner wechseln?");
     EXPECT_THAT(FileNames(drive.path()), ElementsAre("film.001", "film.002", "film.KVL"));
-    EXPECT_THAT(FileNames(other.path()), ElementsAre("film.003", "film.004", "film.bat"));
+    EXPECT_THAT(FileNames(other.path()),
+                ElementsAre("film.003", "film.004", "film.bat", "film.sha256"));
     EXPECT_TRUE(ReadFile(drive.file("film.001")) + ReadFile(drive.file("film.002")) +
                     ReadFile(other.file("film.003")) + ReadFile(other.file("film.004")) ==
                 source);
@@ -164,6 +169,56 @@ TEST_F(FaultSplitTest, SourceTruncatedDuringTheRunEndsWithAnErrorOnTheSource) {
     EXPECT_LE(cut.size(), static_cast<std::size_t>(shrunkTo - partSize));
     EXPECT_TRUE(cut == slice(partSize, static_cast<std::int64_t>(cut.size())));
     EXPECT_TRUE(ReadFile(sourcePath()) == slice(0, shrunkTo));
+}
+
+// A stick with the room the file system reports for the first part and none after it, so the
+// run would ask for the next disk before the second.
+class StickFullAfterOnePart : public Drives {
+public:
+    std::int64_t freeSpace(const std::string& path) const override {
+        return checks_++ == 0 ? SystemDrives().freeSpace(path) : 0;
+    }
+    bool isRemovable(const std::string&) const override { return true; }
+
+private:
+    mutable int checks_ = 0;
+};
+
+TEST_F(FaultSplitTest, AStickThatCannotTakeThePartIsAFileErrorBeforeTheNextDiskPrompt) {
+    WriteBackFailingDrive stick(4 * kMiB);
+    KARVELIN_SKIP_UNLESS_MOUNTED(stick);
+    const StickFullAfterOnePart drives;
+    SplitHooks hooks = checksAgainst(drives);
+    hooks.drives = &drives;
+    prompts.answerDelete(false).answer(Answer::Cancel);
+
+    try {
+        RunSplit(requestInto(stick.path(), 5 * kMiB), hooks);
+        FAIL() << "a part that never reached the stick was reported written";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.path(), stick.path() + "film.001");
+    }
+    // The user was not told to take the disk out.
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_TRUE(prompts.deleteQuestions.empty());
+    EXPECT_TRUE(ReadFile(sourcePath()) == source);
+}
+
+TEST_F(FaultSplitTest, AFullDriveLeavesTheEarlierDescriptorWholeAndNoHiddenFile) {
+    SmallDrive drive(1 * kMiB);
+    KARVELIN_SKIP_UNLESS_MOUNTED(drive);
+    const std::string earlier = "avi\r\n9\r\n12345678\r\n";
+    test::WriteFile(drive.file("film.KVL"), earlier);
+    // Fill it to the last page.
+    std::ofstream filler(drive.file("filler"), std::ios::binary);
+    const std::string page(4096, 'x');
+    while (filler.write(page.data(), static_cast<std::streamsize>(page.size())).flush()) {
+    }
+
+    EXPECT_THROW(WriteSplitDescriptor(drive.file("film.avi"), ".avi", 3, 6291456), FileError);
+
+    EXPECT_EQ(ReadFile(drive.file("film.KVL")), earlier);
+    EXPECT_THAT(FileNames(drive.path()), ElementsAre("filler", "film.KVL"));
 }
 
 }  // namespace

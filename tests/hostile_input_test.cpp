@@ -15,22 +15,23 @@
 #include "split/split_descriptor.h"
 #include "split/split_plan.h"
 #include "split/split_run.h"
+#include "support/message_language.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 
 namespace karvelin {
 namespace {
 
-using ::testing::AllOf;
 using test::FileNames;
-using ::testing::HasSubstr;
-using ::testing::Matcher;
 using test::PatternBytes;
 using test::ReadFile;
 using test::ScriptedPrompts;
-using ::testing::StartsWith;
 using test::TempFolder;
 using test::WriteFile;
+using ::testing::AllOf;
+using ::testing::HasSubstr;
+using ::testing::Matcher;
+using ::testing::StartsWith;
 
 using namespace std::string_literals;
 
@@ -113,13 +114,12 @@ Outcome Settings(std::string bytes) {
 Outcome ClosingMessageWith(std::string language) {
     return [language](const TempFolder& folder) {
         WriteFile(folder.file("english.lng"), language);
-        SetMessageLanguageFile(folder.file("english.lng"));
+        const test::ScopedMessageLanguage english(folder.file("english.lng"));
         SplitResult result;
         result.partCount = 3;
         result.targetPath = folder.file("data.zip");
         const std::string message =
             SplitClosingMessage({folder.file("data.zip"), 0, 0, "", true, ""}, result);
-        SetMessageLanguageFile("");
         return Shown(message, folder);
     };
 }
@@ -219,23 +219,23 @@ const std::vector<HostileCase>& Cases() {
         {"LanguageOfBinaryGarbage", ClosingMessageWith(PatternBytes(20000, 9)),
          "data.zip wurde im Ordner\r<folder>/\rin 3 Teile geteilt."},
         {"FileNameWithBlanks", SplitAndJoin("my film.avi"),
-         "my film.001|my film.002|my film.003|my film.KVL|my film.bat|"
+         "my film.001|my film.002|my film.003|my film.KVL|my film.bat|my film.sha256|"
          " my film.avi wurde im Ordner | joined the same"},
         {"FileNameWithPercent", SplitAndJoin("100% sure.avi"),
-         "100% sure.001|100% sure.002|100% sure.003|100% sure.KVL|100% sure.bat|"
+         "100% sure.001|100% sure.002|100% sure.003|100% sure.KVL|100% sure.bat|100% sure.sha256|"
          " 100% sure.avi wurde im Ordner | joined the same"},
         {"FileNameWithUmlauts", SplitAndJoin("Grüße.avi"),
-         "Grüße.001|Grüße.002|Grüße.003|Grüße.KVL|Grüße.bat|"
+         "Grüße.001|Grüße.002|Grüße.003|Grüße.KVL|Grüße.bat|Grüße.sha256|"
          " Grüße.avi wurde im Ordner | joined the same"},
         // A batch file cannot name these; the split says so instead of writing a broken one.
         {"FileNameWithQuotes", SplitAndJoin("say \"hi\".avi"),
-         "say \"hi\".001|say \"hi\".002|say \"hi\".003|say \"hi\".KVL|"
+         "say \"hi\".001|say \"hi\".002|say \"hi\".003|say \"hi\".KVL|say \"hi\".sha256|"
          " say \"hi\".avi wurde im Ordner | no batch file, said why | joined the same"},
         {"FileNameWithANewline", SplitAndJoin("line\nbreak.avi"),
-         "line\nbreak.001|line\nbreak.002|line\nbreak.003|line\nbreak.KVL|"
+         "line\nbreak.001|line\nbreak.002|line\nbreak.003|line\nbreak.KVL|line\nbreak.sha256|"
          " line\nbreak.avi wurde im Ordner | no batch file, said why | joined the same"},
         {"FileNameOfInvalidUtf8", SplitAndJoin("bad\xFF\xFE.avi"),
-         "bad\xFF\xFE.001|bad\xFF\xFE.002|bad\xFF\xFE.003|bad\xFF\xFE.KVL|"
+         "bad\xFF\xFE.001|bad\xFF\xFE.002|bad\xFF\xFE.003|bad\xFF\xFE.KVL|bad\xFF\xFE.sha256|"
          " bad\xFF\xFE.avi wurde im Ordner | no batch file, said why | joined the same"},
     };
     return cases;

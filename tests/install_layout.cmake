@@ -10,11 +10,35 @@ endif()
 set(failures "")
 foreach(file lib/karvelin/karvelin lib/karvelin/karvelin-cli lib/karvelin/deutsch.lng
              lib/karvelin/english.lng lib/karvelin/karvelin.hlp lib/karvelin/whatsnew.htm
-             share/applications/karvelin.desktop share/icons/hicolor/scalable/apps/karvelin.svg)
+             share/applications/karvelin.desktop share/icons/hicolor/scalable/apps/karvelin.svg
+             share/mime/packages/karvelin.xml share/metainfo/${APPSTREAM_ID}.metainfo.xml
+             share/man/man1/karvelin.1.gz share/man/man1/karvelin-cli.1.gz
+             share/bash-completion/completions/karvelin-cli share/doc/karvelin/copyright
+             share/doc/karvelin/changelog.gz)
   if(NOT EXISTS "${PREFIX}/${file}")
     list(APPEND failures "missing ${file}")
   endif()
 endforeach()
+
+# Without rsvg-convert the build makes no raster icons; then only the scalable one is there.
+if(RASTER_ICONS)
+  foreach(size 16 22 24 32 48 64 128 256)
+    if(NOT EXISTS "${PREFIX}/share/icons/hicolor/${size}x${size}/apps/karvelin.png")
+      list(APPEND failures "missing the ${size}x${size} icon")
+    endif()
+  endforeach()
+endif()
+
+# The entry for everybody opens descriptors; the file type names the glob it is found by.
+file(READ "${PREFIX}/share/applications/karvelin.desktop" entry)
+if(NOT entry MATCHES "\nMimeType=application/x-karvelin;\n")
+  list(APPEND failures "the desktop entry does not name application/x-karvelin")
+endif()
+file(READ "${PREFIX}/share/mime/packages/karvelin.xml" mime_package)
+if(NOT mime_package MATCHES "<mime-type type=\"application/x-karvelin\">"
+   OR NOT mime_package MATCHES "<glob pattern=\"\\*\\.kvl\"/>")
+  list(APPEND failures "the file type does not map *.kvl to application/x-karvelin")
+endif()
 
 # The links on the search path lead to the programs beside their files.
 foreach(program karvelin karvelin-cli)

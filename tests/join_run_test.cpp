@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 
+#include "join/join_facts.h"
 #include "platform/file_error.h"
 #include "split/split_descriptor.h"
 #include "split/split_plan.h"
@@ -29,6 +32,8 @@ using test::TempFolder;
 using test::WriteFile;
 
 const std::string kNextDisk = "Bitte legen Sie den nächsten Datenträger ein.";
+const std::string kNotVerified =
+    "Die Teildateien wurden nicht geprüft, da keine Prüfsummen-Datei vorhanden ist.";
 constexpr int kParts = 5;
 constexpr std::int64_t kPartSize = 1000;
 
@@ -81,8 +86,8 @@ TEST_F(JoinRunTest, JoinsEveryPartInOrderWhicheverMemberIsSelected) {
         EXPECT_EQ(result.outcome, JoinOutcome::Joined) << selected;
         EXPECT_EQ(ReadFile(target.file("data.zip")), partsUpTo(kParts)) << selected;
         EXPECT_EQ(result.bytesWritten, kParts * kPartSize);
-        EXPECT_FALSE(result.sizeDiffers);
-        EXPECT_EQ(result.message, target.file("data.zip") + " wurde zusammengesetzt.");
+        EXPECT_EQ(result.message,
+                  target.file("data.zip") + " wurde zusammengesetzt.\r" + kNotVerified);
         EXPECT_EQ(progressSeen, (std::vector<int>{1, 2, 3, 4, 5}));
     }
     EXPECT_TRUE(prompts.shown.empty());
@@ -106,10 +111,10 @@ TEST_F(JoinRunTest, KeepsAnExistingTargetUnlessTheUserSaysYes) {
               "Wollen Sie die bestehende Datei " + target.file("data.zip") + " überschreiben?");
     EXPECT_EQ(prompts.shown[0].buttons, Buttons::YesNo);
 
-    // Yes deletes the old file before the free-space test, so its space counts as free.
+    // Yes keeps the old file until the new one replaces it in one rename.
     prompts.answer(Answer::Yes);
     hooks.checkTarget = [&](std::string& path, std::int64_t) {
-        EXPECT_FALSE(fs::exists(path));
+        EXPECT_EQ(ReadFile(path), "old");
         return checked = true;
     };
     EXPECT_EQ(join().outcome, JoinOutcome::Joined);
@@ -198,7 +203,7 @@ TEST_F(JoinRunTest, CancelAtAMissingPartKeepsExactlyThePartsBefore) {
     const JoinResult result = join();
     EXPECT_EQ(result.outcome, JoinOutcome::Cancelled);
     EXPECT_EQ(result.missingPart, part(3));
-    EXPECT_EQ(ReadFile(target.file("data.zip")), partsUpTo(2));
+    EXPECT_TRUE(FileNames(target.path()).empty()) << "the parts joined so far went with the stop";
     EXPECT_EQ(prompts.texts(), std::vector<std::string>{kNextDisk});
     EXPECT_TRUE(result.message.empty());
     fs::rename(source.file("away"), part(3));
@@ -217,7 +222,8 @@ TEST_F(JoinRunTest, DeletingRemovesThePartsAndCompanionsInAnyLetterCaseOnly) {
     EXPECT_EQ(FileNames(source.path()),
               (std::set<std::string>{"data.zip", "data.006", "other.txt"}));
     EXPECT_EQ(result.message, source.file("data.zip") +
-                                  " wurde zusammengesetzt.\rDie Teildateien wurden gelöscht.");
+                                  " wurde zusammengesetzt.\rDie Teildateien wurden gelöscht.\r" +
+                                  kNotVerified);
 }
 
 TEST_F(JoinRunTest, DeletingPassesOverAbsentCompanionsSilently) {
@@ -227,7 +233,7 @@ TEST_F(JoinRunTest, DeletingPassesOverAbsentCompanionsSilently) {
     const JoinResult result = join();
     EXPECT_EQ(result.outcome, JoinOutcome::Joined);
     EXPECT_TRUE(FileNames(source.path()).empty());
-    EXPECT_TRUE(result.message.ends_with("\rDie Teildateien wurden gelöscht."));
+    EXPECT_TRUE(result.message.ends_with("\rDie Teildateien wurden gelöscht.\r" + kNotVerified));
 }
 
 TEST_F(JoinRunTest, ATargetInsideTheSetIsRefusedBeforeAnythingIsTouched) {
@@ -265,19 +271,24 @@ TEST_F(JoinRunTest, ATargetMovedIntoTheSetIsRefusedToo) {
     expectSetUntouched();
 }
 
-TEST_F(JoinRunTest, APartThatIsThereButCannotBeReadIsAFileErrorNotAMissingDisk) {
+TEST_F(JoinRunTest, APartThatIsThereButNoFileIsAFileErrorByNameNotAMissingDisk) {
     const std::vector<std::pair<std::string, std::function<void()>>> cases{
         {"a folder", [&] { fs::create_directory(part(2)); }},
         {"a loop of links", [&] { fs::create_symlink(part(2), part(2)); }},
-        {"a pipe", [&] { ASSERT_EQ(mkfifo(part(2).c_str(), 0600), 0); }}};
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(part(2).c_str(), 0600), 0); }},
+        {"a device", [&] { fs::create_symlink("/dev/null", part(2)); }}};
     for (const auto& [what, make] : cases) {
         fs::remove(part(2));
         make();
-        EXPECT_THROW(join(), FileError) << what;
+        try {
+            join();
+            ADD_FAILURE() << what << " was joined";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.path(), part(2)) << what;
+        }
         EXPECT_TRUE(prompts.shown.empty()) << what;
-        EXPECT_EQ(ReadFile(target.file("data.zip")), partsUpTo(1)) << what;
+        EXPECT_TRUE(FileNames(target.path()).empty()) << what;
         fs::remove(part(2));
-        fs::remove(target.file("data.zip"));
     }
 }
 
@@ -289,28 +300,214 @@ TEST_F(JoinRunTest, AnUnreadablePartIsAFileError) {
     fs::permissions(part(2), fs::perms::owner_read | fs::perms::owner_write);
 }
 
-TEST_F(JoinRunTest, ASizeOtherThanTheRecordedTotalIsReportedWithTheJoin) {
-    request.totalSize = kParts * kPartSize + 10;
-    const JoinResult result = join();
-    EXPECT_EQ(result.outcome, JoinOutcome::Joined);
-    EXPECT_TRUE(result.sizeDiffers);
-    EXPECT_EQ(result.message, target.file("data.zip") +
-                                  " wurde zusammengesetzt.\rDie Größe der zusammengesetzten Datei "
-                                  "(5000 Bytes) weicht von der erwarteten Größe (5010 Bytes) ab.");
-}
-
 TEST_F(JoinRunTest, RefusesAnUnusableRequestBeforeAnythingIsTouched) {
     struct Case {
         std::string extension;
         int partCount;
     };
-    for (const Case& c : {Case{"", kParts}, Case{"zip", 0}, Case{"zip", 1000},
-                          Case{"zip/../../x", kParts}, Case{std::string("zip\0x", 5), kParts}}) {
+    for (const Case& c :
+         {Case{"", kParts}, Case{"zip", 0}, Case{"zip", 1000}, Case{"zip/../../x", kParts},
+          Case{std::string("zip\0x", 5), kParts}, Case{"zip\nx", kParts}, Case{"zip\r", kParts}}) {
         request.extension = c.extension;
         request.partCount = c.partCount;
         EXPECT_THROW(join(), JoinRefused) << c.extension << " " << c.partCount;
     }
     EXPECT_TRUE(FileNames(target.path()).empty());
+}
+
+// Every file of a folder with its content.
+std::map<std::string, std::string> Snapshot(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const std::string& name : FileNames(folder)) files[name] = ReadFile(folder + name);
+    return files;
+}
+
+// A set and its surroundings spoilt in one way each: after the join either the joined file is
+// complete and in place, or the parts, the descriptor, the batch file and an earlier target
+// are all exactly as before, with no temporary file anywhere.
+TEST_F(JoinRunTest, EitherTheWholeFileIsInPlaceOrEverythingIsAsBefore) {
+    struct Case {
+        std::string name;
+        std::function<void()> spoil;
+        JoinOutcome outcome;
+        std::string saidAlso;             // a piece of the message
+        std::string changedMidJoin = "";  // a part the "user" changes while the join runs
+    };
+    const std::string oldTarget = "the earlier file";
+    const std::vector<Case> cases{
+        {"short part", [&] { fs::resize_file(part(2), kPartSize - 100); }, JoinOutcome::Damaged,
+         part(2) + " ist 900 Bytes groß, erwartet wurden 1000 Bytes."},
+        {"long part", [&] { WriteFile(part(4), PatternBytes(kPartSize + 7)); },
+         JoinOutcome::Damaged, part(4) + " ist 1007 Bytes groß"},
+        {"short last part", [&] { fs::resize_file(part(5), 10); }, JoinOutcome::Damaged,
+         part(5) + " ist 10 Bytes groß, erwartet wurden 1000 Bytes."},
+        {"a part that grows while it is read",
+         [&] {
+             hooks.progress = [&](int i, int) {
+                 if (i == 3) std::ofstream(part(3), std::ios::app) << "more";
+             };
+         },
+         JoinOutcome::Damaged,
+         part(3) + " hat sich während des Kittens geändert (vorher 1000 Bytes, jetzt 1004 Bytes).",
+         "data.003"},
+        {"a part that shrinks while it is read",
+         [&] {
+             hooks.progress = [&](int i, int) {
+                 if (i == 3) fs::resize_file(part(3), 1);
+             };
+         },
+         JoinOutcome::Damaged,
+         part(3) + " hat sich während des Kittens geändert (vorher 1000 Bytes, jetzt 1 Bytes).",
+         "data.003"},
+        {"a stopped join", [&] { hooks.stopRequested = [&] { return progressSeen.size() >= 3; }; },
+         JoinOutcome::Stopped, ""},
+        {"a file error mid-join",
+         [&] {
+             hooks.progress = [&](int i, int) {
+                 progressSeen.push_back(i);
+                 if (i != 4) return;
+                 fs::rename(part(4), source.file("away"));
+                 fs::create_symlink(part(4), part(4));  // cannot be looked at: ELOOP
+             };
+         },
+         JoinOutcome::Joined, ""},
+        {"an existing target, replaced", [] {}, JoinOutcome::Joined, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : FileNames(source.path())) fs::remove(source.file(name));
+        for (int i = 1; i <= kParts; ++i) WriteFile(part(i), partBytes(i));
+        WriteSplitDescriptor(source.file("data.zip"), ".zip", kParts, kParts * kPartSize);
+        WriteFile(source.file("data.bat"), "copy /b\r\n");
+        for (const std::string& name : FileNames(target.path())) fs::remove_all(target.file(name));
+        WriteFile(target.file("data.zip"), oldTarget);
+        hooks = {};
+        progressSeen.clear();
+        hooks.progress = [this](int i, int) { progressSeen.push_back(i); };
+        fs::remove(source.file("away"));
+        request.deleteParts = true;
+        c.spoil();
+        auto sourceBefore = Snapshot(source.path());
+        prompts.answer(Answer::Yes);
+
+        bool fileError = false;
+        JoinResult result;
+        try {
+            result = join();
+        } catch (const FileError&) {
+            fileError = true;
+        }
+        if (!fileError && result.outcome == JoinOutcome::Joined) {
+            EXPECT_EQ(ReadFile(target.file("data.zip")), partsUpTo(kParts));
+            EXPECT_EQ(FileNames(target.path()), std::set<std::string>{"data.zip"});
+            EXPECT_TRUE(FileNames(source.path()).empty()) << "deleted once joined";
+            EXPECT_EQ(c.outcome, JoinOutcome::Joined);
+            continue;
+        }
+        if (!fileError) {
+            EXPECT_EQ(result.outcome, c.outcome);
+        }
+        EXPECT_NE(result.message.find(c.saidAlso), std::string::npos) << result.message;
+        if (c.outcome == JoinOutcome::Damaged) {
+            EXPECT_NE(result.message.find("Es wurde keine Datei gelöscht oder ersetzt."),
+                      std::string::npos);
+        }
+        EXPECT_EQ(FileNames(target.path()), std::set<std::string>{"data.zip"});
+        EXPECT_EQ(ReadFile(target.file("data.zip")), oldTarget);
+        if (fs::exists(source.file("away"))) {
+            EXPECT_TRUE(fileError);
+            fs::remove(part(4));
+            fs::rename(source.file("away"), part(4));
+        }
+        auto sourceAfter = Snapshot(source.path());
+        if (!c.changedMidJoin.empty())
+            sourceAfter[c.changedMidJoin] = sourceBefore[c.changedMidJoin];
+        EXPECT_TRUE(sourceAfter == sourceBefore) << "the set changed";
+    }
+}
+
+// Sets without a descriptor, joined the way the window and karvelin-cli do: from their facts.
+class CountedSetTest : public ::testing::Test {
+protected:
+    void write(const std::string& name, const std::string& bytes) {
+        WriteFile(folder.file(name), bytes);
+    }
+    JoinResult join(const std::string& selected) {
+        JoinRequest request = JoinRequestFor(ReadJoinFacts(folder.path(), selected));
+        request.extension = "bin";
+        request.targetFolder = target.path();
+        request.deleteParts = true;
+        return RunJoin(request, prompts, {});
+    }
+    TempFolder folder, target;
+    ScriptedPrompts prompts;
+};
+
+TEST_F(CountedSetTest, AGapIsAskedForWhicheverSideOfItIsSelected) {
+    for (const std::string selected : {"g.001", "g.004"}) {
+        SCOPED_TRACE(selected);
+        for (const char* name : {"g.001", "g.002", "g.004", "g.005"}) write(name, name);
+        const auto before = FileNames(folder.path());
+        prompts.answer(Answer::Cancel);
+        const JoinResult result = join(selected);
+        EXPECT_EQ(result.outcome, JoinOutcome::Cancelled);
+        EXPECT_EQ(result.missingPart, folder.file("g.003"));
+        EXPECT_EQ(prompts.texts().back(), kNextDisk);
+        EXPECT_EQ(FileNames(folder.path()), before) << "nothing deleted";
+        EXPECT_TRUE(FileNames(target.path()).empty());
+    }
+}
+
+TEST_F(CountedSetTest, AZeroPartBesideASetWithoutDescriptorStopsTheJoinByName) {
+    for (const char* name : {"g.000", "g.001", "g.002"}) write(name, name);
+    const JoinResult result = join("g.001");
+    EXPECT_EQ(result.outcome, JoinOutcome::Damaged);
+    EXPECT_NE(result.message.find(folder.file("g.000")), std::string::npos) << result.message;
+    EXPECT_EQ(FileNames(folder.path()), (std::set<std::string>{"g.000", "g.001", "g.002"}));
+    EXPECT_TRUE(FileNames(target.path()).empty());
+}
+
+TEST_F(CountedSetTest, AZeroPartBesideASetWithDescriptorIsNamedInTheClosingMessage) {
+    for (const char* name : {"g.000", "g.001", "g.002"}) write(name, "12345");
+    WriteSplitDescriptor(folder.file("g.bin"), ".bin", 2, 10);
+    const JoinResult result = join("g.KVL");
+    EXPECT_EQ(result.outcome, JoinOutcome::Joined);
+    EXPECT_EQ(result.message,
+              target.file("g.bin") + " wurde zusammengesetzt.\rDie Teildateien wurden gelöscht.\r" +
+                  folder.file("g.000") +
+                  " gehört nicht zu den Teildateien und wurde nicht mitgekittet.\r" + kNotVerified);
+    EXPECT_EQ(FileNames(folder.path()), std::set<std::string>{"g.000"});
+}
+
+TEST_F(CountedSetTest, TwinSpellingsJoinAndDeleteOnlyTheirOwnMembers) {
+    for (const char* name : {"a.001", "a.002", "a.003", "A.001", "A.002"}) write(name, name);
+    WriteSplitDescriptor(folder.file("A.bin"), ".bin", 2, 10);
+    EXPECT_EQ(join("a.001").outcome, JoinOutcome::Joined);
+    EXPECT_EQ(ReadFile(target.file("a.bin")), "a.001a.002a.003");
+    EXPECT_EQ(FileNames(folder.path()), (std::set<std::string>{"A.001", "A.002", "A.KVL"}));
+    EXPECT_EQ(join("A.KVL").outcome, JoinOutcome::Joined);
+    EXPECT_EQ(ReadFile(target.file("A.bin")), "A.001A.002");
+    EXPECT_TRUE(FileNames(folder.path()).empty());
+}
+
+TEST_F(CountedSetTest, PartsInSmallLettersJoinThroughADescriptorInCapitals) {
+    for (const char* name : {"data.001", "data.002"}) write(name, name);
+    WriteSplitDescriptor(folder.file("DATA.bin"), ".bin", 2, 16);
+    fs::rename(folder.file("DATA.KVL"), folder.file("DATA.kvl"));
+    EXPECT_EQ(join("DATA.kvl").outcome, JoinOutcome::Joined);
+    EXPECT_EQ(ReadFile(target.file("DATA.bin")), "data.001data.002");
+    EXPECT_TRUE(FileNames(folder.path()).empty());
+}
+
+TEST_F(CountedSetTest, TheJoinedFileTakesTheFirstPartsPermissionBits) {
+    write("k.001", "secret");
+    write("k.002", "key");
+    fs::permissions(folder.file("k.001"), fs::perms::owner_read | fs::perms::owner_write);
+    const mode_t mask = umask(022);
+    EXPECT_EQ(join("k.001").outcome, JoinOutcome::Joined);
+    umask(mask);
+    EXPECT_EQ(fs::status(target.file("k.bin")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 
 }  // namespace

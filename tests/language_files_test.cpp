@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "lang/message_text.h"
 #include "lang/translatable_properties.h"
 #include "platform/profile_file.h"
+#include "support/message_language.h"
 #include "support/temp_folder.h"
 
 namespace karvelin {
@@ -41,9 +43,38 @@ const std::vector<std::string> kMessageKeys = {
     "Aktuelle Versionen finden sie unter",
     "Die Datei %s ist eine Teildatei und wird nicht automatisch gesplittet.",
     "Die Datei %s ist in der Dateiliste nicht zu finden.",
+    "Die Datei %s wurde nicht zusammengesetzt, denn die Teildateien sind beschädigt oder "
+    "unvollständig:",
+    "Es wurde keine Datei gelöscht oder ersetzt.",
+    "Die Teildatei %s ist %d Bytes groß, erwartet wurden %d Bytes.",
+    "Die Teildateien sind zusammen %d Bytes groß, die KVL-Datei nennt %d Bytes.",
+    "Die Teildatei %s hat sich während des Kittens geändert (vorher %d Bytes, jetzt %d Bytes).",
+    "Neben den Teildateien liegt %s, ohne KVL-Datei ist nicht zu erkennen, ob sie dazugehört.",
+    "%s gehört nicht zu den Teildateien und wurde nicht mitgekittet.",
+    "Keine gewöhnliche Datei, sondern eine Pipe oder ein Gerät.",
+    "Warnung",
+    "Fehler",
+    "Information",
+    "Bestätigung",
+    "Öffnen",
+    "Ordner im Dateimanager öffnen",
+    "Splitten",
+    "Kitten",
+    "Umbenennen",
+    "In den Papierkorb verschieben",
+    "Aktualisieren",
+    "Eigenschaften",
+    "%s konnte nicht geöffnet werden.",
+    "Soll %s in den Papierkorb verschoben werden?",
+    "%s konnte nicht in den Papierkorb verschoben werden.",
+    "Name: %s",
+    "Ordner: %s",
+    "Größe: %.0n Bytes",
+    "Geändert am: %s",
     "Teildatei",
     "Beschreibungsdatei",
     "Batch-Datei",
+    "Prüfsummen-Datei",
 };
 
 std::vector<std::string> Placeholders(const std::string& text) {
@@ -89,7 +120,13 @@ TEST(LanguageFiles, GermanFileRepeatsTheBuiltInMessages) {
 
 TEST(LanguageFiles, EnglishFileTranslatesEverything) {
     const ProfileFile english(kLanguageFolder + "english.lng");
+    // Words that English spells the same way.
+    const std::vector<std::string> same = {"Information", "Name: %s"};
     for (const std::string& key : kMessageKeys) {
+        if (std::find(same.begin(), same.end(), key) != same.end()) {
+            EXPECT_EQ(english.readString("Messages", key, ""), key);
+            continue;
+        }
         EXPECT_NE(english.readString("Messages", key, key), key) << key;
     }
     const ProfileFile german(kLanguageFolder + "deutsch.lng");
@@ -113,8 +150,7 @@ TEST(LanguageFiles, AreWindows1252OnDisk) {
 
 class EnglishMessagesTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetMessageLanguageFile(kLanguageFolder + "english.lng"); }
-    void TearDown() override { SetMessageLanguageFile(""); }
+    test::ScopedMessageLanguage english{kLanguageFolder + "english.lng"};
 };
 
 TEST_F(EnglishMessagesTest, ComposedMessagesComeOutInEnglish) {
@@ -136,7 +172,7 @@ TEST(LanguageFileFallback, TranslationWithUnfittingPlaceholdersFallsBackToGerman
     const std::string good = "=into %d parts.";
     english.replace(english.find(good), good.size(), "=into %s parts of %d.");
     test::WriteFile(folder.file("english.lng"), english);
-    SetMessageLanguageFile(folder.file("english.lng"));
+    const test::ScopedMessageLanguage language(folder.file("english.lng"));
 
     EXPECT_EQ(Message("in %d Teile geteilt.", {std::int64_t{3}}), "in 3 Teile geteilt.");
     // The other pieces of a composed message fall back with it, so no mixture is shown.
@@ -145,7 +181,6 @@ TEST(LanguageFileFallback, TranslationWithUnfittingPlaceholdersFallsBackToGerman
               "wurde im Ordner\rin 3 Teile geteilt.");
     EXPECT_EQ(Message("Bitte legen Sie den nächsten Datenträger ein."),
               "Please insert the next disk.");
-    SetMessageLanguageFile("");
 }
 
 }  // namespace

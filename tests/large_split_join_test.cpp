@@ -141,8 +141,8 @@ TEST(LargeSplitJoin, FiveGibibytesInTwoGibibyteParts) {
                                      std::to_string(2 * kGiB), "--to", parts.path(), "--no-batch"});
 
     ASSERT_EQ(split.exitCode, 0) << split.err;
-    ASSERT_EQ(FileNames(parts.path()),
-              (std::set<std::string>{"image.001", "image.002", "image.003", "image.KVL"}));
+    ASSERT_EQ(FileNames(parts.path()), (std::set<std::string>{"image.001", "image.002", "image.003",
+                                                              "image.KVL", "image.sha256"}));
     std::int64_t allocated = 0;
     for (int part = 1; part <= 3; ++part) {
         allocated += AllocatedBytes(PartName(parts.file("image"), part));
@@ -167,7 +167,7 @@ TEST(LargeSplitJoin, NineHundredNinetyNinePartsThereAndBack) {
     const ProgramRun split = RunCli({"split", folder.file("many.dat"), "--size", "1000"});
 
     ASSERT_EQ(split.exitCode, 0) << split.err;
-    std::set<std::string> expectedNames = {"many.dat", "many.KVL", "many.bat"};
+    std::set<std::string> expectedNames = {"many.dat", "many.KVL", "many.bat", "many.sha256"};
     for (int part = 1; part <= 999; ++part) {
         expectedNames.insert(PartName("many", part));
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/message_language.h"
 #include "support/temp_folder.h"
 
 namespace karvelin {
@@ -17,14 +18,13 @@ const std::string kChangeFolder = "Möchten Sie den Zielordner wechseln?";
 
 class MessageTextTest : public ::testing::Test {
 protected:
-    void TearDown() override { SetMessageLanguageFile(""); }
-
     // Writes a language file; `ansiLines` are Windows-1252 bytes.
     void UseLanguageFile(const std::string& ansiLines) {
         WriteFile(languageFile, ansiLines);
         SetMessageLanguageFile(languageFile);
     }
 
+    test::ScopedMessageLanguage messageLanguage;
     TempFolder folder;
     std::string languageFile = folder.file("english.lng");
 };

@@ -69,13 +69,14 @@ TEST(FindFileIgnoringCase, FindsTheNameWhateverItsCase) {
     EXPECT_EQ(FindFileIgnoringCase(withoutSeparator, "x.kvl"), folder.file("x.KVL"));
 }
 
-TEST(FindFileIgnoringCase, PrefersTheExactNameThenTheSmallestOther) {
+TEST(FindFileIgnoringCase, TheExactNameOrTheOnlyOtherSpellingElseNone) {
     TempFolder folder;
     WriteFile(folder.file("x.bat"), "");
-    WriteFile(folder.file("x.Bat"), "");
     WriteFile(folder.file("x.BAT"), "");
-    EXPECT_EQ(FindFileIgnoringCase(folder.path(), "x.Bat"), folder.file("x.Bat"));
-    EXPECT_EQ(FindFileIgnoringCase(folder.path(), "X.bat"), folder.file("x.BAT"));
+    WriteFile(folder.file("y.Kvl"), "");
+    EXPECT_EQ(FindFileIgnoringCase(folder.path(), "x.BAT"), folder.file("x.BAT"));
+    EXPECT_EQ(FindFileIgnoringCase(folder.path(), "X.bat"), std::nullopt);
+    EXPECT_EQ(FindFileIgnoringCase(folder.path(), "Y.KVL"), folder.file("y.Kvl"));
 }
 
 TEST(FindFileIgnoringCase, SkipsFoldersAndMissingFolders) {

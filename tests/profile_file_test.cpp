@@ -172,6 +172,19 @@ TEST(ProfileFileRead, ReadsOnlyRegularFiles) {
     EXPECT_THROW(ProfileFile(folder.file("pipe.lng")).writeString("A", "k", "v"), FileError);
 }
 
+TEST(ProfileSnapshot, ReadsTheFileAsItWasWhenTaken) {
+    TempFolder folder;
+    ProfileFile file(folder.file("a.INI"));
+    const ProfileSnapshot missing(file);
+    WriteFile(file.path(), "[Window]\r\nLeft=0x10\r\nName=\"x \"\r\n");
+    const ProfileSnapshot taken(file);
+    file.writeInteger("Window", "Left", 1);
+    EXPECT_EQ(missing.readString("Window", "Left"), std::nullopt);
+    EXPECT_EQ(taken.readInteger("Window", "Left", -1), 16);
+    EXPECT_EQ(taken.readString("window", "NAME", "?"), "x ");
+    EXPECT_EQ(ProfileSnapshot(file).readInteger("Window", "Left", -1), 1);
+}
+
 TEST(ProfileFileWrite, AppendsKeysToTheirSectionAndSectionsToTheFile) {
     TempFolder folder;
     ProfileFile file(folder.file("karvelin.INI"));
@@ -235,10 +248,51 @@ TEST(ProfileFileWrite, AValueCannotBreakOutOfItsLine) {
     TempFolder folder;
     ProfileFile file(folder.file("a.INI"));
     file.writeString("Paths", "Src", "/x\r\n[Options]\r\nAutomatic=1\n");
-    file.writeString("Paths", "Dst", "/Ж/日本");
+    file.writeString("Paths", "Dst", "/Ж/日本\n[Options]");
     EXPECT_EQ(file.readString("Options", "Automatic"), std::nullopt);
+    EXPECT_EQ(file.readString("Options", "Dst"), std::nullopt);
     EXPECT_EQ(file.readString("Paths", "Src"), "/x??[Options]??Automatic=1?");
-    EXPECT_EQ(file.readString("Paths", "Dst"), "/?/??");
+    EXPECT_EQ(file.readString("Paths", "Dst"), "/Ж/日本?[Options]");
+}
+
+TEST(ProfileFileWrite, WindowsCodePageWhereItHoldsTheValueUtf8Elsewhere) {
+    TempFolder folder;
+    ProfileFile file(folder.file("a.INI"));
+    const std::pair<std::string, std::string> cases[] = {
+        {"/Größe €",
+         "/Gr\xF6\xDF"
+         "e \x80"},
+        {"/Привет", "/Привет"},
+        {"/日本/é", "/日本/é"},
+        // As Windows-1252 these bytes would read back as "é".
+        {"Ã©", "Ã©"},
+        {"a\xFF", "a?"},
+    };
+    for (const auto& [value, stored] : cases) {
+        SCOPED_TRACE(value);
+        file.writeString("Paths", "Dst", value);
+        EXPECT_EQ(ReadFile(file.path()), "[Paths]\r\nDst=" + stored + "\r\n");
+        EXPECT_EQ(file.readString("Paths", "Dst"), value == "a\xFF" ? "a?" : value);
+    }
+    WriteFile(file.path(), "[Paths]\r\nUtf8=/Caf\xC3\xA9\r\nAnsi=/Caf\xE9\r\nLong=" +
+                               std::string(2046, 'x') + "Жx\r\n");
+    EXPECT_EQ(file.readString("Paths", "Utf8"), "/Café");
+    EXPECT_EQ(file.readString("Paths", "Ansi"), "/Café");
+    EXPECT_EQ(file.readString("Paths", "Long"), std::string(2046, 'x') + "Ж")
+        << "2047 characters, not bytes";
+}
+
+TEST(ProfileFileWrite, ManyValuesAtOnceAsOneByOne) {
+    TempFolder folder;
+    ProfileFile oneByOne(folder.file("a.INI"));
+    ProfileFile atOnce(folder.file("b.INI"));
+    const std::vector<ProfileValue> values = {
+        {"Window", "Left", "1"}, {"Options", "Batch", "0"}, {"Window", "Top", "2"},
+        {"Paths", "Src", "/ü"},  {"window", "LEFT", "3"},
+    };
+    for (const auto& value : values) oneByOne.writeString(value.section, value.key, value.value);
+    atOnce.write(values);
+    EXPECT_EQ(ReadFile(atOnce.path()), ReadFile(oneByOne.path()));
 }
 
 TEST(ProfileFileWrite, EveryValueReadsBackAsWritten) {
@@ -291,6 +345,19 @@ TEST(ProfileFileWrite, ThrowsTheSystemsTextWhenItCannotWrite) {
     EXPECT_THROW(ProfileFile(folder.file("folder.INI")).writeString("Options", "Batch", "1"),
                  FileError);
     EXPECT_TRUE(std::filesystem::is_directory(folder.file("folder.INI")));
+}
+
+TEST(ProfileFileWrite, ReadOnlyFileIsNotReplaced) {
+    TempFolder folder;
+    WriteFile(folder.file("a.INI"), "[Options]\r\nBatch=1\r\n");
+    ASSERT_EQ(chmod(folder.file("a.INI").c_str(), 0444), 0);
+    try {
+        ProfileFile(folder.file("a.INI")).writeString("Options", "Batch", "0");
+        FAIL() << "no FileError";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.systemText(), std::strerror(EACCES));
+    }
+    EXPECT_EQ(ReadFile(folder.file("a.INI")), "[Options]\r\nBatch=1\r\n");
 }
 
 TEST(ProfileFileWrite, ReadOnlyFolderLeavesTheFileAsItWas) {

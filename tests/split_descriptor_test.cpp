@@ -10,6 +10,7 @@
 namespace karvelin {
 namespace {
 
+using test::FileNames;
 using test::ReadFile;
 using test::TempFolder;
 using test::WriteFile;
@@ -54,12 +55,28 @@ TEST(WriteSplitDescriptor, RefusesAnExtensionItsFirstLineCannotHold) {
     EXPECT_FALSE(DescriptorCanRecord("日本"));
     EXPECT_FALSE(DescriptorCanRecord("a\rb"));
     EXPECT_FALSE(DescriptorCanRecord("a\x1A"));
+    EXPECT_FALSE(DescriptorCanRecord("a\nb"));
     // A Linux name may end in ".d\e"; the reader refuses that extension, so it is not written.
     EXPECT_FALSE(DescriptorCanRecord("d\\e"));
     EXPECT_TRUE(DescriptorCanRecord("dät"));
     TempFolder folder;
     EXPECT_THROW(WriteSplitDescriptor(folder.file("x.日本"), ".日本", 1, 1), std::invalid_argument);
     EXPECT_FALSE(std::filesystem::exists(folder.file("x.KVL")));
+}
+
+TEST(WriteSplitDescriptor, ReplacesAnEarlierOneWholeAndLeavesNoHiddenFile) {
+    TempFolder folder;
+    WriteFile(folder.file("movie.KVL"), "mkv\r\n9\r\n99\r\n");
+    WriteSplitDescriptor(folder.file("movie.avi"), ".avi", 3, 3000000);
+    EXPECT_EQ(ReadFile(folder.file("movie.KVL")), "avi\r\n3\r\n3000000\r\n");
+    EXPECT_EQ(FileNames(folder.path()), std::set<std::string>{"movie.KVL"});
+
+    // A folder under its name is not replaced; nothing is left beside it.
+    std::filesystem::remove(folder.file("movie.KVL"));
+    std::filesystem::create_directory(folder.file("movie.KVL"));
+    EXPECT_THROW(WriteSplitDescriptor(folder.file("movie.avi"), ".avi", 3, 3000000), FileError);
+    EXPECT_TRUE(std::filesystem::is_directory(folder.file("movie.KVL")));
+    EXPECT_EQ(FileNames(folder.path()), std::set<std::string>{"movie.KVL"});
 }
 
 TEST(WriteSplitDescriptor, AFolderThatCannotHoldItIsAFileError) {
@@ -93,7 +110,6 @@ TEST(ReadSplitDescriptor, LineEndsAndBlanks) {
         {"avi\r\n3\r\n3000000\r\nanything\r\n", "avi", 3, 3000000},
         {"avi\r\n  3\r\n 3000000\r\n", "avi", 3, 3000000},  // blanks before the digits
         {" avi \r\n1\r\n0\r\n", " avi ", 1, 0},             // the extension is not trimmed
-        {"a\nb\r\n1\r\n0\r\n", "a\nb", 1, 0},               // LF alone separates nothing
         {"\xE4\r\n1\r\n0\r\n", "ä", 1, 0},
     };
     for (const auto& c : cases) {
@@ -125,6 +141,8 @@ TEST(ReadSplitDescriptor, UnusableLinesAreADescriptorError) {
         "sub/x\r\n1\r\n5\r\n",
         "sub\\x\r\n1\r\n5\r\n",
         std::string("a\0b\r\n1\r\n5\r\n", 10),
+        "a\nb\r\n1\r\n5\r\n",  // LF alone separates nothing, and no name holds a line break
+        "a\tb\r\n1\r\n5\r\n",
         std::string(70000, 'x') + "\r\n1\r\n5\r\n",
     };
     for (const auto& bytes : cases) {

@@ -1,18 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+
+#include "join/join_facts.h"
 #include "join/join_run.h"
-#include "join/part_set.h"
 #include "split/split_descriptor.h"
 #include "split/split_run.h"
+#include "support/fake_drives.h"
 #include "support/scripted_prompts.h"
+#include "support/small_drive.h"
 #include "support/temp_folder.h"
 
 namespace karvelin {
 namespace {
 
+namespace fs = std::filesystem;
+using test::FakeDrives;
+using test::FileNames;
 using test::PatternBytes;
 using test::ReadFile;
 using test::ScriptedPrompts;
+using test::SmallDrive;
 using test::TempFolder;
 using test::WriteFile;
 
@@ -36,27 +45,262 @@ TEST(SplitJoinRoundTrip, RebuildsEveryByteForSizesAroundThePartSize) {
         split.targetPath = parts.file("movie.avi");
         ASSERT_EQ(RunSplit(split, {}).partsWritten, c.parts);
 
-        const auto descriptor = ReadSplitDescriptor(parts.file("movie.001"));
-        ASSERT_TRUE(descriptor);
-        EXPECT_EQ(descriptor->count, c.parts);
-        const CountedParts counted = CountConsecutiveParts(parts.file("movie.KVL"));
-        EXPECT_EQ(counted.count, c.parts);
-        EXPECT_EQ(counted.totalSize, c.size);
+        const JoinFacts facts = ReadJoinFacts(parts.path(), "movie.001");
+        ASSERT_TRUE(facts.descriptorPath);
+        EXPECT_EQ(facts.count, c.parts);
+        EXPECT_EQ(facts.totalSize, c.size);
+        EXPECT_TRUE(facts.complete());
 
         JoinRequest join;
         join.sourceFolder = parts.path();
         join.selectedName = "movie.KVL";
-        join.extension = descriptor->extension;
-        join.partCount = descriptor->count;
-        join.totalSize = descriptor->size;
+        join.extension = facts.extension;
+        join.partCount = facts.count;
+        join.totalSize = facts.totalSize;
         join.targetFolder = joined.path();
         ScriptedPrompts prompts;
         const JoinResult result = RunJoin(join, prompts, {});
         EXPECT_EQ(result.outcome, JoinOutcome::Joined);
-        EXPECT_FALSE(result.sizeDiffers);
         EXPECT_TRUE(prompts.shown.empty());
         EXPECT_EQ(ReadFile(joined.file("movie.avi")), bytes);
     }
+}
+
+// Every file of a folder with its content.
+std::map<std::string, std::string> Contents(const std::string& folder) {
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        contents[entry.path().filename()] = ReadFile(entry.path());
+    }
+    return contents;
+}
+
+// How many of this process's open files lie in `folder`: a disk can go only when none does.
+int FilesOpenIn(const std::string& folder) {
+    int open = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const fs::path target = fs::read_symlink(entry.path(), error);
+        if (!error && target.string().starts_with(folder)) ++open;
+    }
+    return open;
+}
+
+JoinRequest JoinOf(const std::string& folder, const std::string& targetFolder) {
+    const JoinFacts facts = ReadJoinFacts(folder, "film.KVL");
+    JoinRequest join;
+    join.sourceFolder = folder;
+    join.selectedName = "film.KVL";
+    join.extension = facts.extension;
+    join.partCount = facts.count;
+    join.totalSize = facts.totalSize;
+    join.targetFolder = targetFolder;
+    join.deleteParts = true;
+    return join;
+}
+
+constexpr std::int64_t kPart = 64 * 1024;
+
+// A five-part set film.001..film.005 with descriptor, batch and checksum file, and what to do to
+// it; the join must name the part, delete nothing and leave nothing under the final name.
+class DamagedSetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteFile(source.file("film.avi"), PatternBytes(4 * kPart + 100, 11));
+        SplitRequest split;
+        split.sourcePath = source.file("film.avi");
+        split.sourceSize = 4 * kPart + 100;
+        split.partSize = kPart;
+        split.targetPath = parts.file("film.avi");
+        ASSERT_TRUE(RunSplit(split, {}).checksumWritten);
+    }
+
+    void expectDamaged(const std::string& named) {
+        const std::map<std::string, std::string> before = Contents(parts.path());
+        ScriptedPrompts prompts;
+        const JoinResult result = RunJoin(JoinOf(parts.path(), joined.path()), prompts, {});
+        EXPECT_EQ(result.outcome, JoinOutcome::Damaged);
+        EXPECT_NE(result.message.find(named), std::string::npos) << result.message;
+        EXPECT_EQ(Contents(parts.path()), before);
+        EXPECT_TRUE(FileNames(joined.path()).empty());
+    }
+
+    std::string sums() const { return ReadFile(parts.file("film.sha256")); }
+
+    TempFolder source, parts, joined;
+};
+
+TEST_F(DamagedSetTest, AFlippedByteInPartFourNamesPartFour) {
+    std::string bytes = ReadFile(parts.file("film.004"));
+    bytes[kPart / 2] = static_cast<char>(bytes[kPart / 2] ^ 0x40);
+    WriteFile(parts.file("film.004"), bytes);
+    expectDamaged(
+        "Die Teildatei film.004 ist beschädigt: ihre Prüfsumme stimmt nicht.\r"
+        "Bitte kopieren Sie die genannten Teildateien noch einmal.");
+}
+
+TEST_F(DamagedSetTest, APartOfTheSameSizeFromAnotherSplitIsCaught) {
+    TempFolder other, otherParts;
+    WriteFile(other.file("film.avi"), PatternBytes(4 * kPart + 100, 12));
+    SplitRequest split;
+    split.sourcePath = other.file("film.avi");
+    split.sourceSize = 4 * kPart + 100;
+    split.partSize = kPart;
+    split.targetPath = otherParts.file("film.avi");
+    ASSERT_TRUE(RunSplit(split, {}).completed);
+    fs::copy_file(otherParts.file("film.002"), parts.file("film.002"),
+                  fs::copy_options::overwrite_existing);
+    expectDamaged("film.002 ist beschädigt");
+}
+
+TEST_F(DamagedSetTest, APartWithoutALineOrALineWithoutAPartIsDamage) {
+    const std::string lines = sums();
+    const std::size_t third = lines.find("film.003");
+    const std::size_t lineStart = lines.rfind('\n', third) + 1;
+    WriteFile(parts.file("film.sha256"),
+              lines.substr(0, lineStart) + lines.substr(lines.find('\n', third) + 1));
+    expectDamaged("Die Teildatei film.003 steht nicht in der Prüfsummen-Datei.");
+
+    WriteFile(parts.file("film.sha256"), lines + std::string(64, '0') + "  film.006\n");
+    expectDamaged("Die Prüfsummen-Datei nennt eine Teildatei film.006, die nicht zu diesem Satz");
+}
+
+TEST_F(DamagedSetTest, AChecksumFileThatCannotServeIsNamed) {
+    WriteFile(parts.file("film.sha256"), PatternBytes(3000, 5));
+    expectDamaged("Die Prüfsummen-Datei " + parts.file("film.sha256") +
+                  " enthält keine gültige Zeile.");
+}
+
+TEST_F(DamagedSetTest, OtherLinesInUpperCaseWithCrLfAndMarkersStillVerify) {
+    std::string lines = sums();
+    std::string edited = "0123  README\r\n" + std::string(64, 'f') + " *other.bin\r\n";
+    for (std::size_t at = 0; at < lines.size();) {
+        const std::size_t end = lines.find('\n', at);
+        std::string line = lines.substr(at, end - at);
+        for (std::size_t i = 0; i < 64; ++i) {
+            line[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(line[i])));
+        }
+        line[65] = '*';
+        edited += line + "\r\n";
+        at = end + 1;
+    }
+    WriteFile(parts.file("film.sha256"), edited);
+    ScriptedPrompts prompts;
+    const JoinResult result = RunJoin(JoinOf(parts.path(), joined.path()), prompts, {});
+    EXPECT_EQ(result.outcome, JoinOutcome::Joined) << result.message;
+    EXPECT_TRUE(
+        result.message.ends_with("\rAlle Teildateien stimmen mit der Prüfsummen-Datei überein."));
+    // With the set gone, only the joined file is left.
+    EXPECT_TRUE(FileNames(parts.path()).empty());
+    EXPECT_EQ(FileNames(joined.path()), (std::set<std::string>{"film.avi"}));
+    EXPECT_EQ(ReadFile(joined.file("film.avi")), ReadFile(source.file("film.avi")));
+}
+
+// Two sticks in turn: the first takes the descriptor and two parts, the second the rest and the
+// checksum file. The join reads them through one folder, as from one drive whose disk changes.
+TEST(SplitJoinRoundTrip, ASpanOverTwoSticksPutsTheChecksumFileOnTheLastAndTheJoinChecksAll) {
+    SmallDrive first(3 * kPart), second(4 * kPart);
+    KARVELIN_SKIP_UNLESS_MOUNTED(first);
+    KARVELIN_SKIP_UNLESS_MOUNTED(second);
+    TempFolder source, joined, slot;
+    const std::string bytes = PatternBytes(4 * kPart + 100, 13);
+    WriteFile(source.file("film.avi"), bytes);
+    FakeDrives drives;
+    drives.set(first.path(), 1LL << 30, true).set(second.path(), 1LL << 30, true);
+
+    SplitRequest split;
+    split.sourcePath = source.file("film.avi");
+    split.sourceSize = static_cast<std::int64_t>(bytes.size());
+    split.partSize = kPart;
+    split.targetPath = first.file("film.avi");
+    SplitHooks hooks;
+    hooks.drives = &drives;
+    int checks = 0;
+    hooks.checkTarget = [&](std::string& targetPath, std::int64_t, const auto&) {
+        if (++checks == 3) {
+            // The next disk: nothing of the first may still be open.
+            EXPECT_EQ(FilesOpenIn(first.path()), 0);
+            targetPath = second.file("film.avi");
+        }
+        return true;
+    };
+    const SplitResult result = RunSplit(split, hooks);
+    ASSERT_TRUE(result.checksumWritten);
+    EXPECT_EQ(FileNames(first.path()), (std::set<std::string>{"film.001", "film.002", "film.KVL"}));
+    EXPECT_EQ(FileNames(second.path()), (std::set<std::string>{"film.003", "film.004", "film.005",
+                                                               "film.bat", "film.sha256"}));
+    const std::string sums = ReadFile(second.file("film.sha256"));
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_NE(sums.find("  film.00" + std::to_string(i) + "\n"), std::string::npos) << i;
+    }
+
+    // The slot shows the first stick until the join asks for the next disk.
+    const std::string disk = slot.file("disk");
+    fs::create_directory_symlink(first.path(), disk);
+    struct DiskChange : ScriptedPrompts {
+        Answer show(MessageKind kind, const std::string& text, Buttons buttons) override {
+            shown.push_back({kind, text, buttons});
+            EXPECT_EQ(FilesOpenIn(firstDrive), 0);
+            fs::remove(slotPath);
+            fs::create_directory_symlink(secondDrive, slotPath);
+            return Answer::Ok;
+        }
+        std::string firstDrive, secondDrive, slotPath;
+    } prompts;
+    prompts.firstDrive = first.path();
+    prompts.secondDrive = second.path();
+    prompts.slotPath = disk;
+    JoinRequest join = JoinOf(disk + "/", joined.path());
+    const JoinResult joinedResult = RunJoin(join, prompts, {});
+    EXPECT_EQ(joinedResult.outcome, JoinOutcome::Joined) << joinedResult.message;
+    EXPECT_EQ(prompts.texts(),
+              std::vector<std::string>{"Bitte legen Sie den nächsten Datenträger ein."});
+    EXPECT_TRUE(joinedResult.message.ends_with(
+        "\rAlle Teildateien stimmen mit der Prüfsummen-Datei überein."));
+    EXPECT_TRUE(ReadFile(joined.file("film.avi")) == bytes);
+    // The last disk's part of the set is gone with --delete; the first disk keeps its own.
+    EXPECT_TRUE(FileNames(second.path()).empty());
+}
+
+TEST(SplitJoinRoundTrip, ADamagedPartOnTheFirstDiskIsFoundWhenTheLastDiskBringsTheChecksumFile) {
+    TempFolder source, first, second, joined, slot;
+    const std::string bytes = PatternBytes(4 * kPart + 100, 14);
+    WriteFile(source.file("film.avi"), bytes);
+    SplitRequest split;
+    split.sourcePath = source.file("film.avi");
+    split.sourceSize = static_cast<std::int64_t>(bytes.size());
+    split.partSize = kPart;
+    split.targetPath = first.file("film.avi");
+    SplitHooks hooks;
+    int checks = 0;
+    hooks.checkTarget = [&](std::string& targetPath, std::int64_t, const auto&) {
+        if (++checks == 3) targetPath = second.file("film.avi");
+        return true;
+    };
+    ASSERT_TRUE(RunSplit(split, hooks).checksumWritten);
+    std::string part = ReadFile(first.file("film.001"));
+    part[5] = static_cast<char>(part[5] ^ 1);
+    WriteFile(first.file("film.001"), part);
+
+    const std::string disk = slot.file("disk");
+    fs::create_directory_symlink(first.path(), disk);
+    struct DiskChange : ScriptedPrompts {
+        Answer show(MessageKind kind, const std::string& text, Buttons buttons) override {
+            shown.push_back({kind, text, buttons});
+            fs::remove(slotPath);
+            fs::create_directory_symlink(secondDrive, slotPath);
+            return Answer::Ok;
+        }
+        std::string secondDrive, slotPath;
+    } prompts;
+    prompts.secondDrive = second.path();
+    prompts.slotPath = disk;
+    const JoinResult result = RunJoin(JoinOf(disk + "/", joined.path()), prompts, {});
+    EXPECT_EQ(result.outcome, JoinOutcome::Damaged);
+    EXPECT_NE(result.message.find("film.001 ist beschädigt"), std::string::npos) << result.message;
+    EXPECT_EQ(FileNames(second.path()), (std::set<std::string>{"film.003", "film.004", "film.005",
+                                                               "film.bat", "film.sha256"}));
+    EXPECT_TRUE(FileNames(joined.path()).empty());
 }
 
 }  // namespace

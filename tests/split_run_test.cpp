@@ -1,17 +1,24 @@
 #include "split/split_run.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/file_error.h"
+#include "platform/paths.h"
+#include "platform/sha256.h"
+#include "split/checksum_file.h"
 #include "split/split_descriptor.h"
+#include "support/fake_drives.h"
 #include "support/temp_folder.h"
 
 namespace karvelin {
 namespace {
 
 namespace fs = std::filesystem;
+using test::FakeDrives;
 using test::FileNames;
 using test::PatternBytes;
 using test::ReadFile;
@@ -93,7 +100,7 @@ TEST(RunSplit, ThreeMillionBytesOntoFloppies) {
               "pause\r\n"
               "copy /b  \"x.001\" + \"x.002\" + \"x.003\" \"x.ext\"\r\n");
     EXPECT_EQ(FileNames(dst.path()),
-              (std::set<std::string>{"x.001", "x.002", "x.003", "x.KVL", "x.bat"}));
+              (std::set<std::string>{"x.001", "x.002", "x.003", "x.KVL", "x.bat", "x.sha256"}));
     EXPECT_EQ(ReadFile(src.file("x.ext")), bytes);
 
     // Every check asks for the full part size; `keep` grows by what was written.
@@ -218,7 +225,8 @@ TEST(RunSplit, ATargetMovedByACheckTakesTheLaterPartsAndTheBatchFile) {
     EXPECT_TRUE(result.completed);
     EXPECT_EQ(result.targetPath, second.file("x.ext"));
     EXPECT_EQ(FileNames(first.path()), (std::set<std::string>{"x.001", "x.KVL"}));
-    EXPECT_EQ(FileNames(second.path()), (std::set<std::string>{"x.002", "x.003", "x.bat"}));
+    EXPECT_EQ(FileNames(second.path()),
+              (std::set<std::string>{"x.002", "x.003", "x.bat", "x.sha256"}));
     EXPECT_TRUE(ReadFile(first.file("x.001")) + ReadFile(second.file("x.002")) +
                     ReadFile(second.file("x.003")) ==
                 bytes);
@@ -289,6 +297,99 @@ TEST(RunSplit, ASourceThatShrankIsAFileErrorOnTheSource) {
     EXPECT_FALSE(fs::exists(dst.file("x.bat")));
 }
 
+TEST(RunSplit, ASourceChangedWhileItIsSplitIsAFileErrorAndThePartsStay) {
+    struct Case {
+        const char* change;
+        std::function<void(const std::string& source)> apply;
+    };
+    const std::vector<Case> cases = {
+        {"written in place, same size",
+         [](const std::string& source) {
+             std::fstream file(source, std::ios::in | std::ios::out | std::ios::binary);
+             file.seekp(3);
+             file.write("XYZ", 3);
+         }},
+        {"grown", [](const std::string& source) { fs::resize_file(source, 60); }},
+        {"permissions changed",
+         [](const std::string& source) {
+             fs::permissions(source, fs::perms::owner_read | fs::perms::owner_write);
+         }},
+    };
+    for (const Case& c : cases) {
+        TempFolder src, dst;
+        WriteFile(src.file("x.ext"), PatternBytes(25));
+        RecordingHooks recorder;
+        recorder.answer = [&](int check, std::string&) {
+            if (check == 2) c.apply(src.file("x.ext"));
+            return true;
+        };
+
+        try {
+            RunSplit(Request(src.file("x.ext"), 10, dst.path()), recorder.hooks());
+            ADD_FAILURE() << c.change << ": no FileError";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.path(), src.file("x.ext")) << c.change;
+            EXPECT_EQ(error.systemText(), "Die Quelldatei wurde während des Splittens verändert.");
+        }
+        EXPECT_EQ(FileNames(dst.path()),
+                  (std::set<std::string>{"x.001", "x.002", "x.003", "x.KVL"}))
+            << c.change;
+    }
+}
+
+TEST(RunSplit, EveryFileItWritesTakesTheSourcesPermissionBitsLessTheUmask) {
+    struct Case {
+        fs::perms source;
+        mode_t umask;
+        fs::perms written;
+    };
+    using P = fs::perms;
+    const std::vector<Case> cases = {
+        {P::owner_read | P::owner_write, 022, P::owner_read | P::owner_write},  // a key file
+        {P(0640), 022, P(0640)},
+        {P(0755), 022, P(0755)},
+        {P(0666), 027, P(0640)},
+        {P(0444), 022, P(0444)},
+        {P(04755), 022, P(0755)},  // no set-id bit on a part
+    };
+    for (const Case& c : cases) {
+        TempFolder src, dst;
+        WriteFile(src.file("key.pem"), PatternBytes(25));
+        fs::permissions(src.file("key.pem"), c.source);
+        const mode_t earlier = ::umask(c.umask);
+        const bool completed = RunSplit(Request(src.file("key.pem"), 10, dst.path()), {}).completed;
+        ::umask(earlier);
+
+        ASSERT_TRUE(completed);
+        for (const std::string name : {"key.001", "key.002", "key.003", "key.KVL", "key.bat"}) {
+            EXPECT_EQ(fs::status(dst.file(name)).permissions(), c.written)
+                << name << " of a source with mode " << std::oct << static_cast<int>(c.source);
+        }
+    }
+}
+
+TEST(RunSplit, ARemovableTargetGetsTheSameFilesAndNoHiddenOnesAreLeft) {
+    TempFolder src, stick;
+    const std::string bytes = PatternBytes(9 << 20);
+    WriteFile(src.file("x.ext"), bytes);
+    WriteFile(stick.file("x.KVL"), "ext\r\n7\r\n99\r\n");  // an older set's
+    FakeDrives drives;
+    drives.set(stick.path(), 1LL << 40, true);
+    SplitHooks hooks;
+    hooks.drives = &drives;
+    int pulses = 0;
+    hooks.pulse = [&pulses] { ++pulses; };
+
+    const SplitResult result = RunSplit(Request(src.file("x.ext"), 5 << 20, stick.path()), hooks);
+
+    EXPECT_TRUE(result.completed);
+    EXPECT_EQ(FileNames(stick.path()),
+              (std::set<std::string>{"x.001", "x.002", "x.KVL", "x.bat", "x.sha256"}));
+    EXPECT_TRUE(ReadFile(stick.file("x.001")) + ReadFile(stick.file("x.002")) == bytes);
+    EXPECT_EQ(ReadFile(stick.file("x.KVL")), "ext\r\n2\r\n9437184\r\n");
+    EXPECT_GE(pulses, 2);  // the window still hears from the copy
+}
+
 TEST(RunSplit, ReplacesOlderPartsAndLeavesAnOlderBatchFileWhenNoneIsAskedFor) {
     TempFolder folder;
     WriteFile(folder.file("x.ext"), "abcd");
@@ -351,6 +452,45 @@ TEST(RunSplit, RecognisesItsSourceUnderAnotherName) {
     EXPECT_EQ(ReadFile(src.file("data.bin")), "abcdef");
 }
 
+TEST(RunSplit, NeverWritesTheChecksumFileOverItsSourceAndSaysSo) {
+    // The source named like the checksum file, and reached so by another name (a hard link).
+    TempFolder src, dst;
+    WriteFile(src.file("sums.sha256"), "abcdef");
+    WriteFile(src.file("data.bin"), "ghijkl");
+    fs::create_hard_link(src.file("data.bin"), dst.file("data.sha256"));
+    for (const auto& [source, folder] : {std::pair{src.file("sums.sha256"), src.path()},
+                                         std::pair{src.file("data.bin"), dst.path()}}) {
+        const SplitRequest request = Request(source, 4, folder);
+        const SplitResult result = RunSplit(request, {});
+        EXPECT_TRUE(result.completed);
+        EXPECT_FALSE(result.checksumWritten);
+        const std::string path = ChecksumFilePath(folder + FileNameOf(source));
+        EXPECT_EQ(result.checksumNote, "Es wurde keine Prüfsummen-Datei geschrieben, da " + path +
+                                           " die Quelldatei selbst ist.");
+        EXPECT_TRUE(SplitClosingMessage(request, result).ends_with("\r" + result.checksumNote));
+        EXPECT_EQ(ReadFile(path), ReadFile(source));
+    }
+    EXPECT_EQ(ReadFile(src.file("sums.sha256")), "abcdef");
+    EXPECT_EQ(ReadFile(src.file("data.bin")), "ghijkl");
+}
+
+TEST(RunSplit, AChecksumFileOfAnEarlierSplitGoesEvenWhenNoneIsAskedFor) {
+    TempFolder src, dst;
+    WriteFile(src.file("x.bin"), "abcdef");
+    WriteFile(dst.file("x.sha256"), std::string(64, '0') + "  x.001\n");
+    SplitRequest request = Request(src.file("x.bin"), 4, dst.path(), false);
+    request.writeChecksum = false;
+    const SplitResult result = RunSplit(request, {});
+    EXPECT_FALSE(result.checksumWritten);
+    EXPECT_EQ(result.checksumNote, "");
+    EXPECT_EQ(FileNames(dst.path()), (std::set<std::string>{"x.001", "x.002", "x.KVL"}));
+
+    request.writeChecksum = true;
+    ASSERT_TRUE(RunSplit(request, {}).checksumWritten);
+    EXPECT_EQ(ReadFile(dst.file("x.sha256")),
+              HexDigest(Sha256Of("abcd")) + "  x.001\n" + HexDigest(Sha256Of("ef")) + "  x.002\n");
+}
+
 TEST(RunSplit, ChecksAgainWhenATargetCheckMovedTheTarget) {
     TempFolder src, first, second;
     WriteFile(src.file("data.bin"), "abcdef");
@@ -384,15 +524,21 @@ TEST(RunSplit, NamesABatchFileCannotHoldLeaveANoteInsteadOfABatchFile) {
 }
 
 TEST(RunSplit, AnExtensionTheDescriptorCannotHoldIsLeftForTheJoinToAsk) {
-    TempFolder folder;
-    WriteFile(folder.file("x.日本"), "abc");
-    const SplitResult result = RunSplit(Request(folder.file("x.日本"), 5, folder.path()), {});
+    // Windows-1252 cannot write the first; the others would give the joined file a name with a
+    // line break or a control character.
+    for (const std::string name : {"x.日本", "x.a\nb", "x.a\tb"}) {
+        TempFolder folder;
+        WriteFile(folder.file(name), "abc");
+        const SplitResult result = RunSplit(Request(folder.file(name), 5, folder.path()), {});
 
-    EXPECT_TRUE(result.completed);
-    EXPECT_EQ(ReadFile(folder.file("x.KVL")), "\r\n1\r\n3\r\n");
-    EXPECT_NE(result.descriptorNote, "");
-    EXPECT_FALSE(result.batchWritten);  // Windows-1252 cannot write the name either
-    EXPECT_NE(result.batchNote, "");
+        EXPECT_TRUE(result.completed) << name;
+        EXPECT_EQ(ReadFile(folder.file("x.KVL")), "\r\n1\r\n3\r\n") << name;
+        EXPECT_EQ(FileNames(folder.path()),
+                  (std::set<std::string>{name, "x.001", "x.KVL", "x.sha256"}));
+        EXPECT_NE(result.descriptorNote, "");
+        EXPECT_FALSE(result.batchWritten);  // the batch file cannot name the source either
+        EXPECT_NE(result.batchNote, "");
+    }
 }
 
 TEST(RunSplit, RefusesAPlanThatDoesNotHold) {

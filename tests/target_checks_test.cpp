@@ -11,6 +11,7 @@
 #include "platform/message_format.h"
 #include "split/split_run.h"
 #include "support/fake_drives.h"
+#include "support/message_language.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 
@@ -117,6 +118,62 @@ TEST(CheckSplitTarget, OkAtTheNextDiskPromptTestsTheNewDisk) {
     EXPECT_EQ(path, "/media/stick/data.zip");
 }
 
+// A stick that the user unmounts at the first next-disk prompt: from then on its folder is what
+// `afterwards` says, until the prompt has been shown `backAfter` times, when the stick is back.
+class UnmountedStick : public Drives {
+public:
+    UnmountedStick(const ScriptedPrompts& prompts, FakeDrives::Drive afterwards,
+                   std::size_t backAfter)
+        : prompts_(prompts), afterwards_(afterwards), backAfter_(backAfter) {}
+    std::int64_t freeSpace(const std::string&) const override { return now().freeSpace; }
+    bool isRemovable(const std::string&) const override { return now().removable; }
+
+private:
+    FakeDrives::Drive now() const {
+        const std::size_t prompts = prompts_.shown.size();
+        if (prompts == 0) return {100000, true};
+        return prompts < backAfter_ ? afterwards_ : FakeDrives::Drive{1456128, true};
+    }
+    const ScriptedPrompts& prompts_;
+    FakeDrives::Drive afterwards_;
+    std::size_t backAfter_;
+};
+
+TEST(CheckSplitTarget, AFolderNoLongerOnTheStickAfterTheNextDiskPromptIsNotWrittenTo) {
+    struct Case {
+        const char* folderNow;
+        FakeDrives::Drive drive;
+    };
+    const std::vector<Case> cases = {
+        {"the system disk's bare mount point", {std::int64_t{1} << 40, false}},
+        {"gone with the mount", {-1, false}},
+    };
+    for (const Case& c : cases) {
+        std::string path = "/media/stick/data.zip";
+        ScriptedPrompts prompts;
+        // The stick is cleared of nothing, then unmounted; OK twice more, and it is back.
+        prompts.answerDelete(false).answer(Answer::Ok).answer(Answer::Ok).answer(Answer::Ok);
+        const UnmountedStick stick(prompts, c.drive, 3);
+
+        EXPECT_TRUE(CheckSplitTarget(path, 1456128, {}, prompts, stick)) << c.folderNow;
+        EXPECT_EQ(prompts.texts(), (std::vector<std::string>{kNextDisk, kNextDisk, kNextDisk}))
+            << c.folderNow;
+        // Only the stick itself was offered for clearing, never the folder left in its place.
+        EXPECT_EQ(prompts.deleteQuestions.size(), 1u) << c.folderNow;
+        EXPECT_TRUE(prompts.folderPresets.empty()) << c.folderNow;
+        EXPECT_EQ(path, "/media/stick/data.zip");
+    }
+}
+
+TEST(CheckSplitTarget, CancelWhileTheStickIsGoneStops) {
+    std::string path = "/media/stick/data.zip";
+    ScriptedPrompts prompts;
+    prompts.answerDelete(false).answer(Answer::Ok).answer(Answer::Cancel);
+    const UnmountedStick stick(prompts, {std::int64_t{1} << 40, false}, 99);
+    EXPECT_FALSE(CheckSplitTarget(path, 1456128, {}, prompts, stick));
+    EXPECT_EQ(prompts.texts(), (std::vector<std::string>{kNextDisk, kNextDisk}));
+}
+
 TEST(CheckSplitTarget, PickedFolderReplacesTheFolderAndKeepsTheName) {
     FakeDrives drives;
     drives.set("/full/", 10).set("/big/", 1 << 30);
@@ -172,7 +229,7 @@ TEST(TargetChecks, EachLineOfAQuestionIsLookedUpByItself) {
               "Sie k\xF6nnen keine weiteren Teildateien nach %s splitten.=No more parts to %s.\r\n"
               "Bitte legen Sie den n\xE4"
               "chsten Datentr\xE4ger ein.=Please insert the next disk.\r\n");
-    SetMessageLanguageFile(folder.file("english.lng"));
+    const test::ScopedMessageLanguage english(folder.file("english.lng"));
     FakeDrives drives;
     drives.set("/a/", 0).set("/stick/", 0, true);
     std::string fixedPath = "/a/x.bin";
@@ -181,7 +238,6 @@ TEST(TargetChecks, EachLineOfAQuestionIsLookedUpByItself) {
     prompts.answer(Answer::No).answerDelete(false).answer(Answer::Cancel);
     EXPECT_FALSE(CheckSplitTarget(fixedPath, 1, {}, prompts, drives));
     EXPECT_FALSE(CheckSplitTarget(stickPath, 1, {}, prompts, drives));
-    SetMessageLanguageFile("");
     EXPECT_EQ(prompts.texts(), (std::vector<std::string>{"No more parts to /a/.\r" + kChange,
                                                          "Please insert the next disk."}));
 }

@@ -16,6 +16,9 @@ SetMember SetMemberOf(const QString& fileName) {
         return SetMember::Descriptor;
     }
     if (suffix.compare(QLatin1String("bat"), Qt::CaseInsensitive) == 0) return SetMember::Batch;
+    if (suffix.compare(QLatin1String("sha256"), Qt::CaseInsensitive) == 0) {
+        return SetMember::Checksum;
+    }
     // Parts are numbered 001 to 999.
     if (suffix.size() == 3 && suffix != QLatin1String("000") &&
         std::all_of(suffix.begin(), suffix.end(), [](QChar c) { return c.isDigit(); })) {
@@ -42,10 +45,12 @@ void CheapIconProvider::readTexts() {
     const QString part = QString::fromStdString(Message("Teildatei"));
     const QString descriptor = QString::fromStdString(Message("Beschreibungsdatei"));
     const QString batch = QString::fromStdString(Message("Batch-Datei"));
+    const QString checksum = QString::fromStdString(Message("Prüfsummen-Datei"));
     const QMutexLocker lock(&mutex_);
     part_ = part;
     descriptor_ = descriptor;
     batch_ = batch;
+    checksum_ = checksum;
 }
 
 QIcon CheapIconProvider::icon(IconType type) const {
@@ -68,6 +73,8 @@ QString CheapIconProvider::type(const QFileInfo& info) const {
                 return descriptor_;
             case SetMember::Batch:
                 return batch_;
+            case SetMember::Checksum:
+                return checksum_;
             case SetMember::None:
                 break;
         }

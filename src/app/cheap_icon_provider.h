@@ -35,10 +35,11 @@ private:
     QString part_;
     QString descriptor_;
     QString batch_;
+    QString checksum_;
 };
 
 // What a file is as a member of a part set, by its name alone.
-enum class SetMember { None, Part, Descriptor, Batch };
+enum class SetMember { None, Part, Descriptor, Batch, Checksum };
 SetMember SetMemberOf(const QString& fileName);
 
 }  // namespace karvelin

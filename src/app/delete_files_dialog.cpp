@@ -1,7 +1,5 @@
 #include "app/delete_files_dialog.h"
 
-#include <QApplication>
-#include <QComboBox>
 #include <QDateTime>
 #include <QFile>
 #include <QFileIconProvider>
@@ -15,6 +13,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -23,6 +22,7 @@
 #include <algorithm>
 
 #include "app/named_widget.h"
+#include "app/program_icons.h"
 #include "lang/message_text.h"
 #include "platform/ansi_codec.h"
 #include "platform/paths.h"
@@ -87,6 +87,16 @@ QString FromPath(const std::string& path) { return QFile::decodeName(path.c_str(
 
 constexpr int PathRole = Qt::UserRole;
 
+// `text` with a word joiner between every two characters, so no line is ever broken inside it.
+QString Unbreakable(const QString& text) {
+    QString joined;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        joined += text[i];
+        if (i + 1 < text.size() && !text[i].isHighSurrogate()) joined += QChar(0x2060);
+    }
+    return joined;
+}
+
 // Entries dragged out of the list arrive elsewhere as the files they are. A drag only copies:
 // moving them away would take the files the running split keeps along with the rest.
 class FileList : public QTreeWidget {
@@ -94,6 +104,11 @@ public:
     FileList() {
         setDragEnabled(true);
         setDragDropMode(QAbstractItemView::DragOnly);
+    }
+
+    // The width that shows every entry's text in `column` and its title whole.
+    int contentWidth(int column) const {
+        return std::max(sizeHintForColumn(column), header()->sectionSizeHint(column));
     }
 
 protected:
@@ -121,17 +136,20 @@ TFrmDeleteFiles::TFrmDeleteFiles(Prompts& prompts, int languageIndex, QWidget* p
       prompts_(prompts),
       languageIndex_(languageIndex) {
     setObjectName(QStringLiteral("FrmDeleteFiles"));
+    // No title text; an empty one would be shown as the program's name.
+    setWindowTitle(QStringLiteral(" "));
 
     Img = Named(new QLabel, "Img");
     Img->setFixedSize(32, 32);
     Img->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
     LblConfirmation = Named(new QLabel, "LblConfirmation");
     LblConfirmation->setWordWrap(true);
+    LblConfirmation->setTextFormat(Qt::PlainText);
     LblConfirmation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     BtnAktualisieren = Named(new QToolButton, "BtnAktualisieren");
     BtnAktualisieren->setAutoRaise(true);
     BtnAktualisieren->setFixedSize(25, 25);
-    BtnAktualisieren->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    BtnAktualisieren->setIcon(ProgramIcon("refresh"));
     connect(BtnAktualisieren, &QToolButton::clicked, this, &TFrmDeleteFiles::BtnAktualisierenClick);
 
     ShellList = Named(new FileList, "ShellList");
@@ -180,8 +198,22 @@ void TFrmDeleteFiles::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     FormShow();
     if (const QScreen* screen = this->screen()) {
-        move(screen->availableGeometry().center() - rect().center());
+        const QRect available = screen->availableGeometry();
+        // Wide enough for the path in one piece and for every column, within the screen.
+        const int wanted = std::max({width(), minimumSizeHint().width(), listedWidth()});
+        resize(std::min(wanted, available.width() * 9 / 10), height());
+        move(available.center() - rect().center());
     }
+}
+
+int TFrmDeleteFiles::listedWidth() const {
+    int columns = 0;
+    for (int column = 0; column < ShellList->columnCount(); ++column) {
+        columns += static_cast<const FileList*>(ShellList)->contentWidth(column);
+    }
+    const QMargins margins = layout()->contentsMargins();
+    return columns + 2 * ShellList->frameWidth() + margins.left() + margins.right() +
+           ShellList->verticalScrollBar()->sizeHint().width();
 }
 
 void TFrmDeleteFiles::FormShow() {
@@ -189,9 +221,16 @@ void TFrmDeleteFiles::FormShow() {
     BtnYes->setText(QString::fromUtf8(texts.yes));
     BtnNo->setText(QString::fromUtf8(texts.no));
     BtnAktualisieren->setToolTip(QString::fromUtf8(texts.refreshHint));
+    // The path is one piece: broken at a slash or a hyphen it would read as several folders.
+    const QString path = Unbreakable(FromPath(listFolder_));
     LblConfirmation->setText(QString::fromStdString(
         Message("Folgende Dateien/Ordner befinden sich auf %s. Sollen sie gelöscht werden?",
-                {listFolder_})));
+                {path.toStdString()})));
+    // With room for the punctuation that follows it on its line.
+    const int pathWidth =
+        LblConfirmation->fontMetrics().horizontalAdvance(FromPath(listFolder_) + "?.");
+    const int screenWidth = screen() ? screen()->availableGeometry().width() * 3 / 4 : pathWidth;
+    LblConfirmation->setMinimumWidth(std::min(pathWidth, screenWidth));
     folderPath_ = listFolder_;
     BtnYes->setFocus();
 }
@@ -250,7 +289,7 @@ void TFrmDeleteFiles::fillList() {
             item->setText(NoteColumn, QString::fromUtf8(texts.keptInPart));
         }
     }
-    for (int column = NameColumn; column < NoteColumn; ++column) {
+    for (int column = NameColumn; column <= NoteColumn; ++column) {
         ShellList->resizeColumnToContents(column);
     }
 }
@@ -271,6 +310,8 @@ void TFrmDeleteFiles::deleteListedEntries() {
     QProgressDialog progress(QString::fromUtf8(texts.deleting), QString::fromUtf8(texts.cancel), 0,
                              ShellList->topLevelItemCount(), this);
     progress.setWindowModality(Qt::WindowModal);
+    // Over this dialog, which is kept on top.
+    progress.setWindowFlag(Qt::WindowStaysOnTopHint);
     progress.setMinimumDuration(500);  // shown only when there is much to delete
     const auto failures =
         DeleteFolderEntries(folderPath_, keep_, [&](std::size_t done, std::size_t total) {
@@ -289,16 +330,6 @@ void TFrmDeleteFiles::deleteListedEntries() {
     }
     if (failures.size() > kFailuresShown) report += "\r…";
     prompts_.show(MessageKind::Warning, report, Buttons::Ok);
-}
-
-int SettingsDialogLanguageIndex() {
-    for (const QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() != QLatin1String("FrmInfo")) continue;
-        if (const auto* box = window->findChild<QComboBox*>(QStringLiteral("CmbLanguage"))) {
-            return box->currentIndex();
-        }
-    }
-    return 0;
 }
 
 }  // namespace karvelin

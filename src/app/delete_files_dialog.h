@@ -46,6 +46,8 @@ protected:
 
 private:
     void FormShow();
+    // The width that shows every column whole.
+    int listedWidth() const;
     void fillList();
     void deleteListedEntries();
 
@@ -56,9 +58,5 @@ private:
     std::string folderPath_;
     QFileSystemWatcher watcher_;
 };
-
-// The item index of the settings dialog's language box (FrmInfo.CmbLanguage) at this moment;
-// 0 while there is no such dialog.
-int SettingsDialogLanguageIndex();
 
 }  // namespace karvelin

@@ -1,15 +1,40 @@
 #include "app/file_list.h"
 
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QLocale>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <algorithm>
 
 #include "app/cheap_icon_provider.h"
+#include "app/entry_menu.h"
 
 namespace karvelin {
+
+namespace {
+
+constexpr int kNameColumn = 0;
+constexpr int kSizeColumn = 1;
+
+// The widest text the size column shows: a three- or four-digit number in each unit.
+int WidestSizeText(const QFontMetrics& metrics) {
+    const QLocale locale;
+    int widest = 0;
+    std::int64_t unit = 1;
+    for (int power = 0; power <= 4; ++power, unit *= 1024) {
+        const std::int64_t bytes = power == 0 ? 1023 : unit * 1023 + unit / 100 * 99;
+        widest = std::max(widest, metrics.horizontalAdvance(locale.formattedDataSize(bytes)));
+    }
+    return widest;
+}
+
+}  // namespace
 
 // The model holds folders too: one that hid them would lose the listed folder itself whenever
 // its parent is read again. The folders are left out here instead, all but the way to the
@@ -42,6 +67,8 @@ private:
 
 FileList::FileList(Mode mode, QWidget* parent) : QTableView(parent), mode_(mode) {
     verticalHeader()->hide();
+    // Tab leaves the list for the next control; within the list the keys move between rows.
+    setTabKeyNavigation(false);
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setHighlightSections(false);
     setShowGrid(false);
@@ -49,19 +76,19 @@ FileList::FileList(Mode mode, QWidget* parent) : QTableView(parent), mode_(mode)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setDragEnabled(true);
     setDefaultDropAction(Qt::CopyAction);
+    // What is dropped here is chosen by the window, not copied into the folder.
+    setDragDropMode(QAbstractItemView::DragOnly);
     if (mode_ == Mode::Source) {
         setSelectionMode(QAbstractItemView::SingleSelection);
         setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-        setAcceptDrops(true);
-        setDragDropMode(QAbstractItemView::DragDrop);
     } else {
         setSelectionMode(QAbstractItemView::ExtendedSelection);
         setEditTriggers(QAbstractItemView::NoEditTriggers);
-        setDragDropMode(QAbstractItemView::DragOnly);
     }
     attachNewModel();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    horizontalHeader()->resizeSection(0, 2 * horizontalHeader()->defaultSectionSize());
+    horizontalHeader()->resizeSection(kNameColumn, 2 * horizontalHeader()->defaultSectionSize());
+    fitSizeColumn();
     setSortingEnabled(true);
     sortByColumn(0, Qt::AscendingOrder);
 }
@@ -198,8 +225,90 @@ void FileList::refresh() {
 
 bool FileList::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
     const bool editing = QTableView::edit(index, trigger, event);
-    if (editing) renaming_ = pathOf(index);
+    // The selected file stays selected under its new name; another one renamed from the
+    // context menu does not become the selection.
+    if (editing && selectionModel()->isRowSelected(index.row(), index.parent())) {
+        renaming_ = pathOf(index);
+    }
     return editing;
+}
+
+void FileList::fitSizeColumn() {
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    const int text = WidestSizeText(fontMetrics()) + margin + fontMetrics().averageCharWidth();
+    horizontalHeader()->resizeSection(
+        kSizeColumn, std::max(text, horizontalHeader()->sectionSizeHint(kSizeColumn)));
+}
+
+void FileList::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    // Another language names the units and the column differently.
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::FontChange ||
+        event->type() == QEvent::LocaleChange) {
+        fitSizeColumn();
+    }
+}
+
+QModelIndex FileList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex root = rootIndex();
+    const int rows = model()->rowCount(root);
+    if (rows == 0) return QModelIndex();
+    switch (action) {
+        case MoveHome:
+            return model()->index(0, kNameColumn, root);
+        case MoveEnd:
+            return model()->index(rows - 1, kNameColumn, root);
+        case MoveLeft:
+        case MoveRight:
+            // Rows are chosen whole; there is nothing sideways to go to.
+            return currentIndex();
+        default:
+            break;
+    }
+    const QModelIndex moved = QTableView::moveCursor(action, modifiers);
+    return moved.isValid() ? moved.siblingAtColumn(kNameColumn) : moved;
+}
+
+void FileList::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    const int horizontal = horizontalScrollBar()->value();
+    QTableView::scrollTo(index, hint);
+    horizontalScrollBar()->setValue(horizontal);
+}
+
+// A right click opens the menu and leaves the selection as it is: the window acts on the
+// selection it was shown, never on one the menu changed behind its back.
+void FileList::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+QMenu* FileList::contextMenuAt(const QPoint& position) {
+    if (!prompts_ || folder_.isEmpty()) return nullptr;
+    const QModelIndex index = indexAt(position);
+    EntryMenuRequest request;
+    request.folder = folder_;
+    if (index.isValid() && index.parent() == rootIndex()) request.path = pathOf(index);
+    if (!request.path.isEmpty() && mode_ == Mode::Source) {
+        const QPersistentModelIndex renamed = index.siblingAtColumn(kNameColumn);
+        request.rename = [this, renamed] {
+            if (renamed.isValid()) QAbstractItemView::edit(renamed);
+        };
+    }
+    request.refresh = [this] { refresh(); };
+    request.split = [this](const QString& path) { emit splitRequested(path); };
+    request.join = [this](const QString& path) { emit joinRequested(path); };
+    return CreateEntryMenu(this, *prompts_, request);
+}
+
+void FileList::contextMenuEvent(QContextMenuEvent* event) {
+    // Delivered through the viewport, so the position is the viewport's already.
+    QMenu* menu = contextMenuAt(event->pos());
+    if (!menu) return;
+    menu->exec(event->globalPos());
+    menu->deleteLater();
 }
 
 }  // namespace karvelin

@@ -4,10 +4,12 @@
 #include <QTableView>
 
 class QFileSystemModel;
+class QMenu;
 
 namespace karvelin {
 
 class FilesOnly;
+class Prompts;
 
 // A file-only report view of one folder: hidden files shown, changes on disk followed, never
 // navigating elsewhere.
@@ -16,7 +18,7 @@ class FileList : public QTableView {
 
 public:
     enum class Mode {
-        Source,  // one item at a time, renamed in place, files may be dropped in
+        Source,  // one item at a time, renamed in place
         Target,  // read-only, several items at a time
     };
 
@@ -42,7 +44,20 @@ public:
     // turns it off and reads the folder again when it is done.
     void setWatching(bool watching);
 
+    // Where the context menu's questions and failures go; no menu until it is set.
+    void setPrompts(Prompts& prompts) { prompts_ = &prompts; }
+    // The context menu for the point `position` of the viewport: for the file there, or for
+    // the listed folder on the background. Owned by the caller.
+    QMenu* contextMenuAt(const QPoint& position);
+
+    // Leaves the horizontal position alone: keys and selections move between rows only.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 signals:
+    // Chosen in the context menu for `path`.
+    void splitRequested(const QString& path);
+    void joinRequested(const QString& path);
+
     // The listed files changed: loaded, removed, re-sorted or read again.
     void refilled();
     // The file system finished reading `folder`.
@@ -50,13 +65,20 @@ signals:
 
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void attachNewModel();
+    // The size column as wide as the widest size text it can show.
+    void fitSizeColumn();
     void showFolder();
     QString pathOf(const QModelIndex& index) const;
 
     Mode mode_;
+    Prompts* prompts_ = nullptr;
     QFileSystemModel* model_ = nullptr;
     FilesOnly* files_ = nullptr;
     QString folder_;

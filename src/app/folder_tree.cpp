@@ -1,15 +1,19 @@
 #include "app/folder_tree.h"
 
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
 #include <filesystem>
 #include <system_error>
 
 #include "app/cheap_icon_provider.h"
+#include "app/entry_menu.h"
 
 namespace karvelin {
 
@@ -37,19 +41,13 @@ QString UniqueFolderName(const QString& parent) {
 
 }  // namespace
 
-FolderTree::FolderTree(Drops drops, QWidget* parent)
-    : QTreeView(parent), writable_(drops == Drops::Accepted) {
+FolderTree::FolderTree(Access access, QWidget* parent)
+    : QTreeView(parent), writable_(access == Access::Writing) {
     setHeaderHidden(true);
     setRootIsDecorated(false);
     setIndentation(19);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    if (writable_) {
-        setAcceptDrops(true);
-        setDragDropMode(QAbstractItemView::DropOnly);
-        setDefaultDropAction(Qt::CopyAction);
-        setDropIndicatorShown(true);
-    }
     reselect_ = new QTimer(this);
     reselect_->setSingleShot(true);
     reselect_->setInterval(0);
@@ -63,7 +61,7 @@ void FolderTree::attachNewModel() {
     QFileSystemModel* old = model_;
     model_ = new QFileSystemModel(this);
     model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::Drives);
-    // Writable only where new folders are named in place and files may be dropped.
+    // Writable only where new folders are named in place.
     model_->setReadOnly(!writable_);
     model_->setIconProvider(&CheapIconProvider::Shared());
     model_->setOption(QFileSystemModel::DontWatchForChanges, !watching_);
@@ -171,8 +169,58 @@ QString FolderTree::createNewFolder() {
 }
 
 void FolderTree::mousePressEvent(QMouseEvent* event) {
+    // A right click opens the menu only; the folder stays the one chosen.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
     keepFolderInView_ = false;
     QTreeView::mousePressEvent(event);
+}
+
+QMenu* FolderTree::contextMenuAt(const QPoint& position) {
+    if (!prompts_) return nullptr;
+    const QPersistentModelIndex index = indexAt(position);
+    EntryMenuRequest request;
+    if (index.isValid()) request.path = model_->filePath(index);
+    if (index.isValid() && writable_) {
+        request.rename = [this, index] {
+            if (index.isValid()) edit(index);
+        };
+    }
+    request.refresh = [this] { refresh(); };
+    return CreateEntryMenu(this, *prompts_, request);
+}
+
+void FolderTree::contextMenuEvent(QContextMenuEvent* event) {
+    // Delivered through the viewport, so the position is the viewport's already.
+    QMenu* menu = contextMenuAt(event->pos());
+    if (!menu) return;
+    menu->exec(event->globalPos());
+    menu->deleteLater();
+}
+
+// Left and right open, close and walk the folders; they never scroll the tree sideways.
+QModelIndex FolderTree::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || (action != MoveLeft && action != MoveRight)) {
+        return QTreeView::moveCursor(action, modifiers);
+    }
+    const bool inwards = (action == MoveRight) != isRightToLeft();
+    if (inwards) {
+        if (!model_->hasChildren(current)) return current;
+        if (!isExpanded(current)) {
+            expand(current);
+            return current;
+        }
+        const QModelIndex child = model_->index(0, 0, current);
+        return child.isValid() ? child : current;
+    }
+    if (isExpanded(current)) {
+        collapse(current);
+        return current;
+    }
+    return current.parent().isValid() ? current.parent() : current;
 }
 
 void FolderTree::wheelEvent(QWheelEvent* event) {

@@ -4,9 +4,12 @@
 #include <QTreeView>
 
 class QFileSystemModel;
+class QMenu;
 class QTimer;
 
 namespace karvelin {
+
+class Prompts;
 
 // A folder-only tree over the file system: hidden folders shown, changes on disk followed. The
 // chosen folder is held by its path, so it stays chosen while the model shifts its rows.
@@ -14,9 +17,12 @@ class FolderTree : public QTreeView {
     Q_OBJECT
 
 public:
-    enum class Drops { Refused, Accepted };
+    enum class Access {
+        Browsing,  // folders are looked at only
+        Writing,   // folders are created and renamed in place
+    };
 
-    explicit FolderTree(Drops drops, QWidget* parent = nullptr);
+    explicit FolderTree(Access access, QWidget* parent = nullptr);
 
     // The chosen folder's path; empty when none is chosen.
     QString folder() const { return folder_; }
@@ -33,6 +39,12 @@ public:
     // name for editing. The system's text when it cannot be created.
     QString createNewFolder();
 
+    // Where the context menu's questions and failures go; no menu until it is set.
+    void setPrompts(Prompts& prompts) { prompts_ = &prompts; }
+    // The context menu for the point `position` of the viewport: for the folder there, or for
+    // the tree's background. Owned by the caller; choosing nothing in it changes no folder.
+    QMenu* contextMenuAt(const QPoint& position);
+
 signals:
     void folderChanged();
 
@@ -41,6 +53,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void attachNewModel();
@@ -52,6 +66,7 @@ private:
     void reselectChosenFolder();
 
     QString folder_;
+    Prompts* prompts_ = nullptr;
     QFileSystemModel* model_ = nullptr;
     QTimer* reselect_ = nullptr;
     // While the model moves or drops rows the view moves its current item to a neighbour; that

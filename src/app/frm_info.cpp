@@ -21,15 +21,18 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "app/core_path.h"
 #include "app/digit_key_filter.h"
 #include "app/help.h"
 #include "app/language.h"
 #include "app/named_widget.h"
 #include "app/qt_prompts.h"
+#include "app/qt_translations.h"
 #include "lang/message_text.h"
 #include "lang/product_links.h"
 #include "lang/translatable_properties.h"
 #include "platform/paths.h"
+#include "settings/settings.h"
 #include "split/media_presets.h"
 #include "split/split_plan.h"
 
@@ -294,16 +297,51 @@ void TFrmInfo::setPrompts(Prompts& prompts) { prompts_ = &prompts; }
 
 void TFrmInfo::setProgramFolder(const QString& folder) { programFolder_ = folder; }
 
-void TFrmInfo::LoadLanguage() {
+void TFrmInfo::takeSettings(const Settings& settings) {
+    ChkHints->setChecked(settings.hints);
+    ChkShowSrcDst->setChecked(settings.showSrcDst);
+    ChkGridLines->setChecked(settings.gridLines);
+    ChkSendTo->setChecked(settings.sendTo);
+    ChkAutomaticaly->setChecked(settings.automatic);
+    RadKittSel->setChecked(settings.kittSel);
+    RadKittSrc->setChecked(!settings.kittSel);
+    EdtKittFolder->setText(FromCorePath(settings.kittFolder));
+    RadSplitSel->setChecked(settings.splitSel);
+    RadSplitSrc->setChecked(!settings.splitSel);
+    EdtSplitFolder->setText(FromCorePath(settings.splitFolder));
+    CbxDstSize->setEditText(QString::fromStdString(settings.dstSize));
+    const bool listed = settings.language >= 0 && settings.language < CmbLanguage->count();
+    CmbLanguage->setCurrentIndex(listed ? settings.language : -1);
+}
+
+void TFrmInfo::giveSettings(Settings& settings) const {
+    settings.hints = ChkHints->isChecked();
+    settings.showSrcDst = ChkShowSrcDst->isChecked();
+    settings.gridLines = ChkGridLines->isChecked();
+    settings.sendTo = ChkSendTo->isChecked();
+    settings.automatic = ChkAutomaticaly->isChecked();
+    settings.kittSel = RadKittSel->isChecked();
+    settings.kittFolder = ToCorePath(EdtKittFolder->text());
+    settings.splitSel = RadSplitSel->isChecked();
+    settings.splitFolder = ToCorePath(EdtSplitFolder->text());
+    settings.dstSize = CbxDstSize->currentText().toStdString();
+    settings.language = CmbLanguage->currentIndex();
+}
+
+void TFrmInfo::LoadLanguage(int index) {
     QString path = QString::fromStdString(FolderWithBackslash(programFolder_.toStdString()));
-    const int index = CmbLanguage->currentIndex();
     if (index == 0) path += QStringLiteral("deutsch.lng");
     if (index == 1) path += QStringLiteral("english.lng");
     // A missing file keeps the language in force.
     if (QFileInfo(path).isFile()) Language->setLanguageFile(path);
+    // Qt's own texts follow the language in force, like ours.
+    const bool english =
+        QFileInfo(Language->LanguageFile()).fileName() == QLatin1String("english.lng");
+    UseQtTranslations(english ? QStringLiteral("en") : QStringLiteral("de"));
     Language->Translate();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     EdtWWW->setText(QString::fromLatin1(index == 1 ? kWebAddressEnglish : kWebAddressGerman));
+    emit languageLoaded(index);
 }
 
 void TFrmInfo::ChkSendToClick() {
@@ -324,9 +362,9 @@ void TFrmInfo::ChkAutomaticalyClick() {
 }
 
 void TFrmInfo::ChooseFolder(QLineEdit* edit, QRadioButton* chosenFolderButton) {
-    const std::optional<std::string> folder = prompts_->chooseFolder(edit->text().toStdString());
+    const std::optional<std::string> folder = prompts_->chooseFolder(ToCorePath(edit->text()));
     if (!folder) return;
-    edit->setText(QString::fromStdString(*folder));
+    edit->setText(FromCorePath(*folder));
     chosenFolderButton->setChecked(true);
 }
 
@@ -343,7 +381,7 @@ void TFrmInfo::CbxDstSizeExit() {
     CbxDstSize->setEditText(text);
 }
 
-void TFrmInfo::CmbLanguageChange() { LoadLanguage(); }
+void TFrmInfo::CmbLanguageChange() { LoadLanguage(CmbLanguage->currentIndex()); }
 
 void TFrmInfo::EdtWWWClick() { QDesktopServices::openUrl(QUrl(EdtWWW->text())); }
 

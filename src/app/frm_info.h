@@ -18,10 +18,11 @@ namespace karvelin {
 class Prompts;
 class QtPrompts;
 class TLanguage;
+struct Settings;
 
 // The settings dialog and about box in one. It lives from start-up to the end of the program,
-// hidden when not in use, and its controls hold the current value of every option it edits: the
-// settings store fills and reads them, the rest of the program reads the options there.
+// hidden when not in use. It shows the options of a Settings value and hands back the ones the
+// user chose; nothing else reads its controls.
 class TFrmInfo : public QDialog {
     Q_OBJECT
 
@@ -29,14 +30,22 @@ public:
     explicit TFrmInfo(QWidget* parent = nullptr);
     ~TFrmInfo() override;
 
-    // Where the dialog's messages and the folder chooser go; must outlive the dialog.
+    // Where the dialog's messages and the folder chooser go; must outlive the dialog. By default
+    // they are real boxes over the dialog.
     void setPrompts(Prompts& prompts);
+    const Prompts& prompts() const { return *prompts_; }
     // The folder beside the program that holds the language files.
     void setProgramFolder(const QString& folder);
 
-    // Picks the language file by CmbLanguage's index, translates every listed caption and hint
-    // of the program and sets the web address of that language.
-    void LoadLanguage();
+    // Shows the dialog's options of `settings`.
+    void takeSettings(const Settings& settings);
+    // `settings` with the options as the dialog shows them.
+    void giveSettings(Settings& settings) const;
+
+    // Picks the language file by its index (0 deutsch, 1 english, any other keeps the language
+    // in force), translates every listed caption and hint of the program and sets the web
+    // address of that language.
+    void LoadLanguage(int index);
 
     void ChkSendToClick();
     void ChkAutomaticalyClick();
@@ -88,6 +97,8 @@ public:
 
 signals:
     void helpRequested(int context);
+    // After every LoadLanguage, with the index it was given.
+    void languageLoaded(int index);
 
 public slots:
     // Validates a close with OK; on any close the default part size box is tidied first.

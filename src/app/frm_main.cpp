@@ -15,6 +15,7 @@
 #include <QWindow>
 
 #include "app/busy_input_guard.h"
+#include "app/drop_target.h"
 #include "app/file_list.h"
 #include "app/folder_tree.h"
 #include "app/help.h"
@@ -104,14 +105,50 @@ void TFrmMain::wireControls() {
                 if (checked) RadSameDirClick();
             });
 
+    wireViewExtras();
+
     // One filter for all controls: tooltips that can be switched off, the plan fields being
     // left, clicks and keys in the source list.
     for (QWidget* control : findChildren<QWidget*>()) control->installEventFilter(this);
 }
 
+// Context menus and drops on the window; both choose files as the user would.
+void TFrmMain::wireViewExtras() {
+    for (FileList* list : {LstSrc, LstDst}) {
+        const auto run = [this](const QString& path, bool join) {
+            selectSourceFile(path, [this, join](bool found) {
+                if (!found || busy_) return;
+                if (join && BtnUnSplit->isEnabled()) BtnUnSplitClick();
+                if (!join && BtnSplit->isEnabled()) BtnSplitClick();
+            });
+        };
+        connect(list, &FileList::splitRequested, this,
+                [run](const QString& path) { run(path, false); });
+        connect(list, &FileList::joinRequested, this,
+                [run](const QString& path) { run(path, true); });
+    }
+    setViewPrompts();
+    new DropTarget(*this, {TreeDst, LstDst},
+                   {[this] { return !busy_; },
+                    [this](const QString& file) { selectSourceFile(file, [](bool) {}); },
+                    [this](const QString& folder) { setSourceFolder(folder); },
+                    [this](const QString& folder) {
+                        RadOtherDir->setChecked(true);
+                        setTargetFolder(folder);
+                    }});
+}
+
+void TFrmMain::setViewPrompts() {
+    TreeSrc->setPrompts(*prompts_);
+    TreeDst->setPrompts(*prompts_);
+    LstSrc->setPrompts(*prompts_);
+    LstDst->setPrompts(*prompts_);
+}
+
 void TFrmMain::setPrompts(Prompts& prompts) {
     prompts_ = &prompts;
     bridge_->setTarget(prompts);
+    setViewPrompts();
 }
 
 void TFrmMain::setDrives(const Drives& drives) {
@@ -231,6 +268,10 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::ToolTip:
             if (!hints_) return true;
             break;
+        case QEvent::ContextMenu:
+            // A run in progress is not to be disturbed by renaming or trashing its files.
+            if (busy_) return true;
+            break;
         default:
             break;
     }
@@ -242,6 +283,15 @@ void TFrmMain::showEvent(QShowEvent* event) {
     if (!keyPreviewInstalled_ && windowHandle()) {
         windowHandle()->installEventFilter(this);
         keyPreviewInstalled_ = true;
+    }
+}
+
+void TFrmMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // The free-space texts come from the language file, not from a translated control.
+    if (event->type() == QEvent::LanguageChange && LblSrcDiskFree) {
+        ShowFreeSpace(LblSrcDiskFree, TreeSrc->folder());
+        ShowFreeSpace(LblDstDiskFree, TreeDst->folder());
     }
 }
 

@@ -8,7 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "app/main_window_values.h"
+#include "app/selected_source.h"
+#include "join/join_facts.h"
+#include "settings/settings.h"
 
 class QCheckBox;
 class QComboBox;
@@ -70,6 +72,22 @@ public:
     // Tooltips, section titles and grid lines in the file lists.
     void applyDisplayOptions(bool hints, bool showSrcDst, bool gridLines);
 
+    // The window's part of the settings: place and size, dividers, both folders, the target
+    // choice and the switches it shows. Reading only the options takes just the switches a
+    // cancelled settings dialog restores.
+    void takeSettings(const Settings& settings, SettingsReading reading);
+    void giveSettings(Settings& settings) const;
+
+    // The commands of a start with a file: Split and Join with the part size and the target
+    // given as values (no target: the source folder). `finished` is told whether the run ended
+    // without an unexpected error.
+    void StartSplit(const QString& partSize, const std::optional<QString>& target,
+                    const std::function<void(bool ended)>& finished);
+    void StartJoin(const std::optional<QString>& target,
+                   const std::function<void(bool ended)>& finished);
+    // The part-size box becomes the active control, ready for typing.
+    void focusPartSize();
+
     // Source selection and busy state.
     void LbxSrcFileChange();
     void TreeSrcChange();
@@ -108,18 +126,21 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void createControls();
-    QToolButton* toolButton(const char* name, const char* themeIcon,
-                            QStyle::StandardPixmap fallbackIcon, const QString& hint);
+    // A toolbar button showing the program's picture `icon`.
+    QToolButton* toolButton(const char* name, const char* icon, const QString& hint);
     QWidget* createToolbar();
     QWidget* createSourceOptions();
     QWidget* createTargetOptions();
     QSplitter* createSidePanes(const char* name, QLabel* title, QWidget* options, QWidget* tree,
                                QWidget* list, QWidget* strip);
     void wireControls();
+    void wireViewExtras();
+    void setViewPrompts();
 
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void ShowFreeSpace(QLabel* label, const QString& folder);
@@ -152,8 +173,6 @@ private:
     RunThread* run_;
     BusyInputGuard* inputGuard_;
     const Drives* drives_;
-    std::optional<SelectedSource> source_;
-    std::optional<JoinFacts> joinFacts_;
     QString webAddress_;
     std::function<bool()> closeHandler_;
     bool busy_ = false;
@@ -162,6 +181,10 @@ private:
     bool skipNextRelease_ = false;
     // The selection the controls were last filled for.
     QString evaluatedPath_;
+    // What that selection is: the source a split reads, and for a member of a part set the facts
+    // a join runs on. Nothing when no file (or no readable set) is selected.
+    std::optional<SelectedSource> source_;
+    std::optional<JoinFacts> joinFacts_;
 
     QWidget* PnlTop = nullptr;
     QToolButton* BtnSplit = nullptr;

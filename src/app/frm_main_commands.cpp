@@ -113,6 +113,7 @@ void TFrmMain::BtnSplitClick(CommandDone done) {
                                const std::vector<std::string>& keep) {
         return CheckSplitTarget(path, partSize, keep, *bridge_, *drives_);
     };
+    hooks.drives = drives_;
     hooks.progress = [run = run_](int part, int partCount) {
         run->reportProgress(part, partCount);
     };
@@ -145,18 +146,17 @@ void TFrmMain::BtnUnSplitClick(CommandDone done) {
     const QString folder = chosenTargetFolder();
     if (folder.isEmpty()) return notStarted();
 
-    auto request = std::make_shared<JoinRequest>();
-    request->sourceFolder = ToCorePath(TreeSrc->folder());
-    request->selectedName = ToCorePath(QFileInfo(source_->path).fileName());
+    auto request = std::make_shared<JoinRequest>(JoinRequestFor(*joinFacts_));
     request->extension = ToCorePath(CbxDstExt->currentText());
-    request->partCount = joinFacts_->partCount;
-    request->totalSize = joinFacts_->totalSize;
     request->targetFolder = ToCorePath(folder);
     request->deleteParts = ChkDelete->isChecked();
 
     JoinHooks hooks;
     hooks.checkTarget = [this](std::string& path, std::int64_t totalSize) {
         return CheckJoinTarget(path, totalSize, *bridge_, *drives_);
+    };
+    hooks.freeSpace = [drives = drives_](const std::string& path) {
+        return drives->freeSpace(path);
     };
     hooks.progress = [run = run_](int part, int partCount) {
         run->reportProgress(part, partCount);
@@ -168,6 +168,10 @@ void TFrmMain::BtnUnSplitClick(CommandDone done) {
             *result = RunJoin(*request, *bridge_, hooks);
         },
         [this, result] {
+            // A damaged set is no success: a warning, and the parts stay whatever ChkDelete says.
+            if (result->outcome == JoinOutcome::Damaged) {
+                prompts_->show(MessageKind::Warning, result->message, Buttons::Ok);
+            }
             if (result->outcome != JoinOutcome::Joined) return;
             LstSrc->clearFileSelection();
             prompts_->show(MessageKind::Information, result->message, Buttons::Ok);

@@ -20,6 +20,7 @@
 #include "app/folder_tree.h"
 #include "app/frm_main.h"
 #include "app/named_widget.h"
+#include "app/program_icons.h"
 #include "split/media_presets.h"
 
 namespace karvelin {
@@ -108,11 +109,9 @@ QComboBox* EditableBox(const char* name, const QStringList& items) {
 
 }  // namespace
 
-QToolButton* TFrmMain::toolButton(const char* name, const char* themeIcon,
-                                  QStyle::StandardPixmap fallbackIcon, const QString& hint) {
+QToolButton* TFrmMain::toolButton(const char* name, const char* icon, const QString& hint) {
     QToolButton* button = Named(new QToolButton, name);
-    button->setIcon(
-        QIcon::fromTheme(QLatin1String(themeIcon), style()->standardIcon(fallbackIcon)));
+    button->setIcon(ProgramIcon(icon));
     button->setToolTip(hint);
     button->setAutoRaise(true);
     // Like the buttons of a toolbar, these never take the focus from the field being edited.
@@ -128,7 +127,7 @@ void TFrmMain::createControls() {
     SplitClient = Named(new QSplitter(Qt::Horizontal), "SplitClient");
     SplitClient->setChildrenCollapsible(false);
     PnlSrc = TitleBar("PnlSrc", QStringLiteral("Quelldatei(en)"));
-    TreeSrc = Named(new FolderTree(FolderTree::Drops::Refused), "TreeSrc");
+    TreeSrc = Named(new FolderTree(FolderTree::Access::Browsing), "TreeSrc");
     TreeSrc->setToolTip(QStringLiteral("Quellverzeichnis selektieren"));
     LstSrc = Named(new FileList(FileList::Mode::Source), "LstSrc");
     LstSrc->setToolTip(QStringLiteral("Quelldatei selektieren"));
@@ -137,7 +136,7 @@ void TFrmMain::createControls() {
                                Strip("PnlSrcFilter", LblSrcDiskFree));
 
     PnlDst = TitleBar("PnlDst", QStringLiteral("Zieldatei(en)"));
-    TreeDst = Named(new FolderTree(FolderTree::Drops::Accepted), "TreeDst");
+    TreeDst = Named(new FolderTree(FolderTree::Access::Writing), "TreeDst");
     TreeDst->setToolTip(QStringLiteral("Zielverzeichnis selektieren"));
     LstDst = Named(new FileList(FileList::Mode::Target), "LstDst");
     LstDst->setToolTip(QStringLiteral("Zielverzeichnis einsehen"));
@@ -170,35 +169,26 @@ QWidget* TFrmMain::createToolbar() {
     layout->setContentsMargins(2, 1, 2, 1);
     layout->setSpacing(1);
 
-    BtnSplit = toolButton("BtnSplit", "edit-cut", QStyle::SP_ArrowDown,
-                          QStringLiteral("Selektierte Datei splitten [Strg+S]"));
+    BtnSplit =
+        toolButton("BtnSplit", "split", QStringLiteral("Selektierte Datei splitten [Strg+S]"));
     BtnSplit->setText(QStringLiteral("&Splitten"));
-    BtnUnSplit = toolButton("BtnUnSplit", "edit-paste", QStyle::SP_ArrowUp,
-                            QStringLiteral("Selektierte Datei kitten [Strg+K]"));
+    BtnUnSplit =
+        toolButton("BtnUnSplit", "join", QStringLiteral("Selektierte Datei kitten [Strg+K]"));
     BtnUnSplit->setText(QStringLiteral("&Kitten"));
     for (QToolButton* captioned : {BtnSplit, BtnUnSplit}) {
         captioned->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
-    BtnAktualisieren = toolButton("BtnAktualisieren", "view-refresh", QStyle::SP_BrowserReload,
-                                  QStringLiteral("Ansicht aktualisieren [F5]"));
+    BtnAktualisieren =
+        toolButton("BtnAktualisieren", "refresh", QStringLiteral("Ansicht aktualisieren [F5]"));
     BtnOptimize =
-        toolButton("BtnOptimize", "view-split-left-right", QStyle::SP_FileDialogDetailedView,
-                   QStringLiteral("Aufteilung optimieren [Strg+O]"));
-    BtnInfo = toolButton("BtnInfo", "help-about", QStyle::SP_MessageBoxInformation,
-                         QStringLiteral("Info [Strg+I]"));
-    BtnHelp = toolButton("BtnHelp", "help-contents", QStyle::SP_DialogHelpButton,
-                         QStringLiteral("Hilfe"));
+        toolButton("BtnOptimize", "optimize", QStringLiteral("Aufteilung optimieren [Strg+O]"));
+    BtnInfo = toolButton("BtnInfo", "info", QStringLiteral("Info [Strg+I]"));
+    BtnHelp = toolButton("BtnHelp", "help", QStringLiteral("Hilfe"));
 
     PopUp = Named(new QMenu(this), "PopUp");
-    MnuHelp =
-        Named(PopUp->addAction(QIcon::fromTheme(QStringLiteral("help-contents"),
-                                                style()->standardIcon(QStyle::SP_DialogHelpButton)),
-                               QStringLiteral("Hilfe...")),
-              "MnuHelp");
-    MnuNew = Named(PopUp->addAction(QIcon::fromTheme(QStringLiteral("text-html"),
-                                                     style()->standardIcon(QStyle::SP_FileIcon)),
-                                    QStringLiteral("What's new...")),
-                   "MnuNew");
+    MnuHelp = Named(PopUp->addAction(ProgramIcon("help"), QStringLiteral("Hilfe...")), "MnuHelp");
+    MnuNew =
+        Named(PopUp->addAction(ProgramIcon("news"), QStringLiteral("What's new...")), "MnuNew");
     BtnHelp->setMenu(PopUp);
     BtnHelp->setPopupMode(QToolButton::MenuButtonPopup);
 
@@ -208,8 +198,7 @@ QWidget* TFrmMain::createToolbar() {
     }
     layout->addStretch(1);
 
-    BtnClose = toolButton("BtnClose", "application-exit", QStyle::SP_DialogCloseButton,
-                          QStringLiteral("Karvelin beenden [Strg+X]"));
+    BtnClose = toolButton("BtnClose", "close", QStringLiteral("Karvelin beenden [Strg+X]"));
     auto* closePanel = Named(new QWidget, "PnlBtnClose");
     auto* closeLayout = new QHBoxLayout(closePanel);
     closeLayout->setContentsMargins(0, 0, 0, 0);
@@ -255,8 +244,7 @@ QWidget* TFrmMain::createTargetOptions() {
     auto* digitsOnly = new DigitKeyFilter(CbxDstCount);
     CbxDstCount->installEventFilter(digitsOnly);
     CbxDstCount->lineEdit()->installEventFilter(digitsOnly);
-    BtnRecalc = toolButton("BtnRecalc", "accessories-calculator", QStyle::SP_BrowserReload,
-                           QStringLiteral("Dateigröße berechnen"));
+    BtnRecalc = toolButton("BtnRecalc", "recalc", QStringLiteral("Dateigröße berechnen"));
     CbxDstExt = EditableBox("CbxDstExt", {"arj", "com", "doc", "exe", "txt", "zip"});
     CbxDstExt->lineEdit()->setMaxLength(kTypedExtensionLength);
     CbxDstExt->setEnabled(false);
@@ -268,8 +256,8 @@ QWidget* TFrmMain::createTargetOptions() {
     targetChoice->addButton(RadSameDir);
     targetChoice->addButton(RadOtherDir);
     RadSameDir->setChecked(true);
-    BtnNewFolder = toolButton("BtnNewFolder", "folder-new", QStyle::SP_FileDialogNewFolder,
-                              QStringLiteral("Neuen Ordner erstellen"));
+    BtnNewFolder =
+        toolButton("BtnNewFolder", "new_folder", QStringLiteral("Neuen Ordner erstellen"));
 
     grid->addWidget(CaptionLabel("LblDstSize", QStringLiteral("Dateigröße (Byte)")), 0, 0);
     grid->addWidget(CbxDstSize, 0, 1);

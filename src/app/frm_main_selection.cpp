@@ -20,6 +20,7 @@
 #include "app/file_list.h"
 #include "app/folder_tree.h"
 #include "app/frm_main.h"
+#include "join/join_facts.h"
 #include "join/part_set.h"
 #include "platform/drives.h"
 #include "platform/paths.h"
@@ -61,17 +62,15 @@ QString TFrmMain::selectedSourcePath() const {
 
 namespace {
 
-// The facts of the set `path` belongs to: from its descriptor, else counted from the parts
-// beside it, after telling the user why. Nothing when the descriptor does not convert; that
-// error has been shown.
-std::optional<JoinFacts> ReadJoinFacts(const std::string& path, Prompts& prompts) {
+// The facts of the set `path` belongs to; without a usable descriptor the user is told that the
+// extension must be typed. Nothing when a descriptor does not convert; that error has been shown.
+std::optional<JoinFacts> ReadSetFacts(const std::string& path, Prompts& prompts) {
     try {
-        if (const auto descriptor = ReadSplitDescriptor(path)) {
-            return JoinFacts{true, descriptor->extension, descriptor->count, descriptor->size};
+        JoinFacts facts = ReadJoinFacts(FolderOf(path), FileNameOf(path));
+        if (!facts.descriptorPath) {
+            prompts.show(MessageKind::Information, UnreadableDescriptorMessage(), Buttons::Ok);
         }
-        prompts.show(MessageKind::Information, UnreadableDescriptorMessage(), Buttons::Ok);
-        const CountedParts counted = CountConsecutiveParts(path);
-        return JoinFacts{false, std::string(), counted.count, counted.totalSize};
+        return facts;
     } catch (const std::exception& error) {
         prompts.show(MessageKind::Error, error.what(), Buttons::Ok);
         return std::nullopt;
@@ -116,7 +115,7 @@ void TFrmMain::LbxSrcFileChange() {
     ChkDelete->setChecked(false);
     ClearBox(CbxDstSize);
     CbxDstCount->setEditText(QStringLiteral("1"));
-    joinFacts_ = ReadJoinFacts(ToCorePath(path), *prompts_);
+    joinFacts_ = ReadSetFacts(ToCorePath(path), *prompts_);
     if (!joinFacts_) {
         // A descriptor that does not convert gives no join facts, so there is nothing to join;
         // the facts of the file selected before must not stand for it.
@@ -125,9 +124,9 @@ void TFrmMain::LbxSrcFileChange() {
         ClearBox(CbxDstExt);
         return;
     }
-    LblSrcCount->setText(QString::number(joinFacts_->partCount));
+    LblSrcCount->setText(QString::number(joinFacts_->count));
     CbxDstSize->setEditText(QString::number(joinFacts_->totalSize));
-    if (joinFacts_->fromDescriptor) {
+    if (joinFacts_->descriptorPath) {
         const QString extension = QString::fromStdString(joinFacts_->extension);
         // Cut to the typing limit, the join would rebuild the file under another name.
         CbxDstExt->lineEdit()->setMaxLength(

@@ -172,6 +172,8 @@ void TLanguage::Translate() {
                                 : file.readString("Translations", entry.toStdString(), "");
         TranslateProperty(entry, QString::fromStdString(value));
     }
+    // Texts the windows build themselves (free space, say) are built anew in the new language.
+    QCoreApplication::postEvent(qApp, new QEvent(QEvent::LanguageChange));
     emit OnAfterTranslation(this);
 }
 

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 
 #include "app/delete_files_dialog.h"
+#include "lang/message_text.h"
 
 namespace karvelin {
 
@@ -27,21 +28,30 @@ QMessageBox::Icon IconOf(MessageKind kind) {
     return QMessageBox::NoIcon;
 }
 
-// The platform's own title for a box of each kind; the plain box carries the program's title.
+// The title of a box of each kind in the language in force; the plain box carries the
+// program's name.
 QString TitleOf(MessageKind kind) {
+    const auto text = [](const char* key) { return QString::fromStdString(MessageText(key)); };
     switch (kind) {
         case MessageKind::Warning:
-            return QMessageBox::tr("Warning");
+            return text("Warnung");
         case MessageKind::Error:
-            return QMessageBox::tr("Error");
+            return text("Fehler");
         case MessageKind::Information:
-            return QMessageBox::tr("Information");
+            return text("Information");
         case MessageKind::Confirmation:
-            return QMessageBox::tr("Confirm");
+            return text("Bestätigung");
         case MessageKind::Plain:
             return QApplication::applicationName();
     }
     return QApplication::applicationName();
+}
+
+// A window kept on top hides everything not kept on top as well, its own boxes included.
+void StayOnTopLike(QWidget& box, const QWidget* owner) {
+    if (owner && owner->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    }
 }
 
 QMessageBox::StandardButtons ButtonsOf(Buttons buttons) {
@@ -77,21 +87,34 @@ Answer AnswerOf(int button, Buttons buttons) {
 
 QtPrompts::QtPrompts(QWidget* parent) : parent_(parent) {}
 
-Answer QtPrompts::show(MessageKind kind, const std::string& text, Buttons buttons) {
+QWidget* QtPrompts::askingWindow() const {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    return parent_;
+}
+
+std::unique_ptr<QMessageBox> QtPrompts::messageBox(MessageKind kind, const std::string& text,
+                                                   Buttons buttons) const {
     QString shown = QString::fromStdString(text);
     // Multi-line messages are joined with CR alone; Qt breaks lines at LF.
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(IconOf(kind), TitleOf(kind), shown, ButtonsOf(buttons), parent_);
+    QWidget* owner = askingWindow();
+    auto box = std::make_unique<QMessageBox>(IconOf(kind), TitleOf(kind), shown, ButtonsOf(buttons),
+                                             owner);
     // File names are shown as they are, never read as markup.
-    box.setTextFormat(Qt::PlainText);
-    return AnswerOf(box.exec(), buttons);
+    box->setTextFormat(Qt::PlainText);
+    StayOnTopLike(*box, owner);
+    return box;
+}
+
+Answer QtPrompts::show(MessageKind kind, const std::string& text, Buttons buttons) {
+    return AnswerOf(messageBox(kind, text, buttons)->exec(), buttons);
 }
 
 std::optional<std::string> QtPrompts::chooseFolder(const std::string& preset) {
     // Without a preset the chooser opens where it was left last time.
     QString start = preset.empty() ? lastFolder_ : QFile::decodeName(preset.c_str());
-    QString folder =
-        QFileDialog::getExistingDirectory(parent_, QStringLiteral("Zielordner auswählen"), start);
+    QString folder = QFileDialog::getExistingDirectory(
+        askingWindow(), QStringLiteral("Zielordner auswählen"), start);
     if (folder.isEmpty()) return std::nullopt;
     lastFolder_ = folder;
     return QFile::encodeName(folder).toStdString();
@@ -99,7 +122,7 @@ std::optional<std::string> QtPrompts::chooseFolder(const std::string& preset) {
 
 bool QtPrompts::confirmDeleteFiles(const std::string& folder,
                                    const std::vector<std::string>& keep) {
-    TFrmDeleteFiles dialog(*this, SettingsDialogLanguageIndex(), parent_);
+    TFrmDeleteFiles dialog(*this, languageIndex_, askingWindow());
     dialog.setFolder(folder, keep);
     return dialog.exec() == QDialog::Accepted;
 }

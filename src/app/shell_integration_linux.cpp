@@ -20,7 +20,10 @@ namespace karvelin {
 namespace {
 
 constexpr const char* kMimeType = "application/x-karvelin";
-constexpr const char* kDesktopId = "karvelin.desktop";
+// The association's own entry and icon: an installed karvelin.desktop and karvelin.svg are the
+// menu entry and the program's icon, which switching the association off must leave alone.
+constexpr const char* kDesktopId = "karvelin-kvl.desktop";
+constexpr const char* kIconName = "karvelin-kvl";
 constexpr const char* kDescription = "Karvelin";
 
 constexpr const char* kMimePackage = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -29,7 +32,7 @@ constexpr const char* kMimePackage = R"(<?xml version="1.0" encoding="UTF-8"?>
     <comment>KVL-Datei</comment>
     <comment xml:lang="en">KVL file</comment>
     <sub-class-of type="text/plain"/>
-    <icon name="karvelin"/>
+    <icon name="karvelin-kvl"/>
     <glob pattern="*.kvl"/>
   </mime-type>
 </mime-info>
@@ -44,7 +47,7 @@ struct Places {
     QString mimePackage() const { return mimePackages() + "/karvelin.xml"; }
     QString applications() const { return dataHome + "/applications"; }
     QString desktopEntry() const { return applications() + '/' + kDesktopId; }
-    QString icon() const { return dataHome + "/icons/hicolor/scalable/apps/karvelin.svg"; }
+    QString icon() const { return dataHome + "/icons/hicolor/scalable/apps/" + kIconName + ".svg"; }
     QString mimeAppsList() const { return configHome + "/mimeapps.list"; }
     QString thunarSendTo() const { return dataHome + "/Thunar/sendto/karvelin.desktop"; }
     QString dolphinServiceMenu() const { return dataHome + "/kio/servicemenus/karvelin.desktop"; }
@@ -76,7 +79,11 @@ std::string Resource(const char* name) {
     return file.readAll().toStdString();
 }
 
-// The installed entry with this program in its Exec line and the descriptor type added.
+bool StartsWith(const std::string& line, const char* prefix) { return line.rfind(prefix, 0) == 0; }
+
+// The installed entry with this program in its Exec line, the association's icon and the
+// descriptor type, kept out of the menus where the installed entry already stands. Each opened
+// descriptor starts its own join.
 std::string ApplicationEntry(const std::string& program) {
     const std::string installed = Resource("karvelin.desktop");
     if (installed.empty()) return {};
@@ -86,11 +93,17 @@ std::string ApplicationEntry(const std::string& program) {
         auto end = installed.find('\n', start);
         if (end == std::string::npos) end = installed.size();
         const std::string line = installed.substr(start, end - start);
-        entry += line.rfind("Exec=", 0) == 0 ? "Exec=" + DesktopExecValue(program, "%f") : line;
+        if (StartsWith(line, "Exec=")) {
+            entry += "Exec=" + DesktopExecValue(program, "%f");
+        } else if (StartsWith(line, "Icon=")) {
+            entry += std::string("Icon=") + kIconName;
+        } else {
+            entry += line;
+        }
         entry += '\n';
         start = end + 1;
     }
-    return entry + "MimeType=" + kMimeType + ";\n";
+    return entry + "MimeType=" + kMimeType + ";\nNoDisplay=true\n";
 }
 
 std::string DolphinServiceMenu(const std::string& program) {
@@ -103,20 +116,25 @@ std::string DolphinServiceMenu(const std::string& program) {
                "\n"
                "[Desktop Action sendToKarvelin]\n"
                "Name=") +
-           kDescription + "\nIcon=karvelin\nExec=" + DesktopExecValue(program, "%f") + '\n';
+           kDescription + "\nIcon=" + kIconName + "\nExec=" + DesktopExecValue(program, "%F") +
+           '\n';
 }
 
-// File managers may hand the script a name relative to the folder shown; the program is given
-// a full path, so no file name is ever read as an option.
+// File managers may hand the script names relative to the folder shown; the program is given
+// full paths, so no file name is ever read as an option.
 std::string NautilusScript(const std::string& program) {
     return "#!/bin/sh\n"
-           "# Sends the selected file to Karvelin.\n"
-           "case $1 in\n"
-           "    /*) file=$1 ;;\n"
-           "    *) file=$PWD/$1 ;;\n"
-           "esac\n"
+           "# Sends the selected files to Karvelin, which takes the first.\n"
+           "for file do\n"
+           "    case $file in\n"
+           "        /*) ;;\n"
+           "        *) file=$PWD/$file ;;\n"
+           "    esac\n"
+           "    set -- \"$@\" \"$file\"\n"
+           "    shift\n"
+           "done\n"
            "exec " +
-           ShellQuoted(program) + " \"$file\"\n";
+           ShellQuoted(program) + " \"$@\"\n";
 }
 
 std::string ReadText(const QString& path) {
@@ -177,13 +195,16 @@ void Register(const Places& places, const std::string& program) {
     }
 }
 
-void Unregister(const Places& places) {
+// Whether there was anything to take away.
+bool Unregister(const Places& places) {
+    bool removed = false;
     for (const QString& path :
          {places.mimePackage(), places.icon(), places.desktopEntry(), places.thunarSendTo(),
           places.dolphinServiceMenu(), places.nautilusScript()}) {
-        QFile::remove(path);
+        if (QFile::remove(path)) removed = true;
     }
     RemoveDefaultApplication(places);
+    return removed;
 }
 
 }  // namespace
@@ -198,8 +219,8 @@ void UpdateShellIntegration(bool enabled, const std::string& programPath) {
     if (places.dataHome.isEmpty() || places.configHome.isEmpty()) return;
     if (enabled) {
         Register(places, programPath);
-    } else {
-        Unregister(places);
+    } else if (!Unregister(places)) {
+        return;  // nothing was registered: the desktop's databases stay as they are
     }
     RefreshDatabases(places);
 }
@@ -214,9 +235,10 @@ bool CreateShellLink(const std::string& target, const std::string& link,
         DesktopEntryString(description) +
         "\n"
         "Exec=" +
-        DesktopExecValue(target, "%f") +
+        DesktopExecValue(target, "%F") +
         "\n"
-        "Icon=karvelin\n";
+        "Icon=" +
+        kIconName + "\n";
     return WriteWhole(FromPath(link), entry);
 }
 

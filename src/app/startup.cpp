@@ -1,13 +1,10 @@
 #include "app/startup.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
 #include <filesystem>
 #include <system_error>
 
@@ -24,6 +21,7 @@
 #include "platform/file_error.h"
 #include "platform/paths.h"
 #include "platform/prompts.h"
+#include "settings/settings_file.h"
 
 namespace karvelin {
 
@@ -51,13 +49,17 @@ Program::~Program() = default;
 
 void Program::FormCreate() {
     frmInfo_ = std::make_unique<TFrmInfo>();
-    frmInfo_->setPrompts(*prompts_);
+    // Without given prompts the dialog keeps its own boxes, centred over it.
+    if (options_.prompts) frmInfo_->setPrompts(*prompts_);
     frmInfo_->setProgramFolder(options_.programFolder);
     frmInfo_->LblVersion->setText(
         frmInfo_->LblVersion->text().replace(QStringLiteral("%s"), QLatin1String(kVersion)));
     frmInfo_->Img->setPixmap(QApplication::windowIcon().pixmap(32, 32));
 
     connect(frmInfo_->EdtWWW, &QLineEdit::textChanged, frmMain_.get(), &TFrmMain::setWebAddress);
+    connect(frmInfo_.get(), &TFrmInfo::languageLoaded, this, [this](int index) {
+        if (ownPrompts_) ownPrompts_->setLanguageIndex(index);
+    });
     connect(frmMain_.get(), &TFrmMain::infoRequested, this, &Program::BtnInfoClick);
     connect(frmInfo_.get(), &QDialog::finished, this, &Program::FrmInfoClosed);
     connect(frmMain_.get(), &TFrmMain::helpRequested, this,
@@ -73,11 +75,20 @@ void Program::FormCreate() {
     frmMain_->setCloseHandler([this] { return FormClose(); });
     frmMain_->installEventFilter(this);
 
-    settings_ = std::make_unique<SettingsStore>(*frmMain_, *frmInfo_, *prompts_,
-                                                options_.settingsFile, options_.programFolder);
-    settings_->LoadSettings(true);
+    store_ = std::make_unique<SettingsStore>(*prompts_, options_.settingsFile,
+                                             ToCorePath(options_.programFolder));
+    settings_ = store_->load();
+    frmMain_->takeSettings(settings_, SettingsReading::StartUp);
+    frmInfo_->takeSettings(settings_);
+    frmInfo_->LoadLanguage(settings_.language);
     frmMain_->setWebAddress(frmInfo_->EdtWWW->text());
     ApplyDisplayOptions();
+}
+
+Settings Program::CurrentSettings() const {
+    Settings current = settings_;
+    frmMain_->giveSettings(current);
+    return current;
 }
 
 void Program::show() { frmMain_->show(); }
@@ -94,110 +105,75 @@ bool Program::eventFilter(QObject* watched, QEvent* event) {
 void Program::FormShow() {
     const QString argument = options_.arguments.value(0);
     const QFileInfo file(argument);
-    if (argument.isEmpty() || !file.isFile()) {
+    std::optional<std::string> path;
+    if (!argument.isEmpty() && file.isFile()) path = ToCorePath(file.absoluteFilePath());
+    const StartupCommand command = DecideStartup(path, settings_);
+    if (command.kind == StartupCommand::Kind::Wait) {
         RefreshFolders();
         return;
     }
-    const QString path = file.absoluteFilePath();
-    frmMain_->selectSourceFile(path,
-                               [this, path](bool found) { HandleCommandLineFile(path, found); });
+    frmMain_->selectSourceFile(FromCorePath(command.file),
+                               [this, command](bool found) { RunStartupCommand(command, found); });
 }
 
-void Program::HandleCommandLineFile(const QString& path, bool found) {
-    const bool descriptor = SameNameIgnoringCase(ExtensionOf(ToCorePath(path)), ".kvl");
-    const bool automatic = descriptor || frmInfo_->ChkAutomaticaly->isChecked();
-    auto* partSize = frmMain_->findChild<QComboBox*>(QStringLiteral("CbxDstSize"));
+void Program::RunStartupCommand(const StartupCommand& command, bool found) {
+    using Kind = StartupCommand::Kind;
+    const bool waits = command.kind == Kind::SelectToSplit || command.kind == Kind::SelectToJoin;
     if (!found) {
         // The folder is shown; the user can pick the file there.
-        if (automatic) {
+        if (!waits) {
             prompts_->show(
                 MessageKind::Information,
-                Message("Die Datei %s ist in der Dateiliste nicht zu finden.", {ToCorePath(path)}),
+                Message("Die Datei %s ist in der Dateiliste nicht zu finden.", {command.file}),
                 Buttons::Ok);
         }
-    } else if (descriptor) {
-        JoinAtOnce();
+        RefreshFolders();
         return;
-    } else if (!partSize->isEnabled()) {
-        // A part file puts the window into join mode, ready to join from here.
-        if (automatic) {
-            prompts_->show(
-                MessageKind::Information,
-                Message("Die Datei %s ist eine Teildatei und wird nicht automatisch gesplittet.",
-                        {ToCorePath(path)}),
-                Buttons::Ok);
-        }
-    } else if (automatic) {
-        SplitAutomatically();
-        return;
-    } else {
-        partSize->setFocus();
     }
-    RefreshFolders();
-}
-
-void Program::SplitAutomatically() {
-    auto* partSize = frmMain_->findChild<QComboBox*>(QStringLiteral("CbxDstSize"));
-    const QString defaultSize = frmInfo_->CbxDstSize->currentText();
-    partSize->setEditText(defaultSize);
-    partSize->setFocus();
-    frmMain_->CbxDstSizeExit();
-    frmMain_->CbxDstCountExit();
-    if (frmInfo_->RadSplitSrc->isChecked()) {
-        MainRadio("RadSameDir").setChecked(true);
-    } else {
-        MainRadio("RadOtherDir").setChecked(true);
-        if (!SelectCreatedTargetFolder(frmInfo_->EdtSplitFolder->text())) return;
-    }
-    // The parts get exactly the default size, not the one recomputed from the count.
-    partSize->setEditText(defaultSize);
-    frmMain_->CbxDstSizeExit();
-    frmMain_->BtnSplitClick([this](bool ended) { CloseAfterAutomaticRun(ended); });
-}
-
-void Program::JoinAtOnce() {
-    QRadioButton& sameDir = MainRadio("RadSameDir");
-    QRadioButton& otherDir = MainRadio("RadOtherDir");
-    const bool wasSameDir = sameDir.isChecked();
-    const auto restoreTargetChoice = [&sameDir, &otherDir, wasSameDir] {
-        (wasSameDir ? sameDir : otherDir).setChecked(true);
-    };
-    sameDir.setChecked(true);
-    if (frmInfo_->ChkSendTo->isChecked() && frmInfo_->RadKittSel->isChecked()) {
-        otherDir.setChecked(true);
-        if (!SelectCreatedTargetFolder(frmInfo_->EdtKittFolder->text())) {
-            restoreTargetChoice();
+    switch (command.kind) {
+        case Kind::Wait:
+        case Kind::SelectToJoin:
+            RefreshFolders();
             return;
-        }
+        case Kind::SelectToSplit:
+            // The refresh passes through the disabled controls, so the focus comes after it.
+            RefreshFolders();
+            frmMain_->focusPartSize();
+            return;
+        case Kind::Refuse:
+            prompts_->show(command.messageKind, command.message, Buttons::Ok);
+            if (command.messageKind != MessageKind::Error) RefreshFolders();
+            return;
+        case Kind::Split:
+        case Kind::Join:
+            break;
     }
-    frmMain_->BtnUnSplitClick([this, restoreTargetChoice](bool ended) {
-        restoreTargetChoice();
-        CloseAfterAutomaticRun(ended);
-    });
+    std::optional<QString> target;
+    if (command.target) {
+        if (!MakeFolder(*command.target)) return;
+        target = FromCorePath(*command.target);
+    }
+    const auto finished = [this](bool ended) { CloseAfterCommand(ended); };
+    if (command.kind == Kind::Split) {
+        frmMain_->StartSplit(QString::fromStdString(command.partSize), target, finished);
+    } else {
+        frmMain_->StartJoin(target, finished);
+    }
 }
 
-void Program::CloseAfterAutomaticRun(bool ended) {
-    // After an error the window stays open.
+bool Program::MakeFolder(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!error) return true;
+    prompts_->show(MessageKind::Error, FileError(folder, error.message()).what(), Buttons::Ok);
+    return false;
+}
+
+void Program::CloseAfterCommand(bool ended) {
+    // After an unexpected error the program stays open with the error shown.
     if (!ended) return;
     frmMain_->BtnCloseClick();
     RefreshFolders();
-}
-
-bool Program::SelectCreatedTargetFolder(const QString& folder) {
-    if (folder.isEmpty()) {
-        prompts_->show(MessageKind::Error, "Das Verzeichnis kann nicht erstellt werden",
-                       Buttons::Ok);
-        return false;
-    }
-    std::error_code error;
-    std::filesystem::create_directories(ToCorePath(folder), error);
-    if (error) {
-        prompts_->show(MessageKind::Error, FileError(ToCorePath(folder), error.message()).what(),
-                       Buttons::Ok);
-        return false;
-    }
-    frmMain_->setTargetFolder(folder);
-    return true;
 }
 
 void Program::RefreshFolders() {
@@ -206,7 +182,8 @@ void Program::RefreshFolders() {
 }
 
 bool Program::FormClose() {
-    if (settings_->SaveSettings()) return true;
+    settings_ = CurrentSettings();
+    if (store_->save(settings_)) return true;
     // The error has been shown; a user who closes again must be able to quit all the same.
     if (closeRefusedOnce_) return true;
     closeRefusedOnce_ = true;
@@ -214,6 +191,7 @@ bool Program::FormClose() {
 }
 
 void Program::BtnInfoClick() {
+    frmInfo_->takeSettings(settings_);
     frmInfo_->setWindowModality(Qt::ApplicationModal);
     frmInfo_->show();
     frmInfo_->raise();
@@ -222,23 +200,24 @@ void Program::BtnInfoClick() {
 
 void Program::FrmInfoClosed(int result) {
     if (result != QDialog::Accepted) {
-        settings_->LoadSettings(false);
+        // Everything tried in the dialog, a language too, and the batch-file switch go back to
+        // what the file holds.
+        settings_ = WithStoredSettings(CurrentSettings(), store_->load(), SettingsReading::Options);
+        frmMain_->takeSettings(settings_, SettingsReading::Options);
+        frmInfo_->takeSettings(settings_);
+        frmInfo_->LoadLanguage(settings_.language);
         return;
     }
-    if (!settings_->SaveSettings()) return;
-    UpdateShellIntegration(frmInfo_->ChkSendTo->isChecked());
-    frmInfo_->LoadLanguage();
+    settings_ = CurrentSettings();
+    frmInfo_->giveSettings(settings_);
+    if (!store_->save(settings_)) return;
+    UpdateShellIntegration(settings_.sendTo);
+    frmInfo_->LoadLanguage(settings_.language);
     ApplyDisplayOptions();
 }
 
 void Program::ApplyDisplayOptions() {
-    frmMain_->applyDisplayOptions(frmInfo_->ChkHints->isChecked(),
-                                  frmInfo_->ChkShowSrcDst->isChecked(),
-                                  frmInfo_->ChkGridLines->isChecked());
-}
-
-QRadioButton& Program::MainRadio(const char* name) {
-    return *frmMain_->findChild<QRadioButton*>(QLatin1String(name));
+    frmMain_->applyDisplayOptions(settings_.hints, settings_.showSrcDst, settings_.gridLines);
 }
 
 }  // namespace karvelin

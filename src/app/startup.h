@@ -4,9 +4,11 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <string>
 
-class QRadioButton;
+#include "app/startup_command.h"
+#include "settings/settings.h"
 
 namespace karvelin {
 
@@ -34,7 +36,7 @@ struct StartupOptions {
 StartupOptions ProcessStartupOptions();
 
 // The running program: the main window, the one settings dialog that lives beside it until the
-// end, the settings store and the file named on the command line.
+// end, the settings in force and the file named on the command line.
 class Program : public QObject {
     Q_OBJECT
 
@@ -46,7 +48,8 @@ public:
 
     TFrmMain& FrmMain() { return *frmMain_; }
     TFrmInfo& FrmInfo() { return *frmInfo_; }
-    SettingsStore& Settings() { return *settings_; }
+    // The settings in force, with the main window's present state.
+    Settings CurrentSettings() const;
 
     // Shows the main window; its first showing handles the command line.
     void show();
@@ -64,24 +67,19 @@ private:
     void FrmInfoClosed(int result);
     void ApplyDisplayOptions();
 
-    void HandleCommandLineFile(const QString& path, bool found);
-    // The automatic commands; the window closes once the run is over. When a folder cannot be
-    // made, or an error ends the run, it stays open.
-    void SplitAutomatically();
-    void JoinAtOnce();
-    void CloseAfterAutomaticRun(bool ended);
-    // Creates `folder` with its parents and selects it in TreeDst; false after showing why not.
-    bool SelectCreatedTargetFolder(const QString& folder);
+    void RunStartupCommand(const StartupCommand& command, bool found);
+    // Makes the target folder of a start-up command with its parents; false after showing why not.
+    bool MakeFolder(const std::string& folder);
+    void CloseAfterCommand(bool ended);
     void RefreshFolders();
-
-    QRadioButton& MainRadio(const char* name);
 
     StartupOptions options_;
     std::unique_ptr<QtPrompts> ownPrompts_;
     Prompts* prompts_;
     std::unique_ptr<TFrmInfo> frmInfo_;
     std::unique_ptr<TFrmMain> frmMain_;
-    std::unique_ptr<SettingsStore> settings_;
+    std::unique_ptr<SettingsStore> store_;
+    Settings settings_;
     bool shown_ = false;
     bool closeRefusedOnce_ = false;
 };

@@ -1,8 +1,4 @@
 #pragma once
 
-namespace karvelin {
-
-// The one place the program's version is written down.
-inline constexpr const char* kVersion = "5.33";
-
-}  // namespace karvelin
+// The version is written once, in CMakeLists.txt's project(VERSION).
+#include "karvelin/version_number.h"

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <iostream>
@@ -8,6 +10,7 @@
 #include "cli/cli_commands.h"
 #include "cli/progress_line.h"
 #include "cli/terminal_prompts.h"
+#include "join/join_facts.h"
 #include "join/join_run.h"
 #include "join/part_set.h"
 #include "lang/message_text.h"
@@ -88,40 +91,41 @@ private:
     bool overwrite_;
 };
 
-std::string Absolute(const std::string& path) {
-    return fs::absolute(path).lexically_normal().string();
+// The folder as the system resolves it (a ".." after a symbolic link leads where the link
+// points), with a trailing separator; a FileError unless it is a folder.
+std::string ResolvedFolder(const std::string& folder) {
+    std::error_code error;
+    const std::string resolved = fs::canonical(folder.empty() ? "." : folder, error).string();
+    if (error) throw FileError(folder, error.message());
+    if (!fs::is_directory(resolved, error)) throw FileError::FromErrno(folder, ENOTDIR);
+    return FolderWithBackslash(resolved);
 }
 
-void RequireFolder(const std::string& folder) {
-    std::error_code error;
-    const fs::file_status status = fs::status(folder, error);
-    if (!fs::exists(status)) throw FileError::FromErrno(folder, ENOENT);
-    if (!fs::is_directory(status)) throw FileError::FromErrno(folder, ENOTDIR);
+// The named file keeps its name; only its folder is resolved. A FileError unless it is a file.
+std::string ResolvedFile(const std::string& file) {
+    const std::string path = ResolvedFolder(FolderOf(file)) + FileNameOf(file);
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) throw FileError::FromErrno(path, errno);
+    if (S_ISDIR(status.st_mode)) throw FileError::FromErrno(path, EISDIR);
+    if (!S_ISREG(status.st_mode)) throw FileError(path, "Not a regular file (a pipe or a device)");
+    return path;
 }
 
 void Tell(const std::string& message) { std::cerr << TerminalText(message) << '\n'; }
 
-// The extension, count and total from the descriptor, or from counting the parts. Nothing when
-// the extension is unknown; the message asking for it has been shown.
-std::optional<JoinRequest> JoinFacts(const std::string& file, const JoinOptions& options) {
-    JoinRequest request;
-    if (const std::optional<SplitDescriptor> descriptor = ReadSplitDescriptor(file)) {
-        request.extension = options.extension.value_or(descriptor->extension);
-        request.partCount = descriptor->count;
-        request.totalSize = descriptor->size;
-        if (request.extension.empty()) {
-            Tell(Message("Die Dateiendung für die Zieldatei muss angegeben werden."));
-            return std::nullopt;
-        }
-    } else {
-        if (!options.extension || options.extension->empty()) {
-            Tell(UnreadableDescriptorMessage());
-            return std::nullopt;
-        }
-        const CountedParts counted = CountConsecutiveParts(file);
-        request.extension = *options.extension;
-        request.partCount = counted.count;
-        request.totalSize = counted.totalSize;
+// The request from the set's facts and the options. Nothing when the extension is unknown; the
+// message asking for it has been shown.
+std::optional<JoinRequest> RequestFor(const std::string& file, const JoinOptions& options) {
+    const JoinFacts facts = ReadJoinFacts(FolderOf(file), FileNameOf(file));
+    if (!facts.descriptorPath && (!options.extension || options.extension->empty())) {
+        Tell(UnreadableDescriptorMessage());
+        return std::nullopt;
+    }
+    JoinRequest request = JoinRequestFor(facts);
+    if (options.extension) request.extension = *options.extension;
+    if (request.extension.empty()) {
+        Tell(Message("Die Dateiendung für die Zieldatei muss angegeben werden."));
+        return std::nullopt;
     }
     return request;
 }
@@ -131,6 +135,7 @@ JoinHooks TerminalJoinHooks(Prompts& prompts, ProgressLine& progress) {
     hooks.checkTarget = [&prompts](std::string& targetPath, std::int64_t totalSize) {
         return CheckJoinTarget(targetPath, totalSize, prompts, SystemDrives());
     };
+    hooks.freeSpace = [](const std::string& path) { return SystemDrives().freeSpace(path); };
     hooks.progress = [&progress](int part, int partCount) {
         progress.show("joining part", part, partCount);
     };
@@ -138,23 +143,18 @@ JoinHooks TerminalJoinHooks(Prompts& prompts, ProgressLine& progress) {
 }
 
 int Join(const JoinOptions& options, Prompts& terminal) {
-    const std::string file = Absolute(options.file);
-    if (!fs::is_regular_file(file)) {
-        throw FileError::FromErrno(file, fs::exists(file) ? EISDIR : ENOENT);
-    }
+    const std::string file = ResolvedFile(options.file);
     if (!IsJoinCandidate(FileNameOf(file))) {
         std::cerr << "karvelin-cli: " << file
-                  << " is neither a descriptor (.KVL) nor a part (.001 to .099)\n";
+                  << " is neither a descriptor (.KVL), a checksum file (.sha256) nor a part (.001 "
+                     "to .999)\n";
         return kUsageError;
     }
-    std::optional<JoinRequest> request = JoinFacts(file, options);
+    const std::string targetFolder =
+        options.targetFolder ? ResolvedFolder(*options.targetFolder) : FolderOf(file);
+    std::optional<JoinRequest> request = RequestFor(file, options);
     if (!request) return kStopped;
-    request->sourceFolder = FolderOf(file);
-    request->selectedName = FileNameOf(file);
-    request->targetFolder = options.targetFolder
-                                ? FolderWithBackslash(Absolute(*options.targetFolder))
-                                : FolderOf(file);
-    RequireFolder(request->targetFolder);
+    request->targetFolder = targetFolder;
     request->deleteParts = options.deleteParts;
 
     ProgressLine progress;
@@ -165,15 +165,18 @@ int Join(const JoinOptions& options, Prompts& terminal) {
         case JoinOutcome::Joined:
             std::cout << TerminalText(result.message) << '\n';
             return kCompleted;
+        case JoinOutcome::Damaged:
+            Tell(result.message);
+            return kDamaged;
         case JoinOutcome::Cancelled:
-            std::cerr << "karvelin-cli: join stopped, " << result.missingPart << " is missing; "
-                      << result.targetPath << " holds the " << result.bytesWritten
-                      << " bytes joined so far\n";
+            std::cerr << "karvelin-cli: join stopped, " << result.missingPart
+                      << " is missing; nothing was joined or deleted\n";
             return kStopped;
         case JoinOutcome::NotOverwritten:
-            std::cerr << TerminalText(result.message) << '\n';
+            Tell(result.message);
             return kStopped;
         case JoinOutcome::TargetRefused:
+        case JoinOutcome::Stopped:
             return kStopped;
     }
     return kStopped;

@@ -27,7 +27,7 @@ namespace {
 
 constexpr const char* kSplitUsage =
     "usage: karvelin-cli split SOURCE (--size BYTES|PRESET | --count N) [--to FOLDER] "
-    "[--no-batch]\n";
+    "[--no-batch] [--no-checksum]\n";
 
 struct SplitOptions {
     std::string source;
@@ -35,6 +35,7 @@ struct SplitOptions {
     std::optional<std::string> count;
     std::optional<std::string> targetFolder;
     bool writeBatch = true;
+    bool writeChecksum = true;
 };
 
 std::optional<SplitOptions> ParseSplitArguments(const std::vector<std::string>& args) {
@@ -51,6 +52,8 @@ std::optional<SplitOptions> ParseSplitArguments(const std::vector<std::string>& 
             options.targetFolder = args[++i];
         } else if (arg == "--no-batch") {
             options.writeBatch = false;
+        } else if (arg == "--no-checksum") {
+            options.writeChecksum = false;
         } else if (!arg.starts_with("--") && !sourceSeen) {
             options.source = arg;
             sourceSeen = true;
@@ -138,6 +141,7 @@ int Split(const SplitOptions& options, Prompts& prompts) {
     request.partSize = std::get<SplitPlan>(plan).partSize;
     request.targetPath = folder + FileNameOf(request.sourcePath);
     request.writeBatch = options.writeBatch;
+    request.writeChecksum = options.writeChecksum;
     request.webAddress = kWebAddressGerman;
 
     ProgressLine progress;

@@ -1,12 +1,19 @@
 #include "join/join_run.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <vector>
 
+#include "join/join_verification.h"
 #include "join/part_set.h"
 #include "lang/message_text.h"
 #include "platform/file_error.h"
 #include "platform/paths.h"
+#include "platform/temporary_file.h"
 #include "split/split_plan.h"
 
 namespace karvelin {
@@ -16,22 +23,16 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kNextDisk = "Bitte legen Sie den nächsten Datenträger ein.";
+constexpr const char* kDescriptorExtension = ".KVL";
+constexpr const char* kBatchExtension = ".bat";  // as a split writes it
+constexpr const char* kChecksumExtension = ".sha256";
 
-// The names of one part set in its source folder.
-struct PartSet {
-    std::string folder;  // with its trailing separator
-    std::string baseName;
-    int count;
-
-    std::string partName(int i) const { return baseName + "." + PartNumberText(i); }
-    std::string partPath(int i) const { return folder + partName(i); }
-    std::string descriptorName() const { return baseName + ".KVL"; }
-    std::string batchName() const { return baseName + ".BAT"; }
-};
+// Thrown from inside a copy when the user stops the join; caught by RunJoin.
+struct StopSignal {};
 
 bool FileExists(const std::string& path) {
     std::error_code error;
-    return fs::exists(path, error);
+    return fs::exists(fs::symlink_status(path, error));
 }
 
 bool SameFolder(const std::string& a, const std::string& b) {
@@ -39,6 +40,37 @@ bool SameFolder(const std::string& a, const std::string& b) {
         return fs::path(FolderWithBackslash(folder.empty() ? "." : folder)).lexically_normal();
     };
     return normal(a) == normal(b) || IsSameFile(a.empty() ? "." : a, b.empty() ? "." : b);
+}
+
+// A control character would put a line break or worse into the joined file's name.
+bool HasControlCharacter(const std::string& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7f'; });
+}
+
+// The extension as a message can show it: control characters as "?".
+std::string Printable(std::string text) {
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == '\x7f') c = '?';
+    }
+    return text;
+}
+
+void RefuseUnusableRequest(const JoinRequest& request) {
+    if (request.extension.empty()) {
+        throw JoinRefused(Message("Die Dateiendung für die Zieldatei muss angegeben werden."));
+    }
+    // The extension may come from a descriptor: it must not lead the target out of its folder.
+    if (request.extension.find(PathSeparator()) != std::string::npos ||
+        request.extension.find('\0') != std::string::npos ||
+        HasControlCharacter(request.extension)) {
+        throw JoinRefused(Message("Die Dateiendung %s ist als Endung der Zieldatei nicht zulässig.",
+                                  {Printable(request.extension)}));
+    }
+    if (request.partCount < 1 || request.partCount > kMaxParts) {
+        throw JoinRefused(
+            Message("Die Anzahl der Teildateien muss zwischen 1 und %d liegen.", {kMaxParts}));
+    }
 }
 
 [[noreturn]] void RefuseTarget(const std::string& target) {
@@ -50,17 +82,18 @@ bool SameFolder(const std::string& a, const std::string& b) {
         {target}));
 }
 
-// A target that is a member of the set would be deleted at the overwrite question or grow while
-// it is read; it is refused by name (any letter case) and by identity (links, other spellings).
-void RefuseTargetInsideTheSet(const std::string& target, const PartSet& set) {
+// A target that is a member of the set would replace it or grow while it is read; it is
+// refused by name (any letter case) and by identity (links, other spellings).
+void RefuseTargetInsideTheSet(const std::string& target, const PartSetMembers& members, int count) {
     std::vector<std::string> memberPaths;
-    for (const std::string& companion : {set.descriptorName(), set.batchName()}) {
-        memberPaths.push_back(
-            FindFileIgnoringCase(set.folder, companion).value_or(set.folder + companion));
+    for (const char* companion : {kDescriptorExtension, kBatchExtension, kChecksumExtension}) {
+        memberPaths.push_back(members.findCompanion(companion).value_or(
+            members.folder() + members.baseName() + companion));
     }
-    for (int i = 1; i <= set.count; ++i) memberPaths.push_back(set.partPath(i));
-
-    const bool inSourceFolder = SameFolder(FolderOf(target), set.folder);
+    for (int i = 1; i <= count; ++i) {
+        memberPaths.push_back(members.findPart(i).value_or(members.folder() + members.partName(i)));
+    }
+    const bool inSourceFolder = SameFolder(FolderOf(target), members.folder());
     const bool targetExists = FileExists(target);
     for (const std::string& member : memberPaths) {
         if (inSourceFolder && SameNameIgnoringCase(FileNameOf(target), FileNameOf(member))) {
@@ -70,42 +103,28 @@ void RefuseTargetInsideTheSet(const std::string& target, const PartSet& set) {
     }
 }
 
-// Asks before replacing an existing target and deletes it on Yes. False when the user keeps it.
-bool MayReplace(const std::string& target, Prompts& prompts) {
+// Asks before an existing target is replaced. Nothing when the user keeps it; else whether a
+// file is there to be replaced. A folder of that name is a file error before anything is done.
+std::optional<bool> MayReplace(const std::string& target, Prompts& prompts) {
+    if (!FileExists(target)) return false;
     std::error_code error;
-    if (!fs::exists(fs::symlink_status(target, error))) return true;
+    if (fs::is_directory(target, error)) throw FileError::FromErrno(target, EISDIR);
     const Answer answer = prompts.show(
         MessageKind::Confirmation,
         Message("Wollen Sie die bestehende Datei %s überschreiben?", {target}), Buttons::YesNo);
-    if (answer != Answer::Yes) return false;
-    // The old file goes now, so its space counts as free at the free-space test. A folder of
-    // that name stays; creating the target then reports it.
-    if (!fs::is_directory(target, error)) fs::remove(target, error);
+    if (answer != Answer::Yes) return std::nullopt;
     return true;
 }
 
-// The kept target's message is shown by the caller once the window is idle again.
-JoinResult NotOverwritten(JoinResult result) {
-    result.outcome = JoinOutcome::NotOverwritten;
-    result.message = Message("Die Datei %s wurde nicht zusammengesetzt.", {result.targetPath});
-    return result;
-}
-
-// Only an absent part waits for a disk; one that cannot be looked at (a loop of links, a
-// folder that may not be searched) is a file error.
-bool PartPresent(const std::string& partPath) {
+std::int64_t SizeOf(const std::string& path) {
     std::error_code error;
-    const fs::file_status status = fs::status(partPath, error);
-    if (error && error != std::errc::no_such_file_or_directory &&
-        error != std::errc::not_a_directory) {
-        throw FileError(partPath, error.message());
-    }
-    return fs::exists(status);
+    const auto size = fs::file_size(path, error);
+    return error ? 0 : static_cast<std::int64_t>(size);
 }
 
-// Waits for a missing part until it is there; false when the user cancels.
-bool WaitForPart(const std::string& partPath, Prompts& prompts) {
-    while (!PartPresent(partPath)) {
+// Only an absent part waits for a disk.
+bool WaitForPart(const PartSetMembers& members, int number, Prompts& prompts) {
+    while (!members.findPart(number)) {
         if (prompts.show(MessageKind::Information, Message(kNextDisk), Buttons::OkCancel) !=
             Answer::Ok) {
             return false;
@@ -114,26 +133,104 @@ bool WaitForPart(const std::string& partPath, Prompts& prompts) {
     return true;
 }
 
-void AppendPart(const std::string& partPath, File& target, const JoinHooks& hooks,
-                std::int64_t& bytesWritten) {
-    // A folder or a pipe in its place is refused here as a file error, not a missing disk.
-    const File part = File::OpenForReading(partPath);
-    bytesWritten += AppendWholeFile(part, target, hooks.pulse);
-}
-
-void DeleteSet(const PartSet& set) {
-    std::error_code ignored;
-    for (int i = 1; i <= set.count; ++i) fs::remove(set.partPath(i), ignored);
-    // The batch file is written as ".bat" and looked for as ".BAT": letter case does not matter.
-    for (const std::string& companion : {set.descriptorName(), set.batchName()}) {
-        const auto found = FindFileIgnoringCase(set.folder, companion);
-        if (found && !fs::is_directory(fs::symlink_status(*found, ignored))) {
-            fs::remove(*found, ignored);
-        }
+// A part that is a folder, pipe or device is a file error by name before anything is written,
+// never a disk to wait for.
+void RefuseOddPart(const std::string& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) throw FileError::FromErrno(path, errno);
+    if (S_ISDIR(status.st_mode)) throw FileError::FromErrno(path, EISDIR);
+    if (!S_ISREG(status.st_mode)) {
+        throw FileError(path,
+                        Message("Keine gewöhnliche Datei, sondern eine Pipe oder ein Gerät."));
     }
 }
 
-std::string ClosingMessage(const JoinResult& result, std::int64_t expectedSize) {
+// The parts present now, each looked at and opened once: a file error or refusal here comes
+// before anything is written or deleted.
+struct PartSurvey {
+    std::map<int, std::int64_t> sizes;  // by part number, for those present
+    bool allPresent = true;
+};
+
+PartSurvey SurveyParts(const PartSetMembers& members, int count) {
+    PartSurvey survey;
+    for (int i = 1; i <= count; ++i) {
+        const std::optional<std::string> part = members.findPart(i);
+        if (!part) {
+            survey.allPresent = false;
+            continue;
+        }
+        RefuseOddPart(*part);
+        survey.sizes[i] = File::OpenForReading(*part).size();
+    }
+    return survey;
+}
+
+std::string DamagedMessage(const std::string& target, const MessagePiece& detail,
+                           const std::vector<MessageArg>& detailArgs) {
+    std::vector<MessageArg> args{target};
+    args.insert(args.end(), detailArgs.begin(), detailArgs.end());
+    return ComposeMessage(
+        {Key("Die Datei %s wurde nicht zusammengesetzt, denn die Teildateien sind beschädigt oder "
+             "unvollständig:"),
+         LineBreak(), detail, LineBreak(), Key("Es wurde keine Datei gelöscht oder ersetzt.")},
+        args);
+}
+
+std::int64_t Sum(const std::vector<std::int64_t>& sizes) {
+    std::int64_t sum = 0;
+    for (const std::int64_t size : sizes) sum += size;
+    return sum;
+}
+
+// What is wrong with part sizes that do not add up to the recorded total, naming a part where
+// the sizes point at one: every part but the last holds the part size, the last the rest. The
+// part size is the one among the parts' own sizes that explains most of them.
+std::string SizeFault(const std::string& target, const PartSetMembers& members,
+                      const std::vector<std::int64_t>& sizes, std::int64_t total) {
+    const std::size_t count = sizes.size();
+    const auto expected = [&](std::int64_t partSize, std::size_t k) {
+        return k + 1 < count ? partSize : total - partSize * static_cast<std::int64_t>(count - 1);
+    };
+    std::vector<std::int64_t> candidates(sizes.begin(), sizes.end() - 1);
+    if (count == 1) candidates.push_back(total);
+    std::optional<std::int64_t> partSize;
+    std::size_t bestMatches = 0;
+    for (const std::int64_t candidate : candidates) {
+        const std::int64_t last = expected(candidate, count - 1);
+        if (last <= 0 || last > candidate) continue;
+        std::size_t matches = 0;
+        for (std::size_t k = 0; k < count; ++k) matches += sizes[k] == expected(candidate, k);
+        if (!partSize || matches > bestMatches) {
+            partSize = candidate;
+            bestMatches = matches;
+        }
+    }
+    for (std::size_t k = 0; partSize && k < count; ++k) {
+        if (sizes[k] == expected(*partSize, k)) continue;
+        return DamagedMessage(target,
+                              Key("Die Teildatei %s ist %d Bytes groß, erwartet wurden %d Bytes."),
+                              {members.folder() + members.partName(static_cast<int>(k) + 1),
+                               sizes[k], expected(*partSize, k)});
+    }
+    return DamagedMessage(
+        target, Key("Die Teildateien sind zusammen %d Bytes groß, die KVL-Datei nennt %d Bytes."),
+        {Sum(sizes), total});
+}
+
+void DeleteSet(const PartSetMembers& members, int count) {
+    std::error_code ignored;
+    for (int i = 1; i <= count; ++i) {
+        if (const auto part = members.findPart(i)) fs::remove(*part, ignored);
+    }
+    for (const char* companion : {kDescriptorExtension, kBatchExtension, kChecksumExtension}) {
+        if (const auto found = members.findCompanion(companion)) fs::remove(*found, ignored);
+    }
+}
+
+// The verification's line comes last, so the lines before it read as they always have.
+std::string ClosingMessage(const JoinResult& result, const std::optional<std::string>& zeroPart,
+                           const std::string& verification) {
     std::vector<MessagePiece> pieces{Literal(result.targetPath), Fixed(" "),
                                      Key("wurde zusammengesetzt.")};
     std::vector<MessageArg> args;
@@ -141,72 +238,220 @@ std::string ClosingMessage(const JoinResult& result, std::int64_t expectedSize) 
         pieces.push_back(LineBreak());
         pieces.push_back(Key("Die Teildateien wurden gelöscht."));
     }
-    if (result.sizeDiffers) {
+    if (zeroPart) {
         pieces.push_back(LineBreak());
-        pieces.push_back(
-            Key("Die Größe der zusammengesetzten Datei (%d Bytes) weicht von der "
-                "erwarteten Größe (%d Bytes) ab."));
-        args = {result.bytesWritten, expectedSize};
+        pieces.push_back(Key("%s gehört nicht zu den Teildateien und wurde nicht mitgekittet."));
+        args.push_back(*zeroPart);
     }
+    pieces.push_back(LineBreak());
+    pieces.push_back(Literal(verification));
     return ComposeMessage(pieces, args);
 }
 
+// One join, from the first question to the rename; RunJoin wraps it for the outcomes that end it.
+class JoinRun {
+public:
+    JoinRun(const JoinRequest& request, Prompts& prompts, const JoinHooks& hooks)
+        : request_(request),
+          prompts_(prompts),
+          hooks_(hooks),
+          members_(request.sourceFolder, PartSetBaseName(FileNameOf(request.selectedName))) {
+        result_.targetPath = FolderWithBackslash(request.targetFolder) + members_.baseName() + "." +
+                             request.extension;
+    }
+
+    JoinResult run() {
+        try {
+            return runSteps();
+        } catch (const StopSignal&) {
+            // The temporary file is gone by now.
+            result_.outcome = JoinOutcome::Stopped;
+            return result_;
+        }
+    }
+
+private:
+    JoinResult runSteps() {
+        RefuseTargetInsideTheSet(result_.targetPath, members_, request_.partCount);
+        std::optional<bool> replacing = MayReplace(result_.targetPath, prompts_);
+        if (!replacing) return notOverwritten();
+
+        zeroPart_ = members_.findPart(0);
+        if (zeroPart_ && !request_.recordedTotal) {
+            return damaged(DamagedMessage(
+                result_.targetPath,
+                Key("Neben den Teildateien liegt %s, ohne KVL-Datei ist nicht zu erkennen, ob sie "
+                    "dazugehört."),
+                {*zeroPart_}));
+        }
+        survey_ = SurveyParts(members_, request_.partCount);
+        if (request_.recordedTotal && survey_.allPresent) {
+            std::vector<std::int64_t> sizes;
+            for (const auto& [number, size] : survey_.sizes) sizes.push_back(size);
+            if (Sum(sizes) != request_.totalSize) return damaged(sizeFault(sizes));
+        }
+
+        // Where the drive holds the new file only without the old one, the old one goes just
+        // before the copy, and only with every part at hand: a set spread over disks could
+        // still end short, and the old file would be lost for nothing.
+        const bool deleteOldFirst = *replacing && survey_.allPresent && oldFileMakesTheRoom();
+        if (!deleteOldFirst) {
+            const std::string checkedPath = result_.targetPath;
+            if (hooks_.checkTarget && !hooks_.checkTarget(result_.targetPath, request_.totalSize)) {
+                result_.outcome = JoinOutcome::TargetRefused;
+                return result_;
+            }
+            if (result_.targetPath != checkedPath) {
+                // A folder picked at the free-space question may hold a file of that name, or the
+                // parts.
+                RefuseTargetInsideTheSet(result_.targetPath, members_, request_.partCount);
+                replacing = MayReplace(result_.targetPath, prompts_);
+                if (!replacing) return notOverwritten();
+            }
+        }
+
+        // Every part is hashed beside its copy when there is a checksum file to compare with,
+        // or when a later disk may still bring one.
+        JoinVerification verification(members_.baseName(), request_.partCount);
+        verification.checksumFileFound(members_.findCompanion(kChecksumExtension));
+        const bool hashing = verification.needed(survey_.sizes.contains(request_.partCount));
+
+        if (deleteOldFirst) fs::remove(result_.targetPath);
+        TemporaryFile joined = TemporaryFile::CreateFor(result_.targetPath);
+        if (std::optional<JoinResult> ended = copyParts(joined, verification, hashing)) {
+            return *ended;
+        }
+
+        // Flushed before it replaces a file or its parts go: after a crash the data is in one
+        // of the two places. Otherwise the page cache may keep it, as for any copy.
+        const bool durable = *replacing || deleteOldFirst || request_.deleteParts;
+        if (durable) joined.flush();
+        joined.commit(*replacing || deleteOldFirst, durable);
+        joined.file().close();
+
+        result_.outcome = JoinOutcome::Joined;
+        if (request_.deleteParts) {
+            DeleteSet(members_, request_.partCount);
+            result_.partsDeleted = true;
+        }
+        result_.message = ClosingMessage(result_, zeroPart_, verificationLine_);
+        return result_;
+    }
+
+    bool oldFileMakesTheRoom() const {
+        if (!hooks_.freeSpace) return false;
+        const std::int64_t free = hooks_.freeSpace(result_.targetPath);
+        return free >= 0 && free < request_.totalSize &&
+               free + SizeOf(result_.targetPath) >= request_.totalSize;
+    }
+
+    // Appends parts 1..N to `joined`, each checked against its size when it was found; the
+    // outcome when the join ends early (a cancel at a missing part, a damaged set).
+    std::optional<JoinResult> copyParts(TemporaryFile& joined, JoinVerification& verification,
+                                        bool hashing) {
+        const CopyPulse pulse = [this] {
+            if (hooks_.pulse) hooks_.pulse();
+            stopIfAsked();
+        };
+        std::vector<std::int64_t> copiedSizes;
+        unsigned firstPartMode = kNewFilePermissions;
+        for (int i = 1; i <= request_.partCount; ++i) {
+            stopIfAsked();
+            // The parts read so far are let go of before the user changes the disk.
+            if (!members_.findPart(i)) verification.settle();
+            if (!WaitForPart(members_, i, prompts_)) {
+                result_.outcome = JoinOutcome::Cancelled;
+                result_.missingPart = members_.folder() + members_.partName(i);
+                return result_;
+            }
+            if (i == request_.partCount)
+                verification.checksumFileFound(members_.findCompanion(kChecksumExtension));
+            if (hooks_.progress) hooks_.progress(i, request_.partCount);
+            // Gone again since it was found: a file error, not another disk.
+            const std::string partPath =
+                members_.findPart(i).value_or(members_.folder() + members_.partName(i));
+            RefuseOddPart(partPath);
+            const File part = File::OpenForReading(partPath);
+            if (i == 1) firstPartMode = part.permissions();
+            const std::int64_t before = part.size();
+            if (hashing) verification.partBegun(i, part);
+            const std::int64_t copied = AppendWholeFile(part, joined.file(), pulse);
+            verification.partCopied(i, copied);
+            const std::int64_t after = part.size();
+            const auto surveyed = survey_.sizes.find(i);
+            const std::int64_t expected =
+                surveyed != survey_.sizes.end() ? surveyed->second : before;
+            if (copied != expected || after != expected) {
+                return damaged(DamagedMessage(
+                    result_.targetPath,
+                    Key("Die Teildatei %s hat sich während des Kittens geändert (vorher %d Bytes, "
+                        "jetzt %d Bytes)."),
+                    {partPath, expected, copied != expected ? copied : after}));
+            }
+            result_.bytesWritten += copied;
+            copiedSizes.push_back(copied);
+        }
+        if (request_.recordedTotal && result_.bytesWritten != request_.totalSize) {
+            return damaged(sizeFault(copiedSizes));
+        }
+        const JoinVerdict verdict = verification.finish();
+        if (verdict.kind == JoinVerdict::Kind::Damaged) {
+            return damaged(DamagedMessage(result_.targetPath, Literal(verdict.message), {}));
+        }
+        verificationLine_ = verdict.message;
+        stopIfAsked();
+        joined.setPermissions(firstPartMode);
+        return std::nullopt;
+    }
+
+    std::string sizeFault(const std::vector<std::int64_t>& sizes) const {
+        return SizeFault(result_.targetPath, members_, sizes, request_.totalSize);
+    }
+
+    void stopIfAsked() const {
+        if (hooks_.stopRequested && hooks_.stopRequested()) throw StopSignal{};
+    }
+
+    // The kept target's message is shown by the caller once the window is idle again.
+    JoinResult notOverwritten() {
+        result_.outcome = JoinOutcome::NotOverwritten;
+        result_.message =
+            Message("Die Datei %s wurde nicht zusammengesetzt.", {result_.targetPath});
+        return result_;
+    }
+
+    JoinResult damaged(std::string message) {
+        result_.outcome = JoinOutcome::Damaged;
+        result_.message = std::move(message);
+        return result_;
+    }
+
+    const JoinRequest& request_;
+    Prompts& prompts_;
+    const JoinHooks& hooks_;
+    const PartSetMembers members_;
+    JoinResult result_;
+    std::optional<std::string> zeroPart_;  // a .000 beside the set
+    PartSurvey survey_;                    // the parts present before anything was written
+    std::string verificationLine_;         // whether and how the parts were checked
+};
+
 }  // namespace
 
+JoinRequest JoinRequestFor(const JoinFacts& facts) {
+    JoinRequest request;
+    request.sourceFolder = facts.folder;
+    request.selectedName = facts.selectedName;
+    request.extension = facts.extension;
+    request.partCount = facts.count;
+    request.totalSize = facts.totalSize;
+    request.recordedTotal = facts.recordedTotal();
+    return request;
+}
+
 JoinResult RunJoin(const JoinRequest& request, Prompts& prompts, const JoinHooks& hooks) {
-    if (request.extension.empty()) {
-        throw JoinRefused(Message("Die Dateiendung für die Zieldatei muss angegeben werden."));
-    }
-    // The extension may come from a descriptor: it must not lead the target out of its folder.
-    if (request.extension.find(PathSeparator()) != std::string::npos ||
-        request.extension.find('\0') != std::string::npos) {
-        throw JoinRefused(Message("Die Dateiendung %s ist als Endung der Zieldatei nicht zulässig.",
-                                  {request.extension}));
-    }
-    if (request.partCount < 1 || request.partCount > kMaxParts) {
-        throw JoinRefused(
-            Message("Die Anzahl der Teildateien muss zwischen 1 und %d liegen.", {kMaxParts}));
-    }
-    const PartSet set{FolderWithBackslash(request.sourceFolder),
-                      PartSetBaseName(FileNameOf(request.selectedName)), request.partCount};
-
-    JoinResult result;
-    result.targetPath =
-        FolderWithBackslash(request.targetFolder) + set.baseName + "." + request.extension;
-    RefuseTargetInsideTheSet(result.targetPath, set);
-
-    if (!MayReplace(result.targetPath, prompts)) return NotOverwritten(std::move(result));
-    const std::string checkedPath = result.targetPath;
-    if (hooks.checkTarget && !hooks.checkTarget(result.targetPath, request.totalSize)) {
-        result.outcome = JoinOutcome::TargetRefused;
-        return result;
-    }
-    if (result.targetPath != checkedPath) {
-        // A folder picked at the free-space question may hold a file of that name, or the parts.
-        RefuseTargetInsideTheSet(result.targetPath, set);
-        if (!MayReplace(result.targetPath, prompts)) return NotOverwritten(std::move(result));
-    }
-
-    File target = File::CreateReplacing(result.targetPath);
-    for (int i = 1; i <= set.count; ++i) {
-        if (!WaitForPart(set.partPath(i), prompts)) {
-            result.outcome = JoinOutcome::Cancelled;
-            result.missingPart = set.partPath(i);
-            return result;
-        }
-        if (hooks.progress) hooks.progress(i, set.count);
-        AppendPart(set.partPath(i), target, hooks, result.bytesWritten);
-    }
-    target.close();
-
-    result.outcome = JoinOutcome::Joined;
-    result.sizeDiffers = result.bytesWritten != request.totalSize;
-    if (request.deleteParts) {
-        DeleteSet(set);
-        result.partsDeleted = true;
-    }
-    result.message = ClosingMessage(result, request.totalSize);
-    return result;
+    RefuseUnusableRequest(request);
+    return JoinRun(request, prompts, hooks).run();
 }
 
 }  // namespace karvelin

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "join/join_facts.h"
 #include "platform/file.h"
 #include "platform/prompts.h"
 
@@ -15,24 +16,39 @@ struct JoinRequest {
     std::string selectedName;    // any member of the set: the descriptor or any part
     std::string extension;       // of the joined file, without the dot
     int partCount = 0;           // N
-    std::int64_t totalSize = 0;  // for the free-space test and the size comparison
+    std::int64_t totalSize = 0;  // for the free-space test and, when recorded, the size check
     std::string targetFolder;    // the source folder or the chosen one
     bool deleteParts = false;
+    // The total comes from a descriptor, so the joined file must have exactly that size.
+    // Without one it is the sum of the parts found, and each part is checked against itself.
+    bool recordedTotal = true;
 };
 
+// The request for the set `facts` describe: folder, selected member, recorded extension, count
+// and total. The caller adds the target folder, whether the parts go afterwards, and a typed
+// extension where none is recorded.
+JoinRequest JoinRequestFor(const JoinFacts& facts);
+
 struct JoinHooks {
-    // Asked once before the joined file is created; may move `targetPath` to another folder.
+    // Asked before the joined file is created; may move `targetPath` to another folder.
     std::function<bool(std::string& targetPath, std::int64_t totalSize)> checkTarget;
+    // The free space of the drive that holds `path`, -1 when unknown. Lets a replaced file's
+    // room count when every part is at hand; without it the old file always stays until the end.
+    std::function<std::int64_t(const std::string& path)> freeSpace;
     // Part `part` of `partCount` is begun.
     std::function<void(int part, int partCount)> progress;
     CopyPulse pulse;
+    // Asked between parts and between chunks of a copy; true stops the join.
+    std::function<bool()> stopRequested;
 };
 
 enum class JoinOutcome {
     Joined,
     NotOverwritten,  // the user kept an existing target
     TargetRefused,   // the user gave up at the free-space question
-    Cancelled,       // the user cancelled at a missing part; the partial file stays
+    Cancelled,       // the user cancelled at a missing part
+    Stopped,         // stopRequested said so
+    Damaged,         // a part or the whole has the wrong size; nothing was replaced or deleted
 };
 
 struct JoinResult {
@@ -40,9 +56,9 @@ struct JoinResult {
     std::string targetPath;  // T as it ended
     std::int64_t bytesWritten = 0;
     bool partsDeleted = false;
-    bool sizeDiffers = false;  // the joined size is not the recorded total
-    std::string missingPart;   // the part waited for when the user cancelled
-    std::string message;       // the closing message when joined; why not, when not overwritten
+    std::string missingPart;  // the part waited for when the user cancelled
+    // The closing message when joined; why not, when not overwritten or damaged.
+    std::string message;
 };
 
 // A join refused before anything was touched, with the text to show.
@@ -51,7 +67,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Joins parts 001..N into the target; asks through `prompts`. Throws FileError on a file error.
+// Joins parts 001..N into a temporary file beside the target and gives it the target's name
+// only when it is complete and checked; an existing target is replaced by that rename alone.
+// Anything short of success leaves the parts, their companions and an earlier target as they
+// were, and no temporary file. Asks through `prompts`; throws FileError on a file error and
+// JoinRefused on a request it cannot carry out.
 JoinResult RunJoin(const JoinRequest& request, Prompts& prompts, const JoinHooks& hooks);
 
 }  // namespace karvelin

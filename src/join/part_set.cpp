@@ -1,8 +1,10 @@
 #include "join/part_set.h"
 
 #include <filesystem>
-#include <optional>
+#include <vector>
 
+#include "platform/ansi_codec.h"
+#include "platform/file_error.h"
 #include "platform/paths.h"
 #include "split/split_plan.h"
 
@@ -12,51 +14,124 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The size of a part file, or nothing when there is no such file.
-std::optional<std::int64_t> PartSize(const std::string& path) {
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The number of a part extension written ".NNN" (three digits, 001 to 999).
+std::optional<int> ThreeDigitNumber(const std::string& extension) {
+    if (extension.size() != 4 || extension[0] != '.') return std::nullopt;
+    int value = 0;
+    for (std::size_t i = 1; i < 4; ++i) {
+        if (!IsDigit(extension[i])) return std::nullopt;
+        value = value * 10 + (extension[i] - '0');
+    }
+    if (value < 1) return std::nullopt;
+    return value;
+}
+
+// The older, looser form: ".0" and the leading digits among the three characters after the dot
+// giving 1 to 99 (".05", ".017x").
+std::optional<int> LooseNumber(const std::string& extension) {
+    if (extension.size() < 3 || extension[1] != '0') return std::nullopt;
+    int value = 0;
+    for (std::size_t i = 1; i < extension.size() && i <= 3; ++i) {
+        if (!IsDigit(extension[i])) break;
+        value = value * 10 + (extension[i] - '0');
+    }
+    if (value < 1 || value > 99) return std::nullopt;
+    return value;
+}
+
+// The names in `folder`, or none when it cannot be listed.
+std::vector<std::string> EntryNames(const std::string& folder) {
+    std::vector<std::string> names;
     std::error_code error;
-    if (!fs::is_regular_file(path, error)) return std::nullopt;
-    const auto size = fs::file_size(path, error);
-    if (error) return std::nullopt;
-    return static_cast<std::int64_t>(size);
+    for (fs::directory_iterator it(folder.empty() ? "." : folder, error), end; !error && it != end;
+         it.increment(error)) {
+        names.push_back(it->path().filename().string());
+    }
+    return names;
+}
+
+// `name` is `baseName` followed by ".NNN" with NNN from 001 to 999, letter case aside.
+bool IsPartNameOf(const std::string& name, const std::string& foldedBase) {
+    const std::string folded = CaseFolded(name);
+    return folded.size() == foldedBase.size() + 4 && folded.starts_with(foldedBase) &&
+           ThreeDigitNumber(folded.substr(foldedBase.size())).has_value();
+}
+
+// Whether a name that cannot be looked at counts as absent: only "no such file" does.
+bool Present(const std::string& path) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error && error != std::errc::no_such_file_or_directory &&
+        error != std::errc::not_a_directory) {
+        throw FileError(path, error.message());
+    }
+    return fs::exists(status);
 }
 
 }  // namespace
 
 bool IsJoinCandidate(const std::string& fileName) {
     const std::string extension = ExtensionOf(fileName);
-    if (SameNameIgnoringCase(extension, ".kvl")) return true;
-    if (extension.size() < 3 || extension[1] != '0') return false;
-    // The leading digits among the three characters after the dot: .001 to .099, and .05.
-    int value = 0;
-    for (std::size_t i = 1; i < extension.size() && i <= 3; ++i) {
-        if (extension[i] < '0' || extension[i] > '9') break;
-        value = value * 10 + (extension[i] - '0');
-    }
-    return value >= 1 && value <= 99;
+    return SameNameIgnoringCase(extension, ".kvl") || SameNameIgnoringCase(extension, ".sha256") ||
+           PartNumberOf(fileName);
+}
+
+std::optional<int> PartNumberOf(const std::string& fileName) {
+    const std::string extension = ExtensionOf(fileName);
+    if (auto number = ThreeDigitNumber(extension)) return number;
+    return LooseNumber(extension);
 }
 
 std::string PartSetBaseName(const std::string& selectedName) {
     return ReplaceExtension(selectedName, "");
 }
 
-CountedParts CountConsecutiveParts(const std::string& selectedPath) {
-    CountedParts counted;
-    auto first = PartSize(PartFileName(selectedPath, 1));
-    if (!first) {
-        // The first part lies on a disk not inserted yet: it still counts, with the selected
-        // file's size standing in, so the join asks for it.
-        first = PartSize(selectedPath).value_or(0);
+PartSetMembers::PartSetMembers(std::string folder, std::string baseName)
+    : folder_(FolderWithBackslash(folder)), baseName_(std::move(baseName)) {}
+
+std::string PartSetMembers::partName(int number) const {
+    return baseName_ + "." + PartNumberText(number);
+}
+
+std::optional<std::string> PartSetMembers::findPart(int number) const {
+    const std::string exact = folder_ + partName(number);
+    if (Present(exact)) return exact;
+    return findMember(partName(number), MemberKind::Part);
+}
+
+std::optional<std::string> PartSetMembers::findCompanion(const std::string& extension) const {
+    return findMember(baseName_ + extension, MemberKind::Companion);
+}
+
+int PartSetMembers::highestPartPresent() const {
+    const std::string foldedBase = CaseFolded(baseName_);
+    int highest = 0;
+    for (const std::string& name : EntryNames(folder_)) {
+        if (!IsPartNameOf(name, foldedBase)) continue;
+        const int number = *ThreeDigitNumber(ExtensionOf(name));
+        if (number > highest && findPart(number)) highest = number;
     }
-    counted.count = 1;
-    counted.totalSize = *first;
-    for (int i = 2; i <= kMaxParts; ++i) {
-        const auto size = PartSize(PartFileName(selectedPath, i));
-        if (!size) break;
-        ++counted.count;
-        counted.totalSize += *size;
+    return highest;
+}
+
+std::optional<std::string> PartSetMembers::findMember(const std::string& name,
+                                                      MemberKind kind) const {
+    std::optional<std::string> found = FindFileIgnoringCase(folder_, name);
+    if (!found || FileNameOf(*found) == name) return found;
+    // Spelt otherwise: a part is ours only while our own spelling has no parts, a companion only
+    // while its own spelling has none.
+    const std::string spelling =
+        kind == MemberKind::Part ? baseName_ : FileNameOf(*found).substr(0, baseName_.size());
+    if (kind == MemberKind::Companion && spelling == baseName_) return found;  // data.kvl
+    for (const std::string& entry : EntryNames(folder_)) {
+        if (entry.size() == spelling.size() + 4 && entry.starts_with(spelling) &&
+            ThreeDigitNumber(entry.substr(spelling.size()))) {
+            return std::nullopt;
+        }
     }
-    return counted;
+    return found;
 }
 
 }  // namespace karvelin

@@ -1,23 +1,49 @@
 #pragma once
 
-#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace karvelin {
 
-// A descriptor (".kvl" in any letter case) or a part ".0" followed by a number from 01 to 99.
+// A descriptor (".kvl" in any letter case), a checksum file (".sha256" in any letter case) or a
+// part: "." and three digits from 001 to 999, or
+// the older forms ".0" followed by a number from 01 to 99 (".05", ".017x").
 bool IsJoinCandidate(const std::string& fileName);
+
+// The part number a part's name carries (data.017 gives 17); nothing for another name.
+std::optional<int> PartNumberOf(const std::string& fileName);
 
 // The selected name without its extension: data.017 and data.kvl give data.
 std::string PartSetBaseName(const std::string& selectedName);
 
-struct CountedParts {
-    int count = 0;
-    std::int64_t totalSize = 0;
-};
+// The members of one part set in its folder, each found by the one letter-case rule (exact
+// spelling first, else the only match in another letter case), with one rule more: a base name
+// whose own spelling has parts takes no member spelt otherwise, so twin sets like a.001 and
+// A.001 never borrow each other's parts, descriptor or batch file.
+class PartSetMembers {
+public:
+    PartSetMembers(std::string folder, std::string baseName);
 
-// Counts the consecutive parts from 001 beside `selectedPath` and sums their sizes (used when
-// there is no readable descriptor).
-CountedParts CountConsecutiveParts(const std::string& selectedPath);
+    const std::string& folder() const { return folder_; }  // with its trailing separator
+    const std::string& baseName() const { return baseName_; }
+
+    // The part's name as a split writes it.
+    std::string partName(int number) const;
+    // The part as it is on disk: also a folder, pipe or device of that exact name, which the
+    // join then refuses by name. Nothing when absent. A name that cannot be looked at (a loop of
+    // links) is a FileError.
+    std::optional<std::string> findPart(int number) const;
+    // A companion file, the base name with `extension` (".KVL", ".bat"), as it is on disk.
+    std::optional<std::string> findCompanion(const std::string& extension) const;
+    // The highest part number present, 0 when none is.
+    int highestPartPresent() const;
+
+private:
+    enum class MemberKind { Part, Companion };
+    std::optional<std::string> findMember(const std::string& name, MemberKind kind) const;
+
+    std::string folder_;
+    std::string baseName_;
+};
 
 }  // namespace karvelin

@@ -1,5 +1,6 @@
 #include "platform/ansi_codec.h"
 
+#include <algorithm>
 #include <array>
 
 namespace karvelin {
@@ -133,6 +134,37 @@ std::string Utf8ToAnsiReplacing(std::string_view utf8, char replacement) {
         out += byte ? static_cast<char>(*byte) : replacement;
     }
     return out;
+}
+
+bool IsValidUtf8(std::string_view text) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        if (!DecodeUtf8(text, pos)) return false;
+    }
+    return true;
+}
+
+std::string StoredTextToUtf8(std::string_view stored) {
+    const bool hasHighByte = std::any_of(
+        stored.begin(), stored.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (hasHighByte && IsValidUtf8(stored)) return std::string(stored);
+    return AnsiToUtf8(stored);
+}
+
+std::string Utf8ToStoredText(std::string_view utf8) {
+    std::string valid;
+    valid.reserve(utf8.size());
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const std::size_t start = pos;
+        if (DecodeUtf8(utf8, pos)) {
+            valid.append(utf8.substr(start, pos - start));
+        } else {
+            valid += '?';
+        }
+    }
+    // A Windows-1252 text whose bytes happen to form UTF-8 ("Ã©") would read back as another
+    // text; as UTF-8 it reads back as itself.
+    if (auto ansi = Utf8ToAnsi(valid); ansi && StoredTextToUtf8(*ansi) == valid) return *ansi;
+    return valid;
 }
 
 std::string CaseFolded(std::string_view utf8) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace karvelin {
 
@@ -21,5 +23,12 @@ const Drives& SystemDrives();
 
 // A drive has room for an amount when its free space is at least that amount; -1 never has.
 bool HasRoom(std::int64_t freeSpace, std::int64_t amount);
+
+// The file system a path lies on, told apart by its device; a final symbolic link is not
+// followed. Nothing when the path cannot be looked at.
+std::optional<std::uint64_t> FileSystemOf(const std::string& path);
+
+// Every mount point strictly below `folder`, as the system names it (symbolic links resolved).
+std::vector<std::string> MountPointsBelow(const std::string& folder);
 
 }  // namespace karvelin

@@ -51,6 +51,23 @@ std::optional<std::string> MountSource(const std::string& mountInfoPath,
     return std::nullopt;
 }
 
+// A mountinfo field with its octal escapes (\040 for a blank, \134 for a backslash) undone.
+std::string Unescaped(const std::string& field) {
+    std::string text;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        const auto isOctal = [&](std::size_t at) { return field[at] >= '0' && field[at] <= '7'; };
+        if (field[i] == '\\' && i + 3 < field.size() && isOctal(i + 1) && isOctal(i + 2) &&
+            isOctal(i + 3)) {
+            text += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
+                                      (field[i + 3] - '0'));
+            i += 3;
+        } else {
+            text += field[i];
+        }
+    }
+    return text;
+}
+
 }  // namespace
 
 LinuxDrives::LinuxDrives(std::string sysRoot, std::string mountInfoPath)
@@ -80,6 +97,32 @@ bool LinuxDrives::isRemovable(const std::string& path) const {
     fs::path device = fs::canonical(*source, error);
     if (error) device = *source;
     return DeviceOrDiskRemovable(fs::path(sysRoot_) / "class" / "block" / device.filename());
+}
+
+std::optional<std::uint64_t> FileSystemOf(const std::string& path) {
+    struct stat status {};
+    if (path.empty() || ::lstat(path.c_str(), &status) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(status.st_dev);
+}
+
+std::vector<std::string> MountPointsBelow(const std::string& folder) {
+    std::error_code error;
+    const fs::path base = fs::canonical(folder, error);
+    if (error) return {};
+    std::vector<std::string> found;
+    std::ifstream mountInfo("/proc/self/mountinfo");
+    std::string line;
+    while (std::getline(mountInfo, line)) {
+        std::istringstream fields(line);
+        std::string mountId, parentId, number, root, mountPoint;
+        if (!(fields >> mountId >> parentId >> number >> root >> mountPoint)) continue;
+        const fs::path point = Unescaped(mountPoint);
+        const fs::path relative = point.lexically_relative(base);
+        if (!relative.empty() && relative != "." && *relative.begin() != "..") {
+            found.push_back(point.string());
+        }
+    }
+    return found;
 }
 
 const Drives& SystemDrives() {

@@ -7,13 +7,33 @@
 
 namespace karvelin {
 
+// What tells whether a file changed: another program writing into it moves its times.
+struct FileStamp {
+    std::int64_t size = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    std::int64_t changedNanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// What a new file asks for when nothing else is given: read and write for all, less the umask.
+constexpr unsigned kNewFilePermissions = 0666;
+
+// How a file the program writes is made: its permission bits (the umask still applies) and
+// whether it must be on the device, name and all, before the writing call returns.
+struct NewFileOptions {
+    unsigned permissions = kNewFilePermissions;
+    bool durable = false;
+};
+
 // An open file. Every failure throws FileError with the path and the system's own text.
 class File {
 public:
     static File OpenForReading(const std::string& path);
     // Removes an existing file of that name first, then creates it empty: a fresh file avoids
-    // the write-back stall that truncating one causes.
-    static File CreateReplacing(const std::string& path);
+    // the write-back stall that truncating one causes. `permissions` as open() takes them: the
+    // umask still applies.
+    static File CreateReplacing(const std::string& path,
+                                unsigned permissions = kNewFilePermissions);
 
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;
@@ -28,7 +48,17 @@ public:
     void close();
     int descriptor() const { return descriptor_; }
 
+    // Modes, stamps and flushing.
+    // The permission bits (rwx for owner, group and others), without set-id and sticky bits.
+    unsigned permissions() const;
+    FileStamp stamp() const;
+    // Waits until the written bytes are on the device.
+    void flushData();
+    // Starts writing back what has been written so far, without waiting for it; a hint only.
+    void startWriteBack();
+
 private:
+    friend class TemporaryFile;  // opens its descriptor in ways of its own
     File(std::string path, int descriptor);
 
     std::string path_;
@@ -44,7 +74,22 @@ using CopyPulse = std::function<void()>;
 void CopyBytes(const File& source, std::int64_t sourceOffset, File& target, std::int64_t length,
                const CopyPulse& pulse = {});
 
-// Copies the whole of `source` to the end of `target`; returns the bytes copied.
+// Copies `source`, as long as it was when the copy began, to the end of `target`. Returns the
+// bytes copied: fewer when the source shrank meanwhile, which the caller judges.
 std::int64_t AppendWholeFile(const File& source, File& target, const CopyPulse& pulse = {});
+
+// A hidden name with a random part in the folder of `path`, for a file that takes `path` only
+// once it is complete; create it with O_EXCL, since it is still only very likely unused.
+std::string HiddenNameBeside(const std::string& path);
+
+// Waits until the entries of `folder` (names created, renamed or removed) are on the device.
+void FlushFolder(const std::string& folder);
+
+// Puts `bytes` under `path` whole or not at all: they go into a hidden file beside it first,
+// which then takes the name, so a run killed meanwhile leaves the earlier file as it was. With
+// `options.durable`, file and folder are on the device before this returns. A failure removes
+// the hidden file and reports against `path`.
+void WriteFileReplacing(const std::string& path, std::string_view bytes,
+                        const NewFileOptions& options);
 
 }  // namespace karvelin

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -248,6 +249,20 @@ private:
 
 }  // namespace
 
+std::string HiddenNameBeside(const std::string& path) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char random[10] = {};
+    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+        throw FileError::FromErrno(path, errno);
+    }
+    std::string name = ".karvelin-";
+    for (unsigned char byte : random) {
+        name += kLetters[byte % (sizeof kLetters - 1)];
+    }
+    const std::size_t slash = path.rfind('/');
+    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + name + ".tmp";
+}
+
 File::File(std::string path, int descriptor) : path_(std::move(path)), descriptor_(descriptor) {}
 
 File::File(File&& other) noexcept
@@ -291,13 +306,14 @@ File File::OpenForReading(const std::string& path) {
     return file;
 }
 
-File File::CreateReplacing(const std::string& path) {
+File File::CreateReplacing(const std::string& path, unsigned permissions) {
     RefuseNulInPath(path);
     if (unlink(path.c_str()) != 0 && errno != ENOENT) {
         throw FileError::FromErrno(path, errno);
     }
     // O_EXCL: the name was just freed; never write through whatever took its place.
-    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                                static_cast<mode_t>(permissions));
     if (descriptor < 0) {
         throw FileError::FromErrno(path, errno);
     }
@@ -341,9 +357,108 @@ void CopyBytes(const File& source, std::int64_t sourceOffset, File& target, std:
 }
 
 std::int64_t AppendWholeFile(const File& source, File& target, const CopyPulse& pulse) {
-    const std::int64_t length = source.size();
-    CopyBytes(source, 0, target, length, pulse);
-    return length;
+    return RangeCopy(source, target, pulse).run(0, source.size());
+}
+
+// Modes, stamps and flushing.
+
+namespace {
+
+std::int64_t Nanoseconds(const timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+// A name beside `path` that no set member and no file of the user's has: hidden, ours, random.
+
+std::string FolderOfPath(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void WriteAll(int descriptor, std::string_view bytes, const std::string& shownPath) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            throw FileError::FromErrno(shownPath, written < 0 ? errno : ENOSPC);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+}  // namespace
+
+unsigned File::permissions() const { return StatOf(*this).st_mode & 0777; }
+
+FileStamp File::stamp() const {
+    const struct stat status = StatOf(*this);
+    return {static_cast<std::int64_t>(status.st_size), Nanoseconds(status.st_mtim),
+            Nanoseconds(status.st_ctim)};
+}
+
+void File::flushData() {
+    if (fdatasync(descriptor_) != 0) {
+        throw FileError::FromErrno(path_, errno);
+    }
+}
+
+void File::startWriteBack() { sync_file_range(descriptor_, 0, 0, SYNC_FILE_RANGE_WRITE); }
+
+void FlushFolder(const std::string& folder) {
+    const std::string path = folder.empty() ? "." : folder;
+    const int descriptor = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) {
+        throw FileError::FromErrno(folder, errno);
+    }
+    const int result = fsync(descriptor);
+    const int error = errno;
+    ::close(descriptor);
+    // Some file systems cannot flush a folder on its own; they write its entries with the files.
+    if (result != 0 && error != EINVAL) {
+        throw FileError::FromErrno(folder, error);
+    }
+}
+
+void WriteFileReplacing(const std::string& path, std::string_view bytes,
+                        const NewFileOptions& options) {
+    RefuseNulInPath(path);
+    std::string hidden;
+    int descriptor = -1;
+    while (descriptor < 0) {
+        hidden = HiddenNameBeside(path);
+        descriptor = open(hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                          static_cast<mode_t>(options.permissions));
+        if (descriptor < 0 && errno != EEXIST) {
+            throw FileError::FromErrno(path, errno);
+        }
+    }
+    try {
+        WriteAll(descriptor, bytes, path);
+        if (options.durable && fdatasync(descriptor) != 0) {
+            throw FileError::FromErrno(path, errno);
+        }
+        const int closed = ::close(std::exchange(descriptor, -1));
+        if (closed != 0 && errno != EINTR) {
+            throw FileError::FromErrno(path, errno);
+        }
+        if (rename(hidden.c_str(), path.c_str()) != 0) {
+            throw FileError::FromErrno(path, errno);
+        }
+    } catch (...) {
+        if (descriptor >= 0) {
+            ::close(descriptor);
+        }
+        unlink(hidden.c_str());
+        throw;
+    }
+    if (options.durable) {
+        FlushFolder(FolderOfPath(path));
+    }
 }
 
 }  // namespace karvelin

@@ -1,9 +1,7 @@
 #include "platform/paths.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <memory>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/ansi_codec.h"
 
@@ -23,8 +21,9 @@ std::size_t ExtensionStart(const std::string& path) {
 
 // Directories are never the file looked for; a link to a file counts as that file.
 bool IsFileEntry(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
 }  // namespace
@@ -58,26 +57,26 @@ std::optional<std::string> FindFileIgnoringCase(const std::string& folder,
     const std::string prefix = FolderWithBackslash(folder);
     if (IsFileEntry(prefix + fileName)) return prefix + fileName;
 
-    std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(prefix.empty() ? "." : prefix.c_str()),
-                                                closedir);
-    if (!listing) return std::nullopt;
-    // The smallest matching name wins, so the answer does not depend on the listing's order.
+    std::error_code error;
+    std::filesystem::directory_iterator listing(prefix.empty() ? "." : prefix, error);
+    if (error) return std::nullopt;
+    // Two names that differ only in letter case are two files here, and neither is more the one
+    // asked for than the other: picking one would mix up two sets.
     const std::string wanted = CaseFolded(fileName);
     std::optional<std::string> found;
-    while (const dirent* entry = readdir(listing.get())) {
-        const std::string name = entry->d_name;
-        if (CaseFolded(name) != wanted || (found && name >= *found)) continue;
-        if (IsFileEntry(prefix + name)) found = name;
+    for (; listing != std::filesystem::directory_iterator(); listing.increment(error)) {
+        const std::string name = listing->path().filename().string();
+        if (CaseFolded(name) != wanted || !IsFileEntry(prefix + name)) continue;
+        if (found) return std::nullopt;
+        found = name;
     }
-    if (!found) return std::nullopt;
+    if (error || !found) return std::nullopt;
     return prefix + *found;
 }
 
 bool IsSameFile(const std::string& a, const std::string& b) {
-    struct stat first {};
-    struct stat second {};
-    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) && !error;
 }
 
 }  // namespace karvelin

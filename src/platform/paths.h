@@ -27,8 +27,10 @@ std::string ReplaceExtension(const std::string& path, const std::string& extensi
 // Compares file names without regard to letter case (ASCII and Latin letters of Windows-1252).
 bool SameNameIgnoringCase(const std::string& a, const std::string& b);
 
-// Looks `fileName` up in `folder` without regard to letter case. An exact match wins; otherwise
-// the first entry whose name matches ignoring case. Returns the full path as it is on disk.
+// Looks `fileName` up in `folder` without regard to letter case, the one rule for every member
+// of a part set (parts, descriptor, batch file, checksum file): the exact spelling first, else
+// the only file whose name matches in another letter case; none when several do. Folders are
+// never found. Returns the full path as it is on disk.
 std::optional<std::string> FindFileIgnoringCase(const std::string& folder,
                                                 const std::string& fileName);
 

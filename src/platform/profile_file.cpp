@@ -6,14 +6,13 @@
 
 #include <atomic>
 #include <cerrno>
-#include <charconv>
-#include <climits>
 #include <filesystem>
 #include <string_view>
 #include <vector>
 
 #include "platform/ansi_codec.h"
 #include "platform/file_error.h"
+#include "platform/integer_text.h"
 #include "platform/paths.h"
 
 namespace karvelin {
@@ -166,6 +165,10 @@ void ReplaceFileContent(const std::string& path, std::string_view content) {
     }
     struct stat existing {};
     const bool exists = stat(target.c_str(), &existing) == 0;
+    // The rename would replace a file its owner made read-only (and root may write anything):
+    // such a file is refused, as writing into it would be.
+    if (exists && access(target.c_str(), W_OK) != 0) throw FileError::FromErrno(path, errno);
+    if (exists && (existing.st_mode & 0222) == 0) throw FileError::FromErrno(path, EACCES);
 
     static std::atomic<unsigned> counter{0};
     std::string temporary;
@@ -186,12 +189,22 @@ void ReplaceFileContent(const std::string& path, std::string_view content) {
 }
 
 // The text as it can stand on one line of the file.
-std::string OneAnsiLine(std::string_view utf8) {
-    std::string ansi = Utf8ToAnsiReplacing(utf8);
-    for (char& c : ansi) {
+std::string OneStoredLine(std::string_view utf8) {
+    std::string stored = Utf8ToStoredText(utf8);
+    for (char& c : stored) {
         if (c == '\r' || c == '\n' || c == '\0') c = '?';
     }
-    return ansi;
+    return stored;
+}
+
+// The first `count` characters of a UTF-8 text.
+std::string_view FirstCharacters(std::string_view utf8, std::size_t count) {
+    std::size_t pos = 0;
+    for (std::size_t seen = 0; pos < utf8.size(); ++pos) {
+        const bool startsCharacter = (static_cast<unsigned char>(utf8[pos]) & 0xC0) != 0x80;
+        if (startsCharacter && seen++ == count) break;
+    }
+    return utf8.substr(0, pos);
 }
 
 bool IsQuote(char c) { return c == '"' || c == '\''; }
@@ -208,26 +221,45 @@ std::string QuotedWhereReadingWouldChangeIt(std::string value) {
     return changedByReading ? '"' + value + '"' : value;
 }
 
+// Decimal with an optional sign, or hexadecimal after "0x" without one.
 std::optional<long long> ParseInteger(std::string_view text) {
     int base = 10;
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         base = 16;
         text.remove_prefix(2);
+        if (text.front() == '+' || text.front() == '-') return std::nullopt;
     }
-    bool negative = false;
-    if (base == 10 && !text.empty() && (text[0] == '+' || text[0] == '-')) {
-        negative = text[0] == '-';
-        text.remove_prefix(1);
+    const IntegerText read = ReadInteger(text, base);
+    if (read.length == 0 || read.length != text.size() || read.tooLarge) return std::nullopt;
+    return read.value;
+}
+
+// Writes one value into the file's text, as the profile functions would write it into the file.
+void WriteInto(std::string& content, const ProfileValue& entry) {
+    const auto lines = SplitLines(content);
+    const auto found = Find(lines, entry.section, entry.key);
+    const std::string storedValue = QuotedWhereReadingWouldChangeIt(OneStoredLine(entry.value));
+
+    if (found.keyLine) {
+        const ProfileLine& line = lines[*found.keyLine];
+        content.replace(line.valueBegin, line.end - line.valueBegin, storedValue);
+        return;
     }
-    unsigned long long magnitude = 0;
-    const auto [end, error] =
-        std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
+    std::string addition = OneStoredLine(TrimBlanks(entry.key)) + "=" + storedValue;
+    addition += kNewLine;
+    std::size_t insertAt = content.size();
+    if (found.sectionLine) {
+        const ProfileLine& last = lines[found.lastFilledLine];
+        insertAt = last.next;
+        if (last.next == last.end) addition.insert(0, kNewLine);
+    } else {
+        addition.insert(
+            0, "[" + OneStoredLine(TrimBlanks(entry.section)) + "]" + std::string(kNewLine));
+        if (!content.empty() && content.back() != '\n' && content.back() != '\r') {
+            addition.insert(0, kNewLine);
+        }
     }
-    constexpr auto kLargest = static_cast<unsigned long long>(LLONG_MAX);
-    if (magnitude > kLargest + (negative ? 1 : 0)) return std::nullopt;
-    return negative ? static_cast<long long>(0 - magnitude) : static_cast<long long>(magnitude);
+    content.insert(insertAt, addition);
 }
 
 }  // namespace
@@ -236,66 +268,64 @@ ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) {}
 
 std::optional<std::string> ProfileFile::readString(const std::string& section,
                                                    const std::string& key) const {
-    const auto content = ReadContent(path_, false);
-    if (!content) return std::nullopt;
-    const auto lines = SplitLines(*content);
-    const auto found = Find(lines, section, key);
-    if (!found.keyLine) return std::nullopt;
-
-    const ProfileLine& line = lines[*found.keyLine];
-    std::string_view value =
-        TrimBlanks(std::string_view(*content).substr(line.valueBegin, line.end - line.valueBegin));
-    if (value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front()) {
-        value = value.substr(1, value.size() - 2);
-    }
-    return AnsiToUtf8(value.substr(0, kMaxValueLength));
+    return ProfileSnapshot(*this).readString(section, key);
 }
 
 std::string ProfileFile::readString(const std::string& section, const std::string& key,
                                     const std::string& fallback) const {
-    return readString(section, key).value_or(fallback);
+    return ProfileSnapshot(*this).readString(section, key, fallback);
 }
 
 long long ProfileFile::readInteger(const std::string& section, const std::string& key,
                                    long long fallback) const {
-    const auto text = readString(section, key);
-    if (!text) return fallback;
-    return ParseInteger(*text).value_or(fallback);
+    return ProfileSnapshot(*this).readInteger(section, key, fallback);
 }
 
 void ProfileFile::writeString(const std::string& section, const std::string& key,
                               const std::string& value) {
-    std::string content = ReadContent(path_, true).value_or(std::string());
-    const auto lines = SplitLines(content);
-    const auto found = Find(lines, section, key);
-    const std::string ansiValue = QuotedWhereReadingWouldChangeIt(OneAnsiLine(value));
+    write({{section, key, value}});
+}
 
-    if (found.keyLine) {
-        const ProfileLine& line = lines[*found.keyLine];
-        content.replace(line.valueBegin, line.end - line.valueBegin, ansiValue);
-    } else {
-        std::string addition = OneAnsiLine(TrimBlanks(key)) + "=" + ansiValue;
-        addition += kNewLine;
-        std::size_t insertAt = content.size();
-        if (found.sectionLine) {
-            const ProfileLine& last = lines[found.lastFilledLine];
-            insertAt = last.next;
-            if (last.next == last.end) addition.insert(0, kNewLine);
-        } else {
-            addition.insert(0,
-                            "[" + OneAnsiLine(TrimBlanks(section)) + "]" + std::string(kNewLine));
-            if (!content.empty() && content.back() != '\n' && content.back() != '\r') {
-                addition.insert(0, kNewLine);
-            }
-        }
-        content.insert(insertAt, addition);
-    }
+void ProfileFile::write(const std::vector<ProfileValue>& values) {
+    std::string content = ReadContent(path_, true).value_or(std::string());
+    for (const ProfileValue& entry : values) WriteInto(content, entry);
     ReplaceFileContent(path_, content);
 }
 
 void ProfileFile::writeInteger(const std::string& section, const std::string& key,
                                long long value) {
     writeString(section, key, std::to_string(value));
+}
+
+ProfileSnapshot::ProfileSnapshot(const ProfileFile& file)
+    : content_(ReadContent(file.path(), false)) {}
+
+std::optional<std::string> ProfileSnapshot::readString(const std::string& section,
+                                                       const std::string& key) const {
+    if (!content_) return std::nullopt;
+    const auto lines = SplitLines(*content_);
+    const auto found = Find(lines, section, key);
+    if (!found.keyLine) return std::nullopt;
+
+    const ProfileLine& line = lines[*found.keyLine];
+    std::string_view value =
+        TrimBlanks(std::string_view(*content_).substr(line.valueBegin, line.end - line.valueBegin));
+    if (value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front()) {
+        value = value.substr(1, value.size() - 2);
+    }
+    return std::string(FirstCharacters(StoredTextToUtf8(value), ProfileFile::kMaxValueLength));
+}
+
+std::string ProfileSnapshot::readString(const std::string& section, const std::string& key,
+                                        const std::string& fallback) const {
+    return readString(section, key).value_or(fallback);
+}
+
+long long ProfileSnapshot::readInteger(const std::string& section, const std::string& key,
+                                       long long fallback) const {
+    const auto text = readString(section, key);
+    if (!text) return fallback;
+    return ParseInteger(*text).value_or(fallback);
 }
 
 }  // namespace karvelin

@@ -1,7 +1,9 @@
 #include "split/batch_file.h"
 
 #include <stdexcept>
+#include <string>
 
+#include "karvelin/version_number.h"
 #include "lang/message_text.h"
 #include "platform/ansi_codec.h"
 #include "platform/file.h"
@@ -11,13 +13,13 @@ namespace karvelin {
 
 namespace {
 
-constexpr const char* kFixedLines[] = {
+const std::string kFixedLines[] = {
     "echo off",
     "cls",
     "echo .",
     "echo    Diese Datei wurde mit",
     "echo          Karvelin",
-    "echo    Version 5.33 geteilt.",
+    std::string("echo    Version ") + kVersion + " geteilt.",
     "echo .",
     "echo  Aktuelle Versionen finden Sie unter",
 };
@@ -76,18 +78,16 @@ std::string BatchFileNameProblem(const std::string& name) {
 }
 
 void WriteBatchFile(const std::string& targetPath, const std::string& copyCommand,
-                    const std::string& webAddress) {
+                    const std::string& webAddress, const NewFileOptions& options) {
     std::string text;
-    for (const char* line : kFixedLines) text += std::string(line) + kLineEnd;
+    for (const std::string& line : kFixedLines) text += line + kLineEnd;
     text += "echo  " + webAddress + kLineEnd;
     for (const char* line : kClosingLines) text += std::string(line) + kLineEnd;
     text += copyCommand + kLineEnd;
     std::optional<std::string> ansi = Utf8ToAnsi(text);
     if (!ansi) throw std::invalid_argument("batch file text is not Windows-1252: " + copyCommand);
 
-    File file = File::CreateReplacing(BatchFilePath(targetPath));
-    file.write(*ansi);
-    file.close();
+    WriteFileReplacing(BatchFilePath(targetPath), *ansi, options);
 }
 
 std::string BatchFilePath(const std::string& targetPath) {

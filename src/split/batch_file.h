@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file.h"
+
 namespace karvelin {
 
 // The last line of the batch file: copy /b  "a.001" + "a.002" "a.avi" (names only, no folders).
@@ -16,9 +18,9 @@ std::string BatchFileNameProblem(const std::string& name);
 // `targetPath` with the extension ".bat".
 std::string BatchFilePath(const std::string& targetPath);
 
-// Writes the thirteen-line batch file beside `targetPath` (extension ".bat"). Throws FileError;
-// std::invalid_argument when the text is not writable in Windows-1252.
+// Writes the thirteen-line batch file beside `targetPath` (extension ".bat"), whole or not at
+// all. Throws FileError; std::invalid_argument when the text is not writable in Windows-1252.
 void WriteBatchFile(const std::string& targetPath, const std::string& copyCommand,
-                    const std::string& webAddress);
+                    const std::string& webAddress, const NewFileOptions& options = {});
 
 }  // namespace karvelin

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 
@@ -62,9 +63,13 @@ std::optional<std::array<std::string, 3>> FirstThreeLines(const std::string& byt
     return lines;
 }
 
-// The extension names the joined file beside the parts: it must not lead anywhere else.
+// The extension names the joined file beside the parts: it must not lead anywhere else, nor
+// give a name with a line break or another control character in it.
 bool IsSafeExtension(const std::string& extension) {
-    return extension.find_first_of(std::string("/\\\0", 3)) == std::string::npos &&
+    const bool control = std::any_of(extension.begin(), extension.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == '\x7F';
+    });
+    return !control && extension.find_first_of("/\\") == std::string::npos &&
            extension.find("..") == std::string::npos;
 }
 
@@ -76,20 +81,19 @@ DescriptorError Unusable(const std::string& key, const std::string& path) {
 
 bool DescriptorCanRecord(const std::string& extension) {
     // What the reader would refuse is not written either, or the set could not be joined.
-    return extension.find_first_of(std::string{kCR, kCtrlZ}) == std::string::npos &&
-           IsSafeExtension(extension) && Utf8ToAnsi(extension).has_value();
+    return IsSafeExtension(extension) && Utf8ToAnsi(extension).has_value();
 }
 
 void WriteSplitDescriptor(const std::string& basePath, const std::string& extension, int count,
-                          std::int64_t size) {
+                          std::int64_t size, const NewFileOptions& options) {
     const std::string recorded = extension.starts_with('.') ? extension.substr(1) : extension;
     if (!DescriptorCanRecord(recorded)) {
         throw std::invalid_argument("extension cannot be recorded: " + recorded);
     }
     const std::string ansi = *Utf8ToAnsi(recorded);
-    File file = File::CreateReplacing(ReplaceExtension(basePath, kDescriptorExtension));
-    file.write(ansi + "\r\n" + std::to_string(count) + "\r\n" + std::to_string(size) + "\r\n");
-    file.close();
+    WriteFileReplacing(
+        ReplaceExtension(basePath, kDescriptorExtension),
+        ansi + "\r\n" + std::to_string(count) + "\r\n" + std::to_string(size) + "\r\n", options);
 }
 
 std::string SplitDescriptorPath(const std::string& filePath) {

@@ -1,8 +1,7 @@
 #include "split/split_plan.h"
 
-#include <limits>
-
 #include "lang/message_text.h"
+#include "platform/integer_text.h"
 #include "platform/paths.h"
 #include "split/media_presets.h"
 
@@ -19,27 +18,10 @@ std::string PartFileName(const std::string& basePath, int n) {
 }
 
 std::optional<std::int64_t> ParseWholeNumber(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    if (i == text.size()) return std::nullopt;
-    // Accumulated as a negative number, so that the most negative value still fits.
-    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
-    std::int64_t value = 0;
-    for (; i < text.size(); ++i) {
-        char c = text[i];
-        if (c < '0' || c > '9') return std::nullopt;
-        int digit = c - '0';
-        if (value < (kMin + digit) / 10) return std::nullopt;
-        value = value * 10 - digit;
-    }
-    if (negative) return value;
-    if (value == kMin) return std::nullopt;
-    return -value;
+    const std::string_view digits = AfterLeadingBlanks(text);
+    const IntegerText read = ReadInteger(digits);
+    if (read.length == 0 || read.length != digits.size() || read.tooLarge) return std::nullopt;
+    return read.value;
 }
 
 PartSizeEntry ReadPartSize(const std::string& text) {

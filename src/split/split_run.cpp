@@ -1,11 +1,16 @@
 #include "split/split_run.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include "lang/message_text.h"
+#include "platform/file_error.h"
 #include "platform/paths.h"
 #include "split/batch_file.h"
+#include "split/checksum_file.h"
+#include "split/part_checksums.h"
 #include "split/split_descriptor.h"
 #include "split/split_plan.h"
 
@@ -15,6 +20,7 @@ namespace {
 
 constexpr const char* kWouldOverwriteSource =
     "Die Datei %s ist die Quelldatei selbst und darf beim Splitten nicht überschrieben werden.";
+constexpr const char* kSourceChanged = "Die Quelldatei wurde während des Splittens verändert.";
 constexpr const char* kExtensionNotRecorded =
     "Die Dateiendung von %s konnte nicht in die KVL-Datei geschrieben werden; geben Sie sie beim "
     "Zusammensetzen von Hand ein.";
@@ -36,6 +42,68 @@ void RefuseWritingOverSource(const SplitRequest& request, int partCount) {
     if (request.writeBatch) RefuseIfSource(BatchFilePath(request.targetPath), request.sourcePath);
 }
 
+// Where the files of a run go and how: the source's permission bits, and on a removable drive
+// (the user takes the disk out at the next prompt) every file on the device before the next step.
+struct TargetWriting {
+    unsigned permissions = kNewFilePermissions;
+    const Drives& drives;
+
+    bool durableAt(const std::string& targetPath) const {
+        const std::string folder = FolderOf(targetPath);
+        return drives.isRemovable(folder.empty() ? "." : folder);
+    }
+};
+
+// One part: with `durable`, write-back starts as the bytes go, so the progress follows the
+// device rather than the page cache, and the part and its name are on the device at the end.
+// With `checksums`, the part's hash follows the copy on a worker thread; on a durable target it
+// is waited for, so that no part is held open when the user is asked for the next disk.
+void WritePart(const File& source, std::int64_t offset, std::int64_t length,
+               const std::string& partPath, const TargetWriting& writing, bool durable,
+               const CopyPulse& pulse, PartChecksums* checksums) {
+    File target = File::CreateReplacing(partPath, writing.permissions);
+    const CopyPulse copyPulse = checksums ? checksums->follow(partPath, pulse) : pulse;
+    if (!durable) {
+        CopyBytes(source, offset, target, length, copyPulse);
+        target.close();
+        if (checksums) checksums->partWritten(length);
+        return;
+    }
+    CopyBytes(source, offset, target, length, [&target, &copyPulse] {
+        target.startWriteBack();
+        if (copyPulse) copyPulse();
+    });
+    if (checksums) checksums->partWritten(length);
+    target.flushData();
+    target.close();
+    FlushFolder(FolderOf(partPath));
+    if (checksums) checksums->settle();
+}
+
+// A checksum file left by an earlier split of the same name would condemn the new parts at the
+// join: it goes before the first part is written into its folder, unless it is the source.
+void RemoveEarlierChecksumFile(const std::string& targetPath, const std::string& sourcePath) {
+    const std::string path = ChecksumFilePath(targetPath);
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(path, error);
+    if (error || std::filesystem::is_directory(status) || IsSameFile(path, sourcePath)) return;
+    std::filesystem::remove(path, error);
+}
+
+// With the checksums of every part: NAME.sha256 beside the last part, unless that is the source.
+void WriteChecksums(PartChecksums& checksums, const SplitRequest& request,
+                    const NewFileOptions& options, SplitResult& result) {
+    const std::string path = ChecksumFilePath(result.targetPath);
+    if (IsSameFile(path, request.sourcePath)) {
+        result.checksumNote =
+            Message("Es wurde keine Prüfsummen-Datei geschrieben, da %s die Quelldatei selbst ist.",
+                    {path});
+        return;
+    }
+    checksums.write(path, options);
+    result.checksumWritten = true;
+}
+
 }  // namespace
 
 SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
@@ -51,6 +119,9 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
     RefuseWritingOverSource(request, result.partCount);
 
     const File source = File::OpenForReading(request.sourcePath);
+    const FileStamp sourceStamp = source.stamp();
+    const TargetWriting writing{source.permissions(),
+                                hooks.drives ? *hooks.drives : SystemDrives()};
     std::vector<std::string> keep{request.sourcePath};
     std::vector<std::string> partNames;
     std::string extension = ExtensionOf(fileName);
@@ -60,16 +131,20 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
         extension.clear();
     }
 
+    std::optional<PartChecksums> checksums;
+    if (request.writeChecksum) checksums.emplace();
+    std::string folderWritten;
     std::int64_t offset = 0;
     do {
         if (hooks.checkTarget && !hooks.checkTarget(result.targetPath, request.partSize, keep)) {
             return result;
         }
+        const bool durable = writing.durableAt(result.targetPath);
         if (result.partsWritten == 0) {
             const std::string descriptor = DescriptorPathFor(result.targetPath);
             RefuseIfSource(descriptor, request.sourcePath);
-            WriteSplitDescriptor(result.targetPath, extension, result.partCount,
-                                 request.sourceSize);
+            WriteSplitDescriptor(result.targetPath, extension, result.partCount, request.sourceSize,
+                                 {writing.permissions, durable});
             keep.push_back(descriptor);
         }
         const int part = result.partsWritten + 1;
@@ -77,24 +152,36 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
 
         const std::string partPath = PartFileName(result.targetPath, part);
         RefuseIfSource(partPath, request.sourcePath);
-        File target = File::CreateReplacing(partPath);
+        if (FolderOf(partPath) != folderWritten) {
+            folderWritten = FolderOf(partPath);
+            RemoveEarlierChecksumFile(result.targetPath, request.sourcePath);
+        }
         keep.push_back(partPath);
         const std::int64_t length = std::min(request.partSize, request.sourceSize - offset);
-        CopyBytes(source, offset, target, length, hooks.pulse);
-        target.close();
+        WritePart(source, offset, length, partPath, writing, durable, hooks.pulse,
+                  checksums ? &*checksums : nullptr);
         offset += length;
         result.partsWritten = part;
         partNames.push_back(FileNameOf(partPath));
     } while (offset < request.sourceSize);
+    // Written while we read it, the parts may hold neither the old bytes nor the new ones.
+    if (source.stamp() != sourceStamp) {
+        throw FileError(request.sourcePath, Message(kSourceChanged));
+    }
 
     result.completed = true;
+    if (checksums) {
+        WriteChecksums(*checksums, request,
+                       {writing.permissions, writing.durableAt(result.targetPath)}, result);
+    }
     if (!request.writeBatch) return result;
 
     // The part names hold nothing but the source name's characters, digits and a dot.
     result.batchNote = BatchFileNameProblem(fileName);
     if (!result.batchNote.empty()) return result;
     RefuseIfSource(BatchFilePath(result.targetPath), request.sourcePath);
-    WriteBatchFile(result.targetPath, CopyCommand(partNames, fileName), request.webAddress);
+    WriteBatchFile(result.targetPath, CopyCommand(partNames, fileName), request.webAddress,
+                   {writing.permissions, writing.durableAt(result.targetPath)});
     result.batchWritten = true;
     return result;
 }
@@ -105,7 +192,7 @@ std::string SplitClosingMessage(const SplitRequest& request, const SplitResult& 
                         LineBreak(), Literal(FolderWithBackslash(FolderOf(result.targetPath))),
                         LineBreak(), Key("in %d Teile geteilt.")},
                        {std::int64_t{result.partCount}});
-    for (const std::string& note : {result.descriptorNote, result.batchNote}) {
+    for (const std::string& note : {result.descriptorNote, result.batchNote, result.checksumNote}) {
         if (!note.empty()) message += "\r" + note;
     }
     return message;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/drives.h"
 #include "platform/file.h"
 
 namespace karvelin {
@@ -16,7 +17,8 @@ struct SplitRequest {
     std::int64_t partSize = 0;    // P
     std::string targetPath;       // target folder followed by the source file's name
     bool writeBatch = true;
-    std::string webAddress;  // line 9 of the batch file
+    std::string webAddress;     // line 9 of the batch file
+    bool writeChecksum = true;  // NAME.sha256 with the SHA-256 of every part
 };
 
 struct SplitHooks {
@@ -28,6 +30,9 @@ struct SplitHooks {
     // Part `part` of `partCount` is begun.
     std::function<void(int part, int partCount)> progress;
     CopyPulse pulse;
+    // The drives the target lies on, the system's when none is given. On a removable one every
+    // file is on the device before the next check and before the run returns.
+    const Drives* drives = nullptr;
 };
 
 struct SplitResult {
@@ -36,8 +41,10 @@ struct SplitResult {
     int partsWritten = 0;
     std::string targetPath;  // the final target path (its folder holds the last part)
     bool batchWritten = false;
+    bool checksumWritten = false;
     std::string batchNote;       // why no batch file was written although asked for
     std::string descriptorNote;  // why the descriptor records no extension although F has one
+    std::string checksumNote;    // why no checksum file was written although asked for
 };
 
 // A run that would write over its own source (or whose plan does not hold), with the text to
@@ -48,12 +55,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Cuts the source into parts, reading it once front to back up to request.sourceSize. Throws
-// FileError on a file error (what was written stays) and SplitRefused as above.
+// Cuts the source into parts, reading it once front to back up to request.sourceSize; with
+// writeChecksum, hashes every part as it is written and writes NAME.sha256 beside the last. The
+// files it writes take the source's permission bits. Throws FileError on a file error, and when
+// the source changed while it was split (what was written stays), and SplitRefused as above.
 SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks);
 
 // "F wurde im Ordner" CR folder CR "in N Teile geteilt.", through the message lookup, with the
-// descriptor and batch notes, each on a line of its own, when there are any.
+// descriptor, batch and checksum notes, each on a line of its own, when there are any.
 std::string SplitClosingMessage(const SplitRequest& request, const SplitResult& result);
 
 }  // namespace karvelin

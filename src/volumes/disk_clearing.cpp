@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
+#include "platform/drives.h"
 #include "platform/paths.h"
 
 namespace karvelin {
@@ -11,9 +13,45 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// What the clearing of one folder leaves alone: the files the split keeps, and every other file
+// system mounted inside the folder (clearing a stick never reaches into a disk mounted on it).
+struct Spared {
+    std::vector<std::string> keep;
+    std::vector<std::string> mountPoints;
+    std::optional<std::uint64_t> fileSystem;  // the cleared folder's
+
+    Spared(const std::string& folder, const std::vector<std::string>& kept)
+        : keep(kept), mountPoints(MountPointsBelow(folder)), fileSystem(FileSystemOf(folder)) {}
+
+    // Both kinds at once, for finding the folders that hold one.
+    std::vector<std::string> all() const {
+        std::vector<std::string> paths = keep;
+        paths.insert(paths.end(), mountPoints.begin(), mountPoints.end());
+        return paths;
+    }
+};
+
+bool IsRealFolder(const fs::directory_entry& entry) {
+    std::error_code error;
+    return !entry.is_symlink(error) && entry.is_directory(error);
+}
+
+// A real folder that another file system is mounted on; one whose device cannot be told counts
+// as one, so that nothing unknown is entered.
+bool IsMountPoint(const fs::path& folder, const Spared& spared) {
+    std::error_code error;
+    const fs::path resolved = fs::canonical(folder, error);
+    if (error) return true;
+    if (std::find(spared.mountPoints.begin(), spared.mountPoints.end(), resolved.string()) !=
+        spared.mountPoints.end()) {
+        return true;
+    }
+    return !spared.fileSystem || FileSystemOf(folder.string()) != spared.fileSystem;
+}
+
 // A kept file survives by its name and, unless the entry is a symbolic link (removing one
 // leaves its target alone), by its identity too: a hard link to the source is the source.
-bool IsKept(const fs::directory_entry& entry, const std::vector<std::string>& keep) {
+bool IsKeptFile(const fs::directory_entry& entry, const std::vector<std::string>& keep) {
     std::error_code error;
     const bool link = entry.is_symlink(error);
     return std::any_of(keep.begin(), keep.end(), [&](const std::string& kept) {
@@ -22,17 +60,18 @@ bool IsKept(const fs::directory_entry& entry, const std::vector<std::string>& ke
     });
 }
 
-bool IsRealFolder(const fs::directory_entry& entry) {
-    std::error_code error;
-    return !entry.is_symlink(error) && entry.is_directory(error);
+bool IsKept(const fs::directory_entry& entry, const Spared& spared) {
+    return IsKeptFile(entry, spared.keep) ||
+           (IsRealFolder(entry) && IsMountPoint(entry.path(), spared));
 }
 
-// Whether a kept file lies somewhere below the real folder `folder`.
-bool HoldsKept(const fs::path& folder, const std::vector<std::string>& keep) {
+// Whether a spared path lies somewhere below the real folder `folder`.
+bool HoldsSpared(const fs::path& folder, const Spared& spared) {
     std::error_code error;
     const fs::path base = fs::canonical(folder, error);
     if (error) return true;  // cannot tell: leave it
-    return std::any_of(keep.begin(), keep.end(), [&](const std::string& kept) {
+    const std::vector<std::string> paths = spared.all();
+    return std::any_of(paths.begin(), paths.end(), [&](const std::string& kept) {
         std::error_code keptError;
         const fs::path path = fs::weakly_canonical(kept, keptError);
         if (keptError) return false;
@@ -41,30 +80,56 @@ bool HoldsKept(const fs::path& folder, const std::vector<std::string>& keep) {
     });
 }
 
-void DeleteEntries(const fs::path& folder, const std::vector<std::string>& keep,
-                   std::vector<std::string>& failures, const ClearingProgress& progress = {});
-
-void DeleteEntry(const fs::directory_entry& entry, const std::vector<std::string>& keep,
-                 std::vector<std::string>& failures) {
-    if (IsKept(entry, keep)) return;
-    if (IsRealFolder(entry) && HoldsKept(entry.path(), keep)) {
-        DeleteEntries(entry.path(), keep, failures);
-        return;
+// Removes `path` and, for a real folder, all inside it, but stops at a file system mounted
+// below it that the mount list did not show: that folder then stays, and so do those above it.
+void RemoveOnThisFileSystem(const fs::directory_entry& entry, const Spared& spared,
+                            std::vector<std::string>& failures) {
+    if (IsRealFolder(entry)) {
+        if (IsMountPoint(entry.path(), spared)) {
+            failures.push_back(entry.path().string() + ": " +
+                               std::make_error_code(std::errc::device_or_resource_busy).message());
+            return;
+        }
+        std::error_code error;
+        std::vector<fs::directory_entry> inside;
+        for (const auto& child : fs::directory_iterator(entry.path(), error)) {
+            inside.push_back(child);
+        }
+        if (error) {
+            failures.push_back(entry.path().string() + ": " + error.message());
+            return;
+        }
+        const std::size_t failed = failures.size();
+        for (const auto& child : inside) RemoveOnThisFileSystem(child, spared, failures);
+        if (failures.size() != failed) return;
     }
     std::error_code removeError;
-    fs::remove_all(entry.path(), removeError);
+    fs::remove(entry.path(), removeError);
     if (removeError) failures.push_back(entry.path().string() + ": " + removeError.message());
 }
 
-void DeleteEntries(const fs::path& folder, const std::vector<std::string>& keep,
-                   std::vector<std::string>& failures, const ClearingProgress& progress) {
+void DeleteEntries(const fs::path& folder, const Spared& spared, std::vector<std::string>& failures,
+                   const ClearingProgress& progress = {});
+
+void DeleteEntry(const fs::directory_entry& entry, const Spared& spared,
+                 std::vector<std::string>& failures) {
+    if (IsKept(entry, spared)) return;
+    if (IsRealFolder(entry) && HoldsSpared(entry.path(), spared)) {
+        DeleteEntries(entry.path(), spared, failures);
+        return;
+    }
+    RemoveOnThisFileSystem(entry, spared, failures);
+}
+
+void DeleteEntries(const fs::path& folder, const Spared& spared, std::vector<std::string>& failures,
+                   const ClearingProgress& progress) {
     std::error_code error;
     // Read whole first: the total is known, and nothing is removed while the folder is read.
     std::vector<fs::directory_entry> entries;
     for (const auto& entry : fs::directory_iterator(folder, error)) entries.push_back(entry);
     if (error) failures.push_back(folder.string() + ": " + error.message());
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        DeleteEntry(entries[i], keep, failures);
+        DeleteEntry(entries[i], spared, failures);
         if (progress && !progress(i + 1, entries.size())) break;
     }
 }
@@ -73,14 +138,15 @@ void DeleteEntries(const fs::path& folder, const std::vector<std::string>& keep,
 
 std::vector<FolderEntry> ListFolderEntries(const std::string& folder,
                                            const std::vector<std::string>& keep) {
+    const Spared spared(folder, keep);
     std::vector<FolderEntry> entries;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder, error)) {
         FolderEntry listed;
         listed.name = entry.path().filename().string();
         listed.isFolder = IsRealFolder(entry);
-        listed.kept = IsKept(entry, keep);
-        listed.keptInPart = !listed.kept && listed.isFolder && HoldsKept(entry.path(), keep);
+        listed.kept = IsKept(entry, spared);
+        listed.keptInPart = !listed.kept && listed.isFolder && HoldsSpared(entry.path(), spared);
         entries.push_back(listed);
     }
     return entries;
@@ -90,7 +156,7 @@ std::vector<std::string> DeleteFolderEntries(const std::string& folder,
                                              const std::vector<std::string>& keep,
                                              const ClearingProgress& progress) {
     std::vector<std::string> failures;
-    DeleteEntries(folder, keep, failures, progress);
+    DeleteEntries(folder, Spared(folder, keep), failures, progress);
     return failures;
 }
 

@@ -1,8 +1,7 @@
 #include "volumes/target_checks.h"
 
-#include <limits>
-
 #include "lang/message_text.h"
+#include "platform/integer_text.h"
 #include "platform/paths.h"
 
 namespace karvelin {
@@ -37,22 +36,29 @@ bool OfferAnotherFolder(std::string& path, const std::string& firstLineKey, Butt
 bool CheckSplitTarget(std::string& path, std::int64_t partSize,
                       const std::vector<std::string>& keep, Prompts& prompts,
                       const Drives& drives) {
-    while (!FolderHasRoom(FolderOf(path), partSize, drives)) {
+    // Once the next disk was asked for, the folder must lie on a removable drive again: a drive
+    // unmounted meanwhile leaves a bare mount point on the system disk, or no folder at all.
+    bool askedForDisk = false;
+    for (;;) {
         const std::string folder = FolderOf(path);
-        if (drives.isRemovable(DriveQueryPath(folder))) {
-            // After Yes the disk was cleared: test again without a further question.
-            if (prompts.confirmDeleteFiles(folder, keep)) continue;
+        const bool removable = drives.isRemovable(DriveQueryPath(folder));
+        const bool diskGone = askedForDisk && !removable;
+        if (!diskGone && FolderHasRoom(folder, partSize, drives)) return true;
+        if (removable || diskGone) {
+            // After Yes the disk was cleared: test again without a further question. Only a disk
+            // that is there is offered for clearing.
+            if (!diskGone && prompts.confirmDeleteFiles(folder, keep)) continue;
             if (prompts.show(MessageKind::Information, Message(kNextDisk), Buttons::OkCancel) !=
                 Answer::Ok) {
                 return false;
             }
+            askedForDisk = true;
         } else if (!OfferAnotherFolder(path,
                                        "Sie können keine weiteren Teildateien nach %s splitten.",
                                        Buttons::YesNo, "", prompts)) {
             return false;
         }
     }
-    return true;
 }
 
 bool CheckJoinTarget(std::string& path, std::int64_t totalSize, Prompts& prompts,
@@ -66,19 +72,9 @@ bool CheckJoinTarget(std::string& path, std::int64_t totalSize, Prompts& prompts
     return true;
 }
 
+// A number too large for 64 bits asks for more than any drive holds: it stays at the limit.
 std::int64_t LeadingNumber(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-    std::int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        const int digit = text[i] - '0';
-        // A number too large for 64 bits asks for more than any drive holds.
-        value = value > (kMax - digit) / 10 ? kMax : value * 10 + digit;
-    }
-    return negative ? -value : value;
+    return ReadInteger(AfterLeadingBlanks(text)).value;
 }
 
 std::optional<std::string> FreeSpaceText(const std::string& folder, const Drives& drives) {

@@ -15,8 +15,7 @@ namespace karvelin {
 // `path` has the new folder and the same file name). False when the user gave up. `keep` is
 // handed to the delete-files question.
 bool CheckSplitTarget(std::string& path, std::int64_t partSize,
-                      const std::vector<std::string>& keep, Prompts& prompts,
-                      const Drives& drives);
+                      const std::vector<std::string>& keep, Prompts& prompts, const Drives& drives);
 
 // Asked once before the joined file is created; the same contract for the total size.
 bool CheckJoinTarget(std::string& path, std::int64_t totalSize, Prompts& prompts,

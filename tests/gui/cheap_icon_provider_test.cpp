@@ -4,15 +4,13 @@
 
 #include <QFileInfo>
 
-#include "lang/message_text.h"
+#include "support/message_language.h"
 #include "support/temp_folder.h"
-#include "test_application.h"
 
 namespace karvelin::test {
 namespace {
 
 TEST(CheapIconProvider, NamesWhatASetMemberIsAndOtherFilesByTheirExtension) {
-    TestApplication();
     TempFolder folder;
     const struct {
         const char* name;
@@ -24,6 +22,7 @@ TEST(CheapIconProvider, NamesWhatASetMemberIsAndOtherFilesByTheirExtension) {
         {"film.KVL", "Beschreibungsdatei", true},
         {"film.kvl", "Beschreibungsdatei", true},
         {"film.bat", "Batch-Datei", true},
+        {"film.SHA256", "Prüfsummen-Datei", true},
         {"film.000", nullptr, false},
         {"film.1000", nullptr, false},
         {"notes.txt", nullptr, false},
@@ -46,12 +45,14 @@ TEST(CheapIconProvider, NamesWhatASetMemberIsAndOtherFilesByTheirExtension) {
 }
 
 TEST(CheapIconProvider, TakesTheTypeTextsFromTheLanguage) {
-    TestApplication();
-    SetMessageLanguageFile(KARVELIN_SOURCE_DIR "/src/lang/english.lng");
-    CheapIconProvider::Shared().readTexts();
-    EXPECT_EQ(CheapIconProvider::Shared().type(QFileInfo(QStringLiteral("/x/film.001"))),
-              QStringLiteral("Part file"));
-    SetMessageLanguageFile("");
+    {
+        const ScopedMessageLanguage english(KARVELIN_SOURCE_DIR "/src/lang/english.lng");
+        CheapIconProvider::Shared().readTexts();
+        EXPECT_EQ(CheapIconProvider::Shared().type(QFileInfo(QStringLiteral("/x/film.001"))),
+                  QStringLiteral("Part file"));
+        EXPECT_EQ(CheapIconProvider::Shared().type(QFileInfo(QStringLiteral("/x/film.sha256"))),
+                  QStringLiteral("Checksum file"));
+    }
     CheapIconProvider::Shared().readTexts();
     EXPECT_EQ(CheapIconProvider::Shared().type(QFileInfo(QStringLiteral("/x/film.KVL"))),
               QStringLiteral("Beschreibungsdatei"));

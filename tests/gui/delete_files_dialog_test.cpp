@@ -2,18 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
+#include <QWindow>
 #include <filesystem>
 
+#include "app/qt_prompts.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
-#include "test_application.h"
 
 namespace karvelin {
 namespace {
@@ -24,12 +32,16 @@ using test::ScriptedPrompts;
 using test::TempFolder;
 using test::WriteFile;
 
+// A text as the user reads it: without the invisible joiners that keep a path whole.
+QString Shown(QString text) {
+    return text.remove(QChar(0x2060)).replace(QChar::Nbsp, QLatin1Char(' '));
+}
+
 // A stick folder "disk" with a file, a hidden file, a sub-folder and a link to a file outside;
 // beside it a sibling file and the link's target.
 class DeleteFilesDialogTest : public ::testing::Test {
 protected:
     DeleteFilesDialogTest() : disk(temp.file("disk")) {
-        test::TestApplication();
         fs::create_directories(disk + "/sub/deeper");
         WriteFile(disk + "/movie.001", "part");
         WriteFile(disk + "/.hidden", "hidden");
@@ -79,17 +91,90 @@ TEST_F(DeleteFilesDialogTest, ListsEverythingAndAsksAboutTheFolder) {
     const auto dialog = shown();
 
     EXPECT_EQ(listed(*dialog), (QStringList{"sub", ".hidden", "link", "movie.001"}));
-    EXPECT_EQ(dialog->LblConfirmation->text(),
+    EXPECT_EQ(Shown(dialog->LblConfirmation->text()),
               QString::fromStdString("Folgende Dateien/Ordner befinden sich auf " + disk +
                                      ". Sollen sie gelöscht werden?"));
     EXPECT_EQ(dialog->folderPath(), disk);
-    EXPECT_EQ(dialog->size(), QSize(371, 250));
+    // 371 wide at least; wider where the path or the columns need it.
+    EXPECT_GE(dialog->width(), 371);
+    EXPECT_EQ(dialog->height(), 250);
+    EXPECT_TRUE(dialog->windowTitle().trimmed().isEmpty());
     EXPECT_EQ(dialog->minimumSize(), QSize(371, 200));
     EXPECT_TRUE(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(dialog->BtnYes->isDefault());
     EXPECT_EQ(dialog->focusWidget(), dialog->BtnYes);
     EXPECT_EQ(dialog->ShellList->selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_EQ(dialog->ShellList->editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+// The line of the label's text, laid out at the label's width, that holds character `at`.
+int LineOf(const QLabel& label, int at) {
+    QTextDocument document;
+    document.setDefaultFont(label.font());
+    document.setDocumentMargin(0);
+    document.setPlainText(label.text());
+    document.setTextWidth(label.contentsRect().width());
+    document.size();  // lays the text out
+    const QTextBlock block = document.findBlock(at);
+    return block.layout()->lineForTextPosition(at - block.position()).lineNumber();
+}
+
+TEST_F(DeleteFilesDialogTest, ThePathStaysInOnePieceAndTheColumnsShowWhole) {
+    const std::string deep = disk + "/a-rather-long-folder-name/and-another-one";
+    fs::create_directories(deep);
+    const std::vector<std::string> keep = {disk + "/movie.001"};
+    auto dialog = std::make_unique<TFrmDeleteFiles>(prompts, 0);
+    dialog->setFolder(deep, keep);
+    WriteFile(deep + "/movie.001", "part");
+    dialog->setFolder(deep, {deep + "/movie.001"});
+    dialog->show();
+
+    const QString text = dialog->LblConfirmation->text();
+    EXPECT_EQ(Shown(text), QString::fromStdString("Folgende Dateien/Ordner befinden sich auf " +
+                                                  deep + ". Sollen sie gelöscht werden?"));
+    const int start = static_cast<int>(text.indexOf(QStringLiteral("auf /"))) + 4;
+    const int end = static_cast<int>(text.indexOf(QStringLiteral(". Sollen"))) - 1;
+    EXPECT_EQ(LineOf(*dialog->LblConfirmation, start), LineOf(*dialog->LblConfirmation, end));
+
+    // "bleibt erhalten" and the other columns fit inside the list without scrolling.
+    QTreeWidget& list = *dialog->ShellList;
+    ASSERT_EQ(list.topLevelItem(0)->text(3), "bleibt erhalten");
+    const QRect note = list.visualItemRect(list.topLevelItem(0));
+    EXPECT_LE(list.header()->sectionPosition(3) +
+                  list.fontMetrics().horizontalAdvance(QStringLiteral("bleibt erhalten")),
+              list.viewport()->width());
+    EXPECT_LE(note.right(), list.viewport()->width());
+    EXPECT_GE(list.header()->sectionSize(3),
+              list.fontMetrics().horizontalAdvance("bleibt erhalten"));
+}
+
+// The dialog is kept on top; its own question must not open beneath it.
+TEST_F(DeleteFilesDialogTest, TheDeletionsConfirmationIsStackedAboveTheDialog) {
+    QWidget mainWindow;
+    mainWindow.show();
+    QtPrompts boxes(&mainWindow);
+    TFrmDeleteFiles dialog(boxes, 0, &mainWindow);
+    dialog.setFolder(disk);
+    dialog.open();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+
+    bool seen = false;
+    // Looked at from inside the box's own modal loop, then answered No.
+    QTimer::singleShot(0, &dialog, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        seen = true;
+        EXPECT_EQ(box->parentWidget(), &dialog);
+        EXPECT_TRUE(box->windowFlags() & Qt::WindowStaysOnTopHint);
+        ASSERT_TRUE(box->windowHandle());
+        EXPECT_EQ(box->windowHandle()->transientParent(), dialog.windowHandle());
+        EXPECT_EQ(box->windowTitle(), "Bestätigung");
+        box->button(QMessageBox::No)->click();
+    });
+    QTest::mouseClick(dialog.BtnYes, Qt::LeftButton);
+
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(left().size(), 4u);
 }
 
 TEST_F(DeleteFilesDialogTest, ButtonTextsFollowTheLanguageIndex) {

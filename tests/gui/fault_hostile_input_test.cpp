@@ -51,8 +51,8 @@ TEST_P(HostileNameTest, SplitsUnderItsOwnNameAndSaysSo) {
         // The message says why there is no batch file.
         EXPECT_THAT(prompts.shown[0].text, StartsWith(closing + "\r"));
     }
-    std::vector<std::string> expected = {base + ".001", base + ".002", base + ".003", base + ".KVL",
-                                         c.name};
+    std::vector<std::string> expected = {base + ".001", base + ".002",    base + ".003",
+                                         base + ".KVL", base + ".sha256", c.name};
     if (c.batchFile) expected.push_back(base + ".bat");
     std::sort(expected.begin(), expected.end());
     EXPECT_THAT(FileNames(source.path()), ElementsAreArray(expected));
@@ -131,8 +131,11 @@ TEST_F(HostileWindowTest, HostileSettingsFilesFallBackToUsableValues) {
     for (const auto& [label, content] : cases) {
         SCOPED_TRACE(label);
         WriteFile(target.file("karvelin.INI"), content);
-        SettingsStore store(*window, info, prompts, target.file("karvelin.INI"), Q(target.path()));
-        store.LoadSettings(true);
+        const Settings settings =
+            SettingsStore(prompts, target.file("karvelin.INI"), target.path()).load();
+        window->takeSettings(settings, SettingsReading::StartUp);
+        info.takeSettings(settings);
+        info.LoadLanguage(settings.language);
 
         EXPECT_GE(window->width(), 611);
         EXPECT_GE(window->height(), 520);
@@ -144,7 +147,6 @@ TEST_F(HostileWindowTest, HostileSettingsFilesFallBackToUsableValues) {
         EXPECT_LT(info.CmbLanguage->currentIndex(), 2);
         EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text;
     }
-    SetMessageLanguageFile("");
 }
 
 TEST_F(HostileWindowTest, LanguageFileCannotSwitchControlsOffOrHideThem) {
@@ -169,8 +171,7 @@ TEST_F(HostileWindowTest, LanguageFileCannotSwitchControlsOffOrHideThem) {
         enabledBefore.emplace_back(widget, widget->isEnabled());
     }
 
-    info.findChild<QComboBox*>("CmbLanguage")->setCurrentIndex(1);
-    info.LoadLanguage();
+    info.LoadLanguage(1);
 
     EXPECT_EQ(control<QToolButton>("BtnSplit")->text(), "&Split");
     EXPECT_EQ(control<QToolButton>("BtnClose")->toolTip(), "%s%s%d");
@@ -181,7 +182,6 @@ TEST_F(HostileWindowTest, LanguageFileCannotSwitchControlsOffOrHideThem) {
     }
     EXPECT_TRUE(control<QWidget>("BtnAktualisieren")->isVisible());
     EXPECT_TRUE(control<QWidget>("BtnClose")->isVisible());
-    SetMessageLanguageFile("");
 }
 
 }  // namespace

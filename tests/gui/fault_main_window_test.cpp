@@ -243,7 +243,8 @@ TEST_F(FaultWindowTest, PartDeletedAfterTheCountAsksForItAndCancellingKeepsTheRe
     EXPECT_THAT(prompts.shown[0].text, HasSubstr("Bitte legen Sie den nächsten Datenträger ein."));
     expectIdle();
     expectPartsUntouched();
-    EXPECT_TRUE(ReadFile(source.file("film.avi")) == content.substr(0, 2 * kMiB));
+    EXPECT_FALSE(std::filesystem::exists(source.file("film.avi")))
+        << "the parts joined so far go with the cancel";
 }
 
 }  // namespace

@@ -18,12 +18,14 @@
 
 #include "app/frm_main.h"
 #include "app/language.h"
+#include "app/qt_prompts.h"
 #include "lang/message_text.h"
 #include "lang/product_links.h"
+#include "settings/settings.h"
 #include "split/media_presets.h"
+#include "support/message_language.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
-#include "test_application.h"
 
 namespace karvelin {
 namespace {
@@ -45,16 +47,13 @@ protected:
         info.setPrompts(prompts);
         info.setProgramFolder(QString::fromStdString(folder.path()));
     }
-    void TearDown() override {
-        info.hide();
-        SetMessageLanguageFile("");
-    }
+    void TearDown() override { info.hide(); }
 
     void CopyLanguageFile(const char* name) {
         QFile::copy(kLanguageSource + name, QString::fromStdString(folder.file(name)));
     }
 
-    test::ApplicationFirst application;
+    test::ScopedMessageLanguage messageLanguage;
     test::TempFolder folder;
     test::ScriptedPrompts prompts;
     TFrmInfo info;
@@ -149,6 +148,13 @@ TEST_F(FrmInfoTest, FolderButtonsFillTheFieldAndChooseThatFolder) {
     EXPECT_EQ(info.EdtKittFolder->text(), "/data/joined");
     EXPECT_TRUE(info.RadKittSel->isChecked());
     EXPECT_EQ(prompts.folderPresets, (std::vector<std::string>{"/old", "", ""}));
+
+    Settings chosen;
+    info.giveSettings(chosen);
+    EXPECT_EQ(chosen.splitFolder, "/data/parts");
+    EXPECT_TRUE(chosen.splitSel);
+    EXPECT_EQ(chosen.kittFolder, "/data/joined");
+    EXPECT_TRUE(chosen.kittSel);
 }
 
 TEST_F(FrmInfoTest, DefaultPartSizeBox) {
@@ -219,12 +225,53 @@ TEST_F(FrmInfoTest, LeavingTheBoxTurnsTheMediaNameIntoBytes) {
 
 TEST_F(FrmInfoTest, ClosingTurnsTheMediaNameIntoBytes) {
     for (int result : {int(QDialog::Accepted), int(QDialog::Rejected)}) {
+        Settings stored;
+        stored.dstSize = "CDROM 700MB";
+        info.takeSettings(stored);
         info.show();
-        info.CbxDstSize->setEditText("CDROM 700MB");
         info.done(result);
         EXPECT_FALSE(info.isVisible());
-        EXPECT_EQ(info.CbxDstSize->currentText(), "702993900");
+        Settings chosen;
+        info.giveSettings(chosen);
+        EXPECT_EQ(chosen.dstSize, "702993900");
     }
+}
+
+// Every option of the dialog comes from the value and goes back into it; what belongs to the
+// main window is left alone.
+TEST_F(FrmInfoTest, ShowsAndHandsBackTheOptionsOfASettingsValue) {
+    Settings stored;
+    stored.hints = false;
+    stored.showSrcDst = false;
+    stored.gridLines = true;
+    stored.sendTo = true;
+    stored.automatic = true;
+    stored.kittSel = true;
+    stored.kittFolder = "/joined/Загрузки";
+    stored.splitSel = true;
+    stored.splitFolder = "/parts/日本";
+    stored.dstSize = "2000000";
+    stored.language = 1;
+    info.takeSettings(stored);
+    EXPECT_TRUE(info.RadKittSel->isChecked());
+    EXPECT_FALSE(info.RadKittSrc->isChecked());
+    EXPECT_EQ(info.EdtSplitFolder->text(), "/parts/日本");
+
+    Settings given;
+    given.left = 12;
+    given.batch = false;
+    given.src = "/source";
+    info.giveSettings(given);
+    Settings expected = stored;
+    expected.left = 12;
+    expected.batch = false;
+    expected.src = "/source";
+    EXPECT_EQ(given, expected);
+
+    stored.language = 7;  // names no language: none is selected, and none is handed back
+    info.takeSettings(stored);
+    info.giveSettings(given);
+    EXPECT_EQ(given.language, -1);
 }
 
 TEST_F(FrmInfoTest, OkIsRefusedWhileAChosenFolderIsEmpty) {
@@ -271,10 +318,16 @@ TEST_F(FrmInfoTest, OkIsRefusedWhileAChosenFolderIsEmpty) {
     EXPECT_FALSE(info.isVisible());
 }
 
+TEST(FrmInfoBoxes, ErrorBoxesOfTheDialogAreCentredOverIt) {
+    TFrmInfo info;
+    const auto* boxes = dynamic_cast<const QtPrompts*>(&info.prompts());
+    ASSERT_NE(boxes, nullptr);
+    EXPECT_EQ(boxes->parent(), &info);
+}
+
 TEST_F(FrmInfoTest, ValidationMessagesFollowTheLanguage) {
     CopyLanguageFile("english.lng");
-    info.CmbLanguage->setCurrentIndex(1);
-    info.LoadLanguage();
+    info.LoadLanguage(1);
     info.ChkSendTo->setChecked(true);
     info.RadKittSel->setChecked(true);
     info.show();
@@ -344,15 +397,23 @@ TEST_F(FrmInfoTest, ChoosingALanguageSwitchesAtOnce) {
 
 TEST_F(FrmInfoTest, MissingLanguageFileKeepsTheLanguageInForce) {
     CopyLanguageFile("english.lng");
-    info.CmbLanguage->setCurrentIndex(1);
-    info.LoadLanguage();
+    info.LoadLanguage(1);
     ASSERT_EQ(info.windowTitle(), "Settings");
     // No deutsch.lng beside the program: English stays, only the web address follows the index.
-    for (int index : {0, -1}) {
-        info.CmbLanguage->setCurrentIndex(index);
-        info.LoadLanguage();
+    for (int index : {0, -1, 7}) {
+        info.LoadLanguage(index);
         EXPECT_EQ(info.windowTitle(), "Settings");
         EXPECT_EQ(info.EdtWWW->text(), kWebAddressGerman);
+    }
+}
+
+TEST_F(FrmInfoTest, ALanguageNumberOutsideTheListKeepsTheLanguageInForce) {
+    CopyLanguageFile("deutsch.lng");
+    CopyLanguageFile("english.lng");
+    info.LoadLanguage(1);
+    for (int index : {7, -1}) {
+        info.LoadLanguage(index);
+        EXPECT_EQ(info.windowTitle(), "Settings") << index;
     }
 }
 
@@ -370,8 +431,7 @@ TEST_F(FrmInfoTest, GermanFileRestoresEveryBuiltInText) {
                          if (oldValue.isEmpty()) unreached << name;
                          if (oldValue != newValue) differing << name + ": " + oldValue;
                      });
-    info.CmbLanguage->setCurrentIndex(0);
-    info.LoadLanguage();
+    info.LoadLanguage(0);
     EXPECT_EQ(unreached, QStringList());
     EXPECT_EQ(differing, QStringList());
 }

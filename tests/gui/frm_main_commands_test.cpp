@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFileSystemModel>
 #include <QProgressBar>
@@ -54,7 +55,10 @@ TEST_F(CommandsTest, SplitWithAPresetAndJoinGiveTheFileBack) {
     ASSERT_EQ(prompts.shown.size(), 3u);
     EXPECT_EQ(prompts.shown[1].text,
               "Wollen Sie die bestehende Datei " + source.file("film.avi") + " überschreiben?");
-    EXPECT_EQ(prompts.shown[2].text, source.file("film.avi") + " wurde zusammengesetzt.");
+    EXPECT_EQ(
+        prompts.shown[2].text,
+        source.file("film.avi") +
+            " wurde zusammengesetzt.\rAlle Teildateien stimmen mit der Prüfsummen-Datei überein.");
     EXPECT_TRUE(ReadFile(source.file("film.avi")) == original);
     // After a join nothing is selected, so there is nothing to join again.
     EXPECT_FALSE(enabled("BtnUnSplit"));
@@ -255,6 +259,35 @@ TEST_F(CommandsTest, AKeptTargetIsReportedOnceTheWindowIsIdle) {
               "Die Datei " + source.file("data.zip") + " wurde nicht zusammengesetzt.");
     EXPECT_EQ(busyAtEachBox, (std::vector<bool>{true, false}));
     EXPECT_EQ(ReadFile(source.file("data.zip")), "old");
+}
+
+TEST_F(CommandsTest, ADamagedSetShowsAWarningAndDeletesNothingEvenWhenAskedTo) {
+    WriteFile(source.file("data.KVL"), "zip\r\n3\r\n2500\r\n");
+    WriteFile(source.file("data.001"), std::string(1000, 'a'));
+    WriteFile(source.file("data.002"), std::string(900, 'b'));  // short by 100
+    WriteFile(source.file("data.003"), std::string(500, 'c'));
+    WriteFile(source.file("data.bat"), "copy /b\r\n");
+    WriteFile(source.file("data.zip"), "old");
+    const auto before = FileNames(source.path());
+    ASSERT_TRUE(select("data.001"));
+    control<QCheckBox>("ChkDelete")->setChecked(true);
+    prompts.answer(Answer::Yes);
+
+    press(Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(idle());
+
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    EXPECT_EQ(prompts.shown[1].kind, MessageKind::Warning);
+    EXPECT_EQ(prompts.shown[1].text,
+              "Die Datei " + source.file("data.zip") +
+                  " wurde nicht zusammengesetzt, denn die Teildateien sind beschädigt oder "
+                  "unvollständig:\rDie Teildatei " +
+                  source.file("data.002") +
+                  " ist 900 Bytes groß, erwartet wurden 1000 Bytes.\rEs wurde keine Datei "
+                  "gelöscht oder ersetzt.");
+    EXPECT_EQ(FileNames(source.path()), before);
+    EXPECT_EQ(ReadFile(source.file("data.zip")), "old");
+    EXPECT_TRUE(enabled("BtnClose")) << "idle again";
 }
 
 }  // namespace karvelin::test

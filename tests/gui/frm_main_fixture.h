@@ -20,9 +20,9 @@
 #include "app/file_list.h"
 #include "app/frm_main.h"
 #include "support/fake_drives.h"
+#include "support/message_language.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
-#include "test_application.h"
 
 // Readable QStrings in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -53,7 +53,6 @@ protected:
     static constexpr std::int64_t kPlenty = std::int64_t{1} << 40;
 
     void SetUp() override {
-        TestApplication();
         drives.set(Bare(source), kPlenty).set(Bare(target), kPlenty);
         window = std::make_unique<TFrmMain>();
         window->setPrompts(prompts);
@@ -143,6 +142,7 @@ protected:
         QTest::keyClicks(field, text);
     }
 
+    ScopedMessageLanguage messageLanguage;
     TempFolder source;
     TempFolder target;
     FakeDrives drives;

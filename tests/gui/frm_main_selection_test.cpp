@@ -48,8 +48,8 @@ TEST_F(SelectionTest, TheExtensionDecidesTheMode) {
     const struct {
         const char* name;
         bool join;
-    } cases[] = {{"data.001", true},  {"data.099", true},  {"data.05", true}, {"data.KVL", true},
-                 {"data.100", false}, {"data.000", false}, {"data.0", false}, {"data", false}};
+    } cases[] = {{"data.001", true}, {"data.099", true},  {"data.05", true}, {"data.KVL", true},
+                 {"data.100", true}, {"data.000", false}, {"data.0", false}, {"data", false}};
     WriteFile(source.file("data.KVL"), "bin\r\n1\r\n1\r\n");
     for (const auto& c : cases) {
         if (c.name != std::string("data.KVL")) WriteFile(source.file(c.name), "x");

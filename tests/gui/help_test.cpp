@@ -11,9 +11,9 @@
 
 #include "lang/message_text.h"
 #include "platform/ansi_codec.h"
+#include "support/message_language.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
-#include "test_application.h"
 
 namespace karvelin {
 namespace {
@@ -55,10 +55,9 @@ TEST(ShowNews, TheMessageFollowsTheLanguageFile) {
         "Die Datei »%s« ist nicht vorhanden.=The file \"%s\" does not exist.\n"
         "Aktuelle Versionen finden sie unter=Current versions can be found at\n";
     WriteFile(folder.file("english.lng"), *Utf8ToAnsi(messages));
-    SetMessageLanguageFile(folder.file("english.lng"));
+    const test::ScopedMessageLanguage english(folder.file("english.lng"));
 
     const std::string text = MissingNewsMessage("https://karvelin.example/en/");
-    SetMessageLanguageFile("");
 
     EXPECT_EQ(text,
               "The file \"whatsnew.htm\" does not exist.\r"
@@ -67,7 +66,6 @@ TEST(ShowNews, TheMessageFollowsTheLanguageFile) {
 }
 
 TEST(ShowNews, OpensThePresentNewsDocumentWithTheDesktop) {
-    test::TestApplication();
     TempFolder folder;
     WriteFile(folder.file("whatsnew.htm"), "<p>news</p>");
     UrlCatcher browser;
@@ -102,7 +100,6 @@ QTextBrowser* HelpWindowShown() {
 }
 
 TEST(ShowHelp, OpensTheShippedDocumentAtEachWindowsTopic) {
-    test::TestApplication();
     struct Case {
         int context;
         QString heading;
@@ -132,7 +129,6 @@ TEST(ShowHelp, OpensTheShippedDocumentAtEachWindowsTopic) {
 }
 
 TEST(ShowHelp, AMissingDocumentIsSaidInTheHelpWindow) {
-    test::TestApplication();
     TempFolder folder;
     ShowHelp(nullptr, kMainWindowHelp, QString::fromStdString(folder.path()));
     QTextBrowser* browser = HelpWindowShown();

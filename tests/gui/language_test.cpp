@@ -13,8 +13,8 @@
 
 #include "lang/message_text.h"
 #include "platform/ansi_codec.h"
+#include "support/message_language.h"
 #include "support/temp_folder.h"
-#include "test_application.h"
 
 namespace karvelin {
 namespace {
@@ -41,7 +41,6 @@ T* Named(QWidget* parent, const char* name, const QString& text = {}) {
 class LanguageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::TestApplication();
         main = std::make_unique<QWidget>();
         main->setObjectName("FrmMain");
         new QVBoxLayout(main.get());
@@ -70,7 +69,6 @@ protected:
 
         language.setSeparator(",");
     }
-    void TearDown() override { SetMessageLanguageFile(""); }
 
     // Writes `utf8` as a Windows-1252 language file and makes it the current one.
     void UseLanguageFile(const std::string& utf8) {
@@ -78,6 +76,7 @@ protected:
         language.setLanguageFile(QString::fromStdString(folder.file("test.lng")));
     }
 
+    test::ScopedMessageLanguage messageLanguage;
     test::TempFolder folder;
     std::unique_ptr<QWidget> main;
     std::unique_ptr<QDialog> info;
@@ -259,7 +258,7 @@ TEST_F(LanguageTest, MessageTextReadsTheFileAtEveryCall) {
     EXPECT_EQ(language.MessageText("%.0n Bytes frei"), "%.0n Bytes frei");
 
     test::WriteFile(folder.file("test.lng"),
-                       *Utf8ToAnsi("[Messages]\r\n" + key.toStdString() + "=\r\n"));
+                    *Utf8ToAnsi("[Messages]\r\n" + key.toStdString() + "=\r\n"));
     EXPECT_EQ(language.MessageText(key), "");
 }
 

@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "support/scripted_prompts.h"
-#include "test_application.h"
 
 namespace karvelin::test {
 namespace {
@@ -33,7 +32,6 @@ public:
 };
 
 TEST(PromptBridge, AQuestionFromARunIsAskedOnTheUiThreadAndTheRunGetsTheAnswer) {
-    TestApplication();
     ThreadNotingPrompts prompts;
     prompts.answer(Answer::Yes).pickFolder("/media/disk2").answerDelete(true);
     PromptBridge bridge(prompts);
@@ -63,7 +61,6 @@ TEST(PromptBridge, AQuestionFromARunIsAskedOnTheUiThreadAndTheRunGetsTheAnswer) 
 }
 
 TEST(PromptBridge, AQuestionOnTheUiThreadIsPassedStraightOn) {
-    TestApplication();
     ThreadNotingPrompts prompts;
     prompts.answer(Answer::Ok);
     PromptBridge bridge(prompts);

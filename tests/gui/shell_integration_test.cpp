@@ -12,13 +12,13 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <set>
+#include <tuple>
 
 #include "app/frm_info.h"
 #include "app/startup.h"
 #include "support/fake_drives.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
-#include "test_application.h"
 
 namespace karvelin {
 namespace {
@@ -59,7 +59,6 @@ bool IsGeneratedDatabase(const QString& file) {
 class ShellIntegrationTest : public ::testing::Test {
 protected:
     ShellIntegrationTest() {
-        test::TestApplication();
         setenv("XDG_DATA_HOME", temp.file("data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", temp.file("config").c_str(), 1);
         unsetenv("XDG_CURRENT_DESKTOP");  // xdg-mime then reads the freedesktop files itself
@@ -89,9 +88,9 @@ protected:
     TempFolder temp;
 };
 
-const std::set<QString> kEntries = {"data/applications/karvelin.desktop",
+const std::set<QString> kEntries = {"data/applications/karvelin-kvl.desktop",
                                     "data/mime/packages/karvelin.xml",
-                                    "data/icons/hicolor/scalable/apps/karvelin.svg",
+                                    "data/icons/hicolor/scalable/apps/karvelin-kvl.svg",
                                     "data/Thunar/sendto/karvelin.desktop",
                                     "data/kio/servicemenus/karvelin.desktop",
                                     "data/nautilus/scripts/Karvelin"};
@@ -111,7 +110,7 @@ TEST_F(ShellIntegrationTest, RegistrationWritesEveryEntryAndRemovalTakesExactlyT
     EXPECT_EQ(written, kEntries);
     EXPECT_TRUE(QFileInfo(at("data/nautilus/scripts/Karvelin")).isExecutable());
     EXPECT_TRUE(QFileInfo(at("data/kio/servicemenus/karvelin.desktop")).isExecutable());
-    EXPECT_NE(text("config/mimeapps.list").find("application/x-karvelin=karvelin.desktop;"),
+    EXPECT_NE(text("config/mimeapps.list").find("application/x-karvelin=karvelin-kvl.desktop;"),
               std::string::npos);
 
     UpdateShellIntegration(false, "/opt/karvelin/karvelin");
@@ -142,7 +141,7 @@ TEST_F(ShellIntegrationTest, TheDesktopReportsOurTypeAndDefaultUntilRemoval) {
     for (const char* name : {"ARCHIVE.KVL", "movie.kvl"}) {
         EXPECT_EQ(xdgMime({"query", "filetype", at(name)}), kType) << name;
     }
-    EXPECT_EQ(xdgMime({"query", "default", kType}), "karvelin.desktop");
+    EXPECT_EQ(xdgMime({"query", "default", kType}), "karvelin-kvl.desktop");
 
     UpdateShellIntegration(false, "/opt/My Programs/karvelin");
 
@@ -156,7 +155,7 @@ TEST_F(ShellIntegrationTest, TheEntriesPassTheValidator) {
     }
     UpdateShellIntegration(true, "/opt/My \"Programs\"/$HOME/100% karvelin");
     for (const char* entry :
-         {"data/applications/karvelin.desktop", "data/Thunar/sendto/karvelin.desktop"}) {
+         {"data/applications/karvelin-kvl.desktop", "data/Thunar/sendto/karvelin.desktop"}) {
         const ToolRun run = RunTool(QStringLiteral("desktop-file-validate"), {at(entry)});
         EXPECT_EQ(run.exitCode, 0) << entry;
         EXPECT_EQ(run.output, "") << run.output.toStdString();
@@ -170,13 +169,13 @@ TEST_F(ShellIntegrationTest, RepeatedRegistrationLeavesOneSetWithTheCurrentPath)
 
     EXPECT_EQ(files(), first);
     for (const char* entry :
-         {"data/applications/karvelin.desktop", "data/Thunar/sendto/karvelin.desktop",
+         {"data/applications/karvelin-kvl.desktop", "data/Thunar/sendto/karvelin.desktop",
           "data/kio/servicemenus/karvelin.desktop", "data/nautilus/scripts/Karvelin"}) {
         EXPECT_NE(text(entry).find("/new/place/karvelin"), std::string::npos) << entry;
         EXPECT_EQ(text(entry).find("/old/place"), std::string::npos) << entry;
     }
     EXPECT_EQ(text("config/mimeapps.list"),
-              "[Default Applications]\napplication/x-karvelin=karvelin.desktop;\n");
+              "[Default Applications]\napplication/x-karvelin=karvelin-kvl.desktop;\n");
 }
 
 // A program whose folder name tries every trick: the launchers must start exactly it, with
@@ -189,21 +188,29 @@ TEST_F(ShellIntegrationTest, LaunchersStartTheProgramWithTheFileWhateverItsFolde
     WriteFile(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + temp.file("arguments") + "'\n");
     QFile::setPermissions(Q(program), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     WriteFile(temp.file("movie.avi"), "movie");
-    const QString expected = at("movie.avi") + '\n';
+    WriteFile(temp.file("other.avi"), "other");
+    const QString one = at("movie.avi") + '\n';
+    const QString both = one + at("other.avi") + '\n';
 
     UpdateShellIntegration(true, program);
 
-    // A file manager may hand the script the name relative to the folder it shows.
-    ToolRun run = RunTool("/bin/sh", {at("data/nautilus/scripts/Karvelin"), "movie.avi"}, at(""));
+    // A file manager may hand the script the names relative to the folder it shows.
+    ToolRun run = RunTool(
+        "/bin/sh", {at("data/nautilus/scripts/Karvelin"), "movie.avi", at("other.avi")}, at(""));
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    EXPECT_EQ(Q(text("arguments")), expected);
+    EXPECT_EQ(Q(text("arguments")), both);
 
     if (!HasTool("gio")) GTEST_SKIP() << "gio (libglib2.0-bin) is not installed to launch entries";
-    for (const char* entry :
-         {"data/applications/karvelin.desktop", "data/Thunar/sendto/karvelin.desktop"}) {
+    // Sending several files starts one program with all of them; opening a descriptor starts
+    // one for it.
+    for (const auto& [entry, files, expected] :
+         {std::tuple{"data/Thunar/sendto/karvelin.desktop",
+                     QStringList{at("movie.avi"), at("other.avi")}, both},
+          std::tuple{"data/applications/karvelin-kvl.desktop", QStringList{at("movie.avi")},
+                     one}}) {
         SCOPED_TRACE(entry);
         QFile::remove(at("arguments"));
-        run = RunTool("gio", {"launch", at(entry), at("movie.avi")});
+        run = RunTool("gio", QStringList{"launch", at(entry)} + files);
         EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
         ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(at("arguments")); }, 5000));
         EXPECT_TRUE(QTest::qWaitFor([&] { return Q(text("arguments")) == expected; }, 5000))
@@ -237,7 +244,7 @@ TEST_F(ShellIntegrationTest, OkInTheSettingsDialogRegistersAndRemovesTheAssociat
 
     confirmWithTheBox(true);
     EXPECT_EQ(xdgMime({"query", "filetype", at("movie.kvl")}), kType);
-    EXPECT_EQ(xdgMime({"query", "default", kType}), "karvelin.desktop");
+    EXPECT_EQ(xdgMime({"query", "default", kType}), "karvelin-kvl.desktop");
 
     confirmWithTheBox(false);
     for (const auto& file : kEntries) {
@@ -245,6 +252,50 @@ TEST_F(ShellIntegrationTest, OkInTheSettingsDialogRegistersAndRemovesTheAssociat
     }
     EXPECT_FALSE(QFileInfo::exists(at("config/mimeapps.list")));
     EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text;
+}
+
+// `cmake --install build --prefix ~/.local` puts the menu entry and the program's icon where
+// the association writes its own; switching the association off takes only its own away.
+TEST_F(ShellIntegrationTest, OkLeavesTheInstalledMenuEntryAndIconAlone) {
+    const std::string entry = "data/applications/karvelin.desktop";
+    const std::string icon = "data/icons/hicolor/scalable/apps/karvelin.svg";
+    const std::string installedEntry = ReadFile(KARVELIN_SOURCE_DIR "/src/app/karvelin.desktop");
+    const std::string installedIcon = ReadFile(KARVELIN_SOURCE_DIR "/src/app/karvelin.svg");
+    QDir().mkpath(QFileInfo(at(entry)).path());
+    QDir().mkpath(QFileInfo(at(icon)).path());
+    WriteFile(temp.file(entry), installedEntry);
+    WriteFile(temp.file(icon), installedIcon);
+
+    test::ScriptedPrompts prompts;
+    test::FakeDrives drives;
+    StartupOptions options;
+    options.programFolder = at("program");
+    options.settingsFile = temp.file("program/karvelin.INI");
+    options.prompts = &prompts;
+    options.drives = &drives;
+    QDir().mkpath(at("program"));
+    Program program(std::move(options));
+    for (const bool checked : {false, true, false}) {
+        SCOPED_TRACE(checked);
+        program.BtnInfoClick();
+        program.FrmInfo().ChkSendTo->setChecked(checked);
+        QTest::mouseClick(program.FrmInfo().BtnOK, Qt::LeftButton);
+        ASSERT_FALSE(program.FrmInfo().isVisible());
+        EXPECT_EQ(text(entry), installedEntry);
+        EXPECT_EQ(text(icon), installedIcon);
+        EXPECT_EQ(QFileInfo::exists(at("data/applications/karvelin-kvl.desktop")), checked);
+    }
+    EXPECT_TRUE(prompts.shown.empty());
+
+    // With nothing registered, OK with the box off writes nothing at all.
+    const auto before = files();
+    program.BtnInfoClick();
+    QTest::mouseClick(program.FrmInfo().BtnOK, Qt::LeftButton);
+    auto after = files();
+    after.erase("program/karvelin.INI");
+    auto expected = before;
+    expected.erase("program/karvelin.INI");
+    EXPECT_EQ(after, expected);
 }
 
 TEST_F(ShellIntegrationTest, AFailingStepEndsTheRegistrationSilently) {
@@ -263,7 +314,8 @@ TEST(CreateShellLink, WritesALauncherOrSaysItCouldNot) {
     const std::string link = temp.file("sendto/karvelin.desktop");
     EXPECT_TRUE(CreateShellLink("/opt/My Programs/karvelin", link, "Karvelin"));
     EXPECT_NE(ReadFile(link).find("Name=Karvelin\n"), std::string::npos);
-    EXPECT_NE(ReadFile(link).find("Exec=\"/opt/My Programs/karvelin\" %f\n"), std::string::npos);
+    EXPECT_NE(ReadFile(link).find("Exec=\"/opt/My Programs/karvelin\" %F\n"), std::string::npos)
+        << "every file sent, the program takes the first";
 
     WriteFile(temp.file("file"), "x");
     EXPECT_FALSE(CreateShellLink("/opt/karvelin", temp.file("file/karvelin.desktop"), "Karvelin"));

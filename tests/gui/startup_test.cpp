@@ -17,15 +17,16 @@
 
 #include "app/frm_info.h"
 #include "app/frm_main.h"
-#include "app/settings_store.h"
 #include "app/language.h"
+#include "app/qt_prompts.h"
+#include "app/settings_store.h"
 #include "lang/message_text.h"
 #include "platform/ansi_codec.h"
 #include "platform/profile_file.h"
 #include "support/fake_drives.h"
+#include "support/message_language.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
-#include "test_application.h"
 
 namespace karvelin {
 namespace {
@@ -48,10 +49,7 @@ protected:
                         Q(program.file(name)));
         }
     }
-    ~StartupTest() override {
-        started.reset();
-        SetMessageLanguageFile("");
-    }
+    ~StartupTest() override { started.reset(); }
 
     Program& Start(QStringList arguments = {}) {
         started.reset();
@@ -84,7 +82,7 @@ protected:
         return *started->FrmMain().findChild<T*>(name);
     }
 
-    test::ApplicationFirst application;
+    test::ScopedMessageLanguage messageLanguage;
     test::TempFolder home;
     test::TempFolder program;
     test::TempFolder data;
@@ -272,6 +270,62 @@ TEST_F(StartupTest, WithoutAutomaticTheFileIsSelectedAndTheProgramWaits) {
     EXPECT_FALSE(QFile::exists(Q(data.file("data.001"))));
     EXPECT_EQ(program.FrmMain().sourceFolder(), Q(Bare(data.path())));
     EXPECT_TRUE(prompts.shown.empty());
+    // Typed digits go into the part-size box.
+    QTRY_VERIFY(program.FrmMain().focusWidget() != nullptr);
+    const QWidget* partSize = program.FrmMain().findChild<QWidget*>("CbxDstSize");
+    const QWidget* focused = program.FrmMain().focusWidget();
+    EXPECT_TRUE(focused == partSize || partSize->isAncestorOf(focused))
+        << focused->objectName().toStdString();
+}
+
+TEST_F(StartupTest, FolderNamesOfEveryScriptSurviveARestart) {
+    const std::string cyrillic = data.file("Загрузки");
+    const std::string greek = data.file("Φάκελος");
+    const std::string japanese = data.file("ダウンロード");
+    const std::string latin = data.file("Café");
+    for (const auto& folder : {cyrillic, greek, japanese, latin}) {
+        std::filesystem::create_directory(folder);
+    }
+    Program& program = StartShown();
+    program.FrmMain().setSourceFolder(Q(cyrillic));
+    program.FrmMain().setTargetFolder(Q(greek));
+    program.BtnInfoClick();
+    TFrmInfo& info = program.FrmInfo();
+    info.ChkSendTo->setChecked(true);
+    info.ChkAutomaticaly->setChecked(true);
+    prompts.pickFolder(japanese).pickFolder(latin);
+    info.BtnKittFolder->click();
+    info.BtnSplittFolder->click();
+    info.BtnOK->click();
+    ASSERT_FALSE(info.isVisible());
+    ASSERT_TRUE(program.FrmMain().close());
+
+    const std::string bytes = test::ReadFile(SettingsFile());
+    EXPECT_NE(bytes.find("Src=" + cyrillic + "\r\n"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("Dst=" + greek + "\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("KittFolder=" + japanese + "\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("SplitFolder=" + data.path() + "Caf\xE9\r\n"), std::string::npos)
+        << "é stays one Windows-1252 byte";
+
+    Program& restarted = Start();
+    const Settings settings = restarted.CurrentSettings();
+    EXPECT_EQ(settings.src, cyrillic);
+    EXPECT_EQ(settings.dst, greek);
+    EXPECT_EQ(settings.kittFolder, japanese);
+    EXPECT_EQ(settings.splitFolder, latin);
+    EXPECT_EQ(restarted.FrmMain().sourceFolder(), Q(cyrillic));
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(StartupTest, TheSettingsDialogsBoxesStandOverTheDialog) {
+    StartupOptions options;
+    options.programFolder = Q(program.path());
+    options.settingsFile = SettingsFile();
+    options.drives = &drives;
+    Program real(std::move(options));
+    const auto* boxes = dynamic_cast<const QtPrompts*>(&real.FrmInfo().prompts());
+    ASSERT_NE(boxes, nullptr);
+    EXPECT_EQ(boxes->parent(), &real.FrmInfo());
 }
 
 TEST_F(StartupTest, PartFileIsNotSplitAutomaticallyAndTheProgramStaysOpen) {

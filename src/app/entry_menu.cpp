@@ -1,0 +1,116 @@
+#include "app/entry_menu.h"
+
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMenu>
+#include <QUrl>
+
+#include "app/core_path.h"
+#include "app/program_icons.h"
+#include "join/part_set.h"
+#include "lang/message_text.h"
+#include "platform/prompts.h"
+
+namespace karvelin {
+
+namespace {
+
+QString Text(const char* key) { return QString::fromStdString(MessageText(key)); }
+
+QAction* AddAction(QMenu* menu, const char* name, const char* key, std::function<void()> run) {
+    QAction* action = menu->addAction(Text(key));
+    action->setObjectName(QLatin1String(name));
+    QObject::connect(action, &QAction::triggered, menu, std::move(run));
+    return action;
+}
+
+void Open(Prompts& prompts, const QString& path) {
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return;
+    prompts.show(MessageKind::Warning,
+                 Message("%s konnte nicht geöffnet werden.", {path.toStdString()}), Buttons::Ok);
+}
+
+void MoveToTrash(Prompts& prompts, const QString& path) {
+    const std::string shown = path.toStdString();
+    if (prompts.show(MessageKind::Confirmation,
+                     Message("Soll %s in den Papierkorb verschoben werden?", {shown}),
+                     Buttons::YesNo) != Answer::Yes) {
+        return;
+    }
+    if (QFile::moveToTrash(path)) return;
+    prompts.show(MessageKind::Warning,
+                 Message("%s konnte nicht in den Papierkorb verschoben werden.", {shown}),
+                 Buttons::Ok);
+}
+
+}  // namespace
+
+std::string EntryPropertiesText(const QString& path) {
+    const QFileInfo entry(path);
+    std::vector<MessagePiece> pieces = {Key("Name: %s"), LineBreak(), Key("Ordner: %s")};
+    std::vector<MessageArg> args = {entry.fileName().toStdString(),
+                                    QDir::toNativeSeparators(entry.absolutePath()).toStdString()};
+    if (entry.isFile()) {
+        pieces.insert(pieces.end(), {LineBreak(), Key("Größe: %.0n Bytes")});
+        args.emplace_back(static_cast<std::int64_t>(entry.size()));
+    }
+    if (entry.lastModified().isValid()) {
+        pieces.insert(pieces.end(), {LineBreak(), Key("Geändert am: %s")});
+        args.emplace_back(
+            QLocale().toString(entry.lastModified(), QLocale::ShortFormat).toStdString());
+    }
+    return ComposeMessage(pieces, args);
+}
+
+QMenu* CreateEntryMenu(QWidget* parent, Prompts& prompts, const EntryMenuRequest& request) {
+    auto* menu = new QMenu(parent);
+    Prompts* asked = &prompts;
+    const QString path = request.path;
+    const QFileInfo entry(path);
+    const bool onEntry = !path.isEmpty() && entry.exists();
+    const QString folder = onEntry ? (entry.isDir() ? path : entry.absolutePath()) : request.folder;
+
+    if (onEntry && entry.isFile()) {
+        AddAction(menu, "MnuOpen", "Öffnen", [asked, path] { Open(*asked, path); });
+    }
+    if (!folder.isEmpty()) {
+        AddAction(menu, "MnuOpenFolder", "Ordner im Dateimanager öffnen",
+                  [asked, folder] { Open(*asked, folder); });
+    }
+    if (onEntry && entry.isFile()) {
+        const bool setMember = IsJoinCandidate(ToCorePath(entry.fileName()));
+        const auto& command = setMember ? request.join : request.split;
+        if (command) {
+            menu->addSeparator();
+            QAction* action =
+                AddAction(menu, setMember ? "MnuJoin" : "MnuSplit",
+                          setMember ? "Kitten" : "Splitten", [command, path] { command(path); });
+            action->setIcon(ProgramIcon(setMember ? "join" : "split"));
+        }
+    }
+    if (onEntry) {
+        menu->addSeparator();
+        if (request.rename) AddAction(menu, "MnuRename", "Umbenennen", request.rename);
+        AddAction(menu, "MnuTrash", "In den Papierkorb verschieben",
+                  [asked, path] { MoveToTrash(*asked, path); });
+    }
+    if (request.refresh) {
+        menu->addSeparator();
+        AddAction(menu, "MnuRefresh", "Aktualisieren", request.refresh)
+            ->setIcon(ProgramIcon("refresh"));
+    }
+    const QString described = onEntry ? path : request.folder;
+    if (!described.isEmpty()) {
+        menu->addSeparator();
+        AddAction(menu, "MnuProperties", "Eigenschaften", [asked, described] {
+            asked->show(MessageKind::Information, EntryPropertiesText(described), Buttons::Ok);
+        });
+    }
+    return menu;
+}
+
+}  // namespace karvelin

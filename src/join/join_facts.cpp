@@ -1,0 +1,61 @@
+#include "join/join_facts.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "join/part_set.h"
+#include "platform/paths.h"
+#include "split/split_descriptor.h"
+
+namespace karvelin {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kDescriptorExtension = ".KVL";
+
+// The size of a part that is a regular file; 0 for anything else, which the join refuses.
+std::int64_t PartSize(const std::string& path) {
+    std::error_code error;
+    const auto size = fs::is_regular_file(path, error) ? fs::file_size(path, error) : 0;
+    return error ? 0 : static_cast<std::int64_t>(size);
+}
+
+}  // namespace
+
+JoinFacts ReadJoinFacts(const std::string& folder, const std::string& selectedName) {
+    JoinFacts facts;
+    facts.folder = FolderWithBackslash(folder);
+    facts.selectedName = selectedName;
+    facts.baseName = PartSetBaseName(selectedName);
+    const PartSetMembers members(facts.folder, facts.baseName);
+
+    if (const auto descriptorPath = members.findCompanion(kDescriptorExtension)) {
+        // The reader finds the same file by the same rule; only ours is read.
+        if (const auto descriptor = ReadSplitDescriptor(*descriptorPath)) {
+            facts.descriptorPath = *descriptorPath;
+            facts.extension = descriptor->extension;
+            facts.count = descriptor->count;
+            facts.totalSize = descriptor->size;
+        }
+    }
+
+    if (!facts.descriptorPath) {
+        facts.count =
+            std::max({members.highestPartPresent(), PartNumberOf(selectedName).value_or(1), 1});
+    }
+    std::int64_t sumPresent = 0;
+    for (int number = 1; number <= facts.count; ++number) {
+        if (const auto part = members.findPart(number)) {
+            sumPresent += PartSize(*part);
+        } else {
+            facts.missingParts.push_back(number);
+        }
+    }
+    if (!facts.descriptorPath) facts.totalSize = sumPresent;
+    facts.zeroPart = members.findPart(0);
+    return facts;
+}
+
+}  // namespace karvelin

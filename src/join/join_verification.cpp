@@ -1,0 +1,78 @@
+#include "join/join_verification.h"
+
+#include "lang/message_text.h"
+#include "platform/paths.h"
+#include "split/split_plan.h"
+
+namespace karvelin {
+
+JoinVerification::JoinVerification(std::string baseName, int partCount)
+    : baseName_(std::move(baseName)) {
+    // Named as a split names them until a part is found on disk under its own spelling.
+    parts_.resize(static_cast<std::size_t>(partCount));
+    for (int i = 1; i <= partCount; ++i) {
+        parts_[static_cast<std::size_t>(i - 1)].name = baseName_ + "." + PartNumberText(i);
+    }
+}
+
+void JoinVerification::checksumFileFound(const std::optional<std::string>& path) {
+    if (!path || list_) return;
+    list_ = ReadChecksumFile(*path);
+    checksumPath_ = path;
+}
+
+bool JoinVerification::needed(bool lastPartPresent) const {
+    return list_.has_value() || !lastPartPresent;
+}
+
+void JoinVerification::partBegun(int number, const File& part) {
+    Part& entry = parts_.at(static_cast<std::size_t>(number - 1));
+    entry.name = FileNameOf(part.path());
+    entry.hash = hasher_.hashWhole(part);
+}
+
+void JoinVerification::partCopied(int number, std::int64_t bytes) {
+    parts_.at(static_cast<std::size_t>(number - 1)).copied = bytes;
+}
+
+void JoinVerification::settle() {
+    for (Part& part : parts_) {
+        if (part.hash.valid() && !part.digest) part.digest = part.hash.wait();
+    }
+}
+
+JoinVerdict JoinVerification::finish() {
+    settle();
+    JoinVerdict verdict;
+    if (!list_) {
+        verdict.message = Message(
+            "Die Teildateien wurden nicht geprüft, da keine "
+            "Prüfsummen-Datei vorhanden ist.");
+        return verdict;
+    }
+    verdict.kind = JoinVerdict::Kind::Damaged;
+    verdict.message = UnusableChecksumFileMessage(*list_, *checksumPath_);
+    if (!verdict.message.empty()) return verdict;
+
+    std::vector<HashedPart> hashed;
+    for (const Part& part : parts_) {
+        hashed.push_back(
+            {part.name, part.digest ? std::optional(part.digest->digest) : std::nullopt});
+    }
+    verdict.checks = CheckParts(*list_, baseName_, hashed);
+    // Read at another length than it was copied, the part changed meanwhile: neither is sure.
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+        if (parts_[i].digest && parts_[i].copied != parts_[i].digest->size) {
+            verdict.checks[i].state = PartState::Damaged;
+        }
+    }
+    if (AllPartsOk(verdict.checks)) {
+        verdict.kind = JoinVerdict::Kind::Verified;
+        verdict.message = Message("Alle Teildateien stimmen mit der Prüfsummen-Datei überein.");
+        return verdict;
+    }
+    verdict.message = DamagedPartsMessage(verdict.checks);
+    return verdict;
+}
+
+}  // namespace karvelin

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "join/part_checks.h"
+#include "platform/file.h"
+#include "platform/file_hasher.h"
+#include "split/checksum_file.h"
+
+namespace karvelin {
+
+struct JoinVerdict {
+    enum class Kind {
+        Verified,     // every part matches the checksum file
+        NotVerified,  // there is no checksum file
+        Damaged,      // a part does not match, or the checksum file cannot serve
+    };
+    Kind kind = Kind::NotVerified;
+    std::string message;  // the closing message's line; when damaged, every damaged part
+    std::vector<PartCheck> checks;
+};
+
+// Checks a join's parts against the set's checksum file NAME.sha256: every part is hashed on a
+// worker thread while it is copied, and compared once the last part is done.
+class JoinVerification {
+public:
+    JoinVerification(std::string baseName, int partCount);
+
+    // Looks for the checksum file in the source folder and reads it at once, since its disk may
+    // be taken out later: at the start, and again once the last part has been found (the last
+    // disk holds it). `path` is the file as found by the set's letter-case rule, nothing when
+    // there is none. Throws FileError when it cannot be read.
+    void checksumFileFound(const std::optional<std::string>& path);
+    // Whether parts need hashing: not when there is no checksum file and the last part is there
+    // already, since no later disk can bring one.
+    bool needed(bool lastPartPresent) const;
+
+    // Part `number`, opened as `part`, is about to be copied: its hash starts beside the copy.
+    void partBegun(int number, const File& part);
+    // The copy of part `number` is done with `bytes`; a part whose hash read another length
+    // changed while it was read.
+    void partCopied(int number, std::int64_t bytes);
+    // Waits for the hashes begun so far, so no part is held open (a disk may be taken out).
+    // Throws FileError when a part could not be read.
+    void settle();
+    // After the last part: waits for every hash and compares. Throws FileError as settle().
+    JoinVerdict finish();
+
+private:
+    struct Part {
+        std::string name;  // as on disk
+        PendingHash hash;
+        std::optional<FileDigest> digest;
+        std::int64_t copied = -1;
+    };
+
+    std::string baseName_;
+    std::optional<std::string> checksumPath_;
+    std::optional<ChecksumList> list_;
+    FileHasher hasher_;
+    std::vector<Part> parts_;
+};
+
+}  // namespace karvelin

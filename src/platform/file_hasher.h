@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "platform/file.h"
+#include "platform/sha256.h"
+
+namespace karvelin {
+
+struct FileDigest {
+    Sha256Digest digest{};
+    std::int64_t size = 0;  // the bytes hashed
+};
+
+namespace detail {
+struct HashJob;
+struct HashPoolState;
+}  // namespace detail
+
+// One file's hash, taken on a worker thread. Dropped before it is done, the worker stops
+// reading and lets go of the file.
+class PendingHash {
+public:
+    PendingHash() = default;
+    PendingHash(PendingHash&& other) noexcept = default;
+    PendingHash& operator=(PendingHash&& other) noexcept;
+    PendingHash(const PendingHash&) = delete;
+    PendingHash& operator=(const PendingHash&) = delete;
+    ~PendingHash();
+
+    // For a file still being written: more bytes are there, the hash may read on.
+    void grew();
+    // For a file still being written: the writer is done and the file holds `length` bytes.
+    void finished(std::int64_t length);
+    // Waits for the digest. Throws FileError when the file could not be read or ended before
+    // the length given to finished(). A file still being written must be finished() first.
+    FileDigest wait();
+    bool valid() const { return job_ != nullptr; }
+
+private:
+    friend class FileHasher;
+    PendingHash(std::shared_ptr<detail::HashPoolState> pool, std::shared_ptr<detail::HashJob> job);
+    void abandon();
+
+    std::shared_ptr<detail::HashPoolState> pool_;
+    std::shared_ptr<detail::HashJob> job_;
+};
+
+// A small pool of hashing threads, started as work comes, at most one per usable core (and
+// never so many that their buffers weigh). The file is read back through its own descriptor,
+// from the page cache when it was just written or is being copied.
+class FileHasher {
+public:
+    FileHasher();
+    explicit FileHasher(int maxWorkers);
+    ~FileHasher();
+    FileHasher(const FileHasher&) = delete;
+    FileHasher& operator=(const FileHasher&) = delete;
+
+    // Hashes `file` from its start to its end as it is now.
+    PendingHash hashWhole(const File& file);
+    // Hashes `readable`, opened for reading, while another handle writes it: the hash follows
+    // the writer as far as the bytes reach and waits for grew() or finished().
+    PendingHash follow(const File& readable);
+
+    int maxWorkers() const { return maxWorkers_; }
+
+private:
+    PendingHash start(const File& file, bool followsWriter);
+
+    std::shared_ptr<detail::HashPoolState> pool_;
+    int maxWorkers_;
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace karvelin

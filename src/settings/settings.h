@@ -1,0 +1,65 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace karvelin {
+
+class ProfileFile;
+
+// Every option the program keeps from one run to the next, with its default when the settings
+// file lacks it. The windows show these values and hand them back; none of them lives in a
+// control.
+struct Settings {
+    // [Window]. Missing geometry leaves the window as it is; a missing splitter position halves
+    // the splitter.
+    std::optional<int> left;
+    std::optional<int> top;
+    std::optional<int> height;
+    std::optional<int> width;
+    std::optional<int> splitClient;
+    std::optional<int> splitSrc;
+    std::optional<int> splitDst;
+    bool showSrcDst = true;  // section titles over the source and target halves
+    bool hints = true;       // tooltips
+
+    // [Options]
+    bool batch = true;  // write the rejoin batch file
+    bool gridLines = false;
+    bool sendTo = false;               // file-type association and Send To entries
+    bool automatic = false;            // split a file given on the command line at once
+    bool kittSel = false;              // join into kittFolder instead of the descriptor's folder
+    bool splitSel = false;             // split into splitFolder instead of the source folder
+    std::string dstSize = "3.5\" HD";  // default part size: a media name or a byte count
+    bool deleteParts = false;          // delete the parts after joining
+    int language = 0;                  // 0 deutsch, 1 english; any other selects none
+    bool checksum = true;              // write and check the set's checksums
+
+    // [Paths]
+    std::string kittFolder;
+    std::string splitFolder;
+    std::string src;     // folder of the source tree; the program's folder when missing
+    std::string dst;     // folder of the target tree; the program's folder when missing
+    bool srcDst = true;  // the target is the source folder
+
+    bool operator==(const Settings&) const = default;
+};
+
+// Which keys a reading takes: every one at start-up; after a cancelled settings dialog only the
+// options, so the window keeps its place, its folders and its target choice.
+enum class SettingsReading { StartUp, Options };
+
+// The settings of `file`; a missing file or key gives the default, a value that is no number
+// where one belongs gives the default too. `programFolder` is the default of both tree folders.
+Settings ReadSettings(const ProfileFile& file, const std::string& programFolder);
+
+// `current` with the keys of `reading` taken from `stored`.
+Settings WithStoredSettings(Settings current, const Settings& stored, SettingsReading reading);
+
+// Writes every key in one replacement of the file; a geometry or splitter value that is not
+// known is left out, so the next reading keeps its default. A file written for the first time
+// holds [Window], [Options] and [Paths] in the order the keys were once appended one by one.
+// Throws FileError when the file cannot be written; the file is then as it was.
+void WriteSettings(ProfileFile& file, const Settings& settings);
+
+}  // namespace karvelin

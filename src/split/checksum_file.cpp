@@ -1,0 +1,163 @@
+#include "split/checksum_file.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+
+#include "platform/file.h"
+#include "platform/file_error.h"
+#include "platform/paths.h"
+
+namespace karvelin {
+
+namespace {
+
+constexpr std::size_t kHexDigits = 64;
+
+std::string Escaped(const std::string& name) {
+    std::string escaped;
+    for (const char c : name) {
+        if (c == '\\') {
+            escaped += "\\\\";
+        } else if (c == '\n') {
+            escaped += "\\n";
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+// sha256sum's escapes: \\ and \n, and \r from newer versions. Nothing for any other.
+std::optional<std::string> Unescaped(std::string_view name) {
+    std::string plain;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] != '\\') {
+            plain += name[i];
+            continue;
+        }
+        if (++i == name.size()) return std::nullopt;
+        switch (name[i]) {
+            case '\\':
+                plain += '\\';
+                break;
+            case 'n':
+                plain += '\n';
+                break;
+            case 'r':
+                plain += '\r';
+                break;
+            default:
+                return std::nullopt;
+        }
+    }
+    return plain;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// "HEX  NAME" or "HEX *NAME" (one blank before the name is taken too, as sha256sum does).
+std::optional<ChecksumLine> PlainLine(std::string_view line, bool escaped) {
+    if (line.size() < kHexDigits + 2 || !IsBlank(line[kHexDigits])) return std::nullopt;
+    const auto digest = ParseHexDigest(line.substr(0, kHexDigits));
+    if (!digest) return std::nullopt;
+    std::string_view name = line.substr(kHexDigits + 1);
+    if (name.front() == ' ' || name.front() == '*') name.remove_prefix(1);
+    std::optional<std::string> fileName =
+        escaped ? Unescaped(name) : std::optional<std::string>(std::string(name));
+    if (!fileName) return std::nullopt;
+    return ChecksumLine{std::move(*fileName), *digest};
+}
+
+// "SHA256 (NAME) = HEX".
+std::optional<ChecksumLine> TaggedLine(std::string_view line, bool escaped) {
+    constexpr std::string_view kTag = "SHA256 (";
+    constexpr std::string_view kSeparator = ") = ";
+    if (!line.starts_with(kTag) || line.size() < kTag.size() + kSeparator.size() + kHexDigits) {
+        return std::nullopt;
+    }
+    const auto digest = ParseHexDigest(line.substr(line.size() - kHexDigits));
+    const std::string_view rest = line.substr(0, line.size() - kHexDigits);
+    if (!digest || !rest.ends_with(kSeparator)) return std::nullopt;
+    const std::string_view name =
+        rest.substr(kTag.size(), rest.size() - kTag.size() - kSeparator.size());
+    std::optional<std::string> fileName =
+        escaped ? Unescaped(name) : std::optional<std::string>(std::string(name));
+    if (!fileName) return std::nullopt;
+    return ChecksumLine{std::move(*fileName), *digest};
+}
+
+std::optional<ChecksumLine> ParseLine(std::string_view line) {
+    while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+    const bool escaped = line.starts_with('\\');
+    if (escaped) line.remove_prefix(1);
+    std::optional<ChecksumLine> parsed = PlainLine(line, escaped);
+    if (!parsed) parsed = TaggedLine(line, escaped);
+    // The system would take such a name only up to the NUL.
+    if (!parsed || parsed->fileName.empty() || parsed->fileName.find('\0') != std::string::npos) {
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+}  // namespace
+
+std::string ChecksumFilePath(const std::string& targetPath) {
+    return ReplaceExtension(targetPath, ".sha256");
+}
+
+std::string ChecksumFileText(const std::vector<ChecksumLine>& lines) {
+    std::string text;
+    for (const ChecksumLine& line : lines) {
+        const bool escape = line.fileName.find_first_of("\\\n") != std::string::npos;
+        text += escape ? "\\" : "";
+        text += HexDigest(line.digest) + "  " + (escape ? Escaped(line.fileName) : line.fileName);
+        text += '\n';
+    }
+    return text;
+}
+
+void WriteChecksumFile(const std::string& path, const std::vector<ChecksumLine>& lines,
+                       const NewFileOptions& options) {
+    WriteFileReplacing(path, ChecksumFileText(lines), options);
+}
+
+ChecksumList ParseChecksumText(std::string_view text) {
+    ChecksumList list;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
+        if (std::optional<ChecksumLine> parsed = ParseLine(line)) {
+            list.lines.push_back(std::move(*parsed));
+        } else {
+            ++list.malformedLines;
+        }
+    }
+    return list;
+}
+
+ChecksumList ReadChecksumFile(const std::string& path) {
+    const File file = File::OpenForReading(path);
+    std::string bytes(kMaxChecksumFileBytes + 1, '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(file.descriptor(), bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw FileError::FromErrno(path, errno);
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    if (done > kMaxChecksumFileBytes) {
+        ChecksumList list;
+        list.tooLarge = true;
+        return list;
+    }
+    bytes.resize(done);
+    return ParseChecksumText(bytes);
+}
+
+}  // namespace karvelin

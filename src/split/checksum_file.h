@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file.h"
+#include "platform/sha256.h"
+
+namespace karvelin {
+
+struct ChecksumLine {
+    std::string fileName;  // as written: no folder for the lines we write, anything for others
+    Sha256Digest digest{};
+};
+
+// What a checksum file says, read leniently as sha256sum -c reads it.
+struct ChecksumList {
+    std::vector<ChecksumLine> lines;  // the well-formed lines, in file order
+    int malformedLines = 0;           // lines that are neither a checksum line nor blank
+    bool tooLarge = false;            // longer than a checksum file of 999 parts can be
+};
+
+// The most a checksum file of 999 parts can need: every name at the longest a file system
+// takes, escaped, in either line form, with CR LF.
+constexpr std::size_t kMaxChecksumFileBytes = 999 * 600;
+
+// NAME.sha256 beside `targetPath`, named as NAME.KVL is.
+std::string ChecksumFilePath(const std::string& targetPath);
+
+// The file's text in sha256sum's form: 64 lower-case hex digits, two blanks, the name, LF. A name
+// with a backslash or a line break is escaped the way sha256sum escapes it.
+std::string ChecksumFileText(const std::vector<ChecksumLine>& lines);
+
+// Writes ChecksumFileText under a hidden name beside `path` and renames it into place, so an
+// earlier checksum file stays whole until the new one is. Throws FileError.
+void WriteChecksumFile(const std::string& path, const std::vector<ChecksumLine>& lines,
+                       const NewFileOptions& options = {});
+
+// Parses a checksum file's bytes: "HEX  NAME", "HEX *NAME", the tagged "SHA256 (NAME) = HEX", in
+// upper- or lower-case hex, with LF or CR LF, sha256sum's escaped names included.
+ChecksumList ParseChecksumText(std::string_view text);
+
+// Reads and parses at most kMaxChecksumFileBytes of `path`; a longer file is tooLarge and its
+// lines are not used. Throws FileError when it cannot be read.
+ChecksumList ReadChecksumFile(const std::string& path);
+
+}  // namespace karvelin

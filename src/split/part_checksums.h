@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/file.h"
+#include "platform/file_hasher.h"
+#include "split/checksum_file.h"
+
+namespace karvelin {
+
+// The checksums of a split's parts, taken on worker threads while the parts are written: each
+// part is read back from the page cache right behind the copy.
+class PartChecksums {
+public:
+    // The part at `partPath` has just been created: its hash follows the copy. Returns the pulse
+    // to give the copy, which lets the hash read on and then calls `pulse`.
+    CopyPulse follow(const std::string& partPath, const CopyPulse& pulse);
+    // The part last followed is complete with `length` bytes.
+    void partWritten(std::int64_t length);
+    // Waits for every hash begun, so no part is held open any more (a disk may be taken out).
+    // Throws FileError when a part could not be read back.
+    void settle();
+    // Waits for every hash, then writes the checksum file at `path`. Throws FileError.
+    void write(const std::string& path, const NewFileOptions& options);
+
+private:
+    struct Pending {
+        std::string name;
+        PendingHash hash;
+    };
+
+    FileHasher hasher_;
+    std::deque<Pending> pending_;
+    std::vector<ChecksumLine> lines_;
+};
+
+}  // namespace karvelin
