@@ -65,25 +65,36 @@ clean_parts() { rm -f "$1".0* "$1".KVL "$1".bat; sync; }
 
 now() { date +%s.%N; }
 
+# stuck PID WHAT: a window that waits on something unexpected (a message box) is shown and ended.
+stuck() {
+    import -window root "$work_dir/stuck.png" 2>/dev/null || true
+    kill "$1"
+    echo "$2; the screen is in $work_dir/stuck.png" >&2
+    exit 1
+}
+
 # windows PID: the number of visible top-level windows of the process.
 windows() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l; }
 
 # window_run FILE: "begun message exit" seconds of one automatic split of FILE; begun is when its
 # descriptor appears, which the split writes first.
 window_run() {
-    local start pid begun shown box descriptor=${1%.*}.KVL
+    local start pid begun shown box descriptor=${1%.*}.KVL waited=0
     start=$(now)
     "$program/karvelin" "$1" >/dev/null 2>&1 &
     pid=$!
     until [[ -e $descriptor ]]; do
         kill -0 "$pid" 2>/dev/null || { echo "the window ended before splitting" >&2; exit 1; }
+        ((++waited < 15000)) || stuck "$pid" "no split within 30 s"
         sleep 0.002
     done
     begun=$(now)
     # The main window, then the closing message beside it.
     until [[ $(windows "$pid") -ge 2 ]]; do
         kill -0 "$pid" 2>/dev/null || { echo "the window ended without its message" >&2; exit 1; }
-        sleep 0.005
+        ((++waited < 6000)) || stuck "$pid" "no closing message within a minute"
+        # Each look is a connection to the X server; many at once make it refuse new clients.
+        sleep 0.01
     done
     shown=$(now)
     box=$(xdotool search --onlyvisible --pid "$pid" | tail -1)
@@ -98,7 +109,7 @@ startup_run() {
     start=$(now)
     "$program/karvelin" >/dev/null 2>&1 &
     pid=$!
-    until [[ $(windows "$pid") -ge 1 ]]; do sleep 0.005; done
+    until [[ $(windows "$pid") -ge 1 ]]; do sleep 0.01; done
     shown=$(now)
     kill "$pid"
     wait "$pid" || true

@@ -81,6 +81,13 @@ void TFrmMain::wireControls() {
     connect(BtnSplit, &QToolButton::clicked, this, [this] { BtnSplitClick(); });
     connect(BtnUnSplit, &QToolButton::clicked, this, [this] { BtnUnSplitClick(); });
     connect(run_, &RunThread::progress, this, &TFrmMain::showProgress);
+    // After a question of the run another disk may be in the drive: the lists show what it holds,
+    // still without following each file the run writes.
+    connect(bridge_, &PromptBridge::answered, this, [this] {
+        if (!busy_) return;
+        LstSrc->refresh();
+        LstDst->refresh();
+    });
     connect(BtnAktualisieren, &QToolButton::clicked, this, &TFrmMain::BtnAktualisierenClick);
     connect(BtnOptimize, &QToolButton::clicked, this, &TFrmMain::BtnOptimizeClick);
     connect(BtnInfo, &QToolButton::clicked, this, &TFrmMain::infoRequested);

@@ -13,7 +13,12 @@ Result PromptBridge::onOwnThread(Question question, Result stop) {
     // Blocks the asking thread until the UI thread has the answer; the UI thread keeps serving
     // its events meanwhile, the box's own among them.
     QMetaObject::invokeMethod(
-        this, [&] { answer = question(); }, Qt::BlockingQueuedConnection);
+        this,
+        [&] {
+            answer = question();
+            emit answered();
+        },
+        Qt::BlockingQueuedConnection);
     return answer;
 }
 

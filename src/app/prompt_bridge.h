@@ -22,6 +22,10 @@ public:
     bool confirmDeleteFiles(const std::string& folder,
                             const std::vector<std::string>& keep) override;
 
+signals:
+    // A question from another thread has been answered (the user may have swapped the disk).
+    void answered();
+
 private:
     // `stop` is the answer when the question cannot be carried over: the run stops.
     template <typename Question, typename Result>
