@@ -261,6 +261,33 @@ TEST_F(CommandsTest, AKeptTargetIsReportedOnceTheWindowIsIdle) {
     EXPECT_EQ(ReadFile(source.file("data.zip")), "old");
 }
 
+TEST_F(CommandsTest, TheListsShowTheNextDiskOnceItsQuestionIsAnswered) {
+    WatchingPrompts watching;
+    window->setPrompts(watching);
+    WriteFile(source.file("data.KVL"), "zip\r\n2\r\n8\r\n");
+    WriteFile(source.file("data.001"), "abcd");
+    ASSERT_TRUE(select("data.001"));
+
+    // The "next disk" brings the missing part; the closing message comes while the run is
+    // still busy, before the lists are read at its end.
+    bool listedBeforeTheEnd = false;
+    watching.onQuestion = [&] {
+        if (watching.shown.empty()) {
+            WriteFile(source.file("data.002"), "efgh");
+            return;
+        }
+        listedBeforeTheEnd = window->isBusy() && listed("data.002");
+    };
+    watching.answer(Answer::Ok).answer(Answer::Ok);
+    press(Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(idle());
+
+    ASSERT_EQ(watching.shown.size(), 2u);
+    EXPECT_EQ(watching.shown[0].text, "Bitte legen Sie den nächsten Datenträger ein.");
+    EXPECT_TRUE(listedBeforeTheEnd);
+    EXPECT_EQ(ReadFile(source.file("data.zip")), "abcdefgh");
+}
+
 TEST_F(CommandsTest, ADamagedSetShowsAWarningAndDeletesNothingEvenWhenAskedTo) {
     WriteFile(source.file("data.KVL"), "zip\r\n3\r\n2500\r\n");
     WriteFile(source.file("data.001"), std::string(1000, 'a'));
