@@ -132,7 +132,12 @@ TEST(DeleteFolderEntries, LeavesFileSystemsMountedInsideTheFolderAlone) {
         EXPECT_EQ(entry.keptInPart, entry.name == "sub") << entry.name;
     }
 
-    EXPECT_TRUE(DeleteFolderEntries(disk.path(), {}).empty());
+    // Cleared through a link to it that lies on yet another file system, as a folder picked by a
+    // linked path is.
+    TempFolder links;
+    const MountInside linkDrive(links.file("drive"));
+    fs::create_directory_symlink(disk.path(), links.file("drive/disk"));
+    EXPECT_TRUE(DeleteFolderEntries(links.file("drive/disk"), {}).empty());
 
     EXPECT_EQ(ReadFile(disk.file("other/precious")), "other disk");
     EXPECT_EQ(ReadFile(elsewhere.file("precious")), "bound");

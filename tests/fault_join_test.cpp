@@ -191,7 +191,6 @@ TEST_F(FaultJoinTest, TheEarlierTargetMakesRoomOnlyWhenEveryPartIsAtHand) {
     const std::string earlier = PatternBytes(3 * kMiB, 3);
     test::WriteFile(drive.file("data.zip"), earlier);
     JoinHooks hooks = checksAgainst(SystemDrives());
-    hooks.freeSpace = [](const std::string& path) { return SystemDrives().freeSpace(path); };
 
     // A part on another disk: the old file stays, and the free-space question comes.
     std::filesystem::rename(parts.file("data.003"), parts.file("away"));
@@ -227,6 +226,24 @@ TEST_F(FaultJoinTest, WriteBackFailingUnderTheJoinedFileDeletesNoPart) {
     }
     expectPartsUntouched();
     EXPECT_FALSE(std::filesystem::exists(stick.path() + "data.zip"));
+}
+
+TEST_F(FaultJoinTest, OnARemovableDriveTheJoinIsOnTheDiskBeforeItIsReported) {
+    // Nothing to replace and nothing to delete: only the drive being removable asks for the
+    // flush that meets the failing write-back.
+    WriteBackFailingDrive stick(4 * kMiB);
+    KARVELIN_SKIP_UNLESS_MOUNTED(stick);
+    FakeDrives removable;
+    removable.set(stick.path(), 1LL << 40, /*removable=*/true);
+    JoinHooks hooks = checksAgainst(removable);
+    hooks.drives = &removable;
+    JoinRequest request = requestInto(stick.path());
+    request.deleteParts = false;
+
+    EXPECT_THROW(RunJoin(request, prompts, hooks), FileError)
+        << "a joined file that never reached the stick was reported joined";
+    EXPECT_FALSE(std::filesystem::exists(stick.path() + "data.zip"));
+    expectPartsUntouched();
 }
 
 TEST_F(FaultJoinTest, WithoutUnnamedFilesTheJoinGoesThroughAHiddenFileThatNeverStays) {

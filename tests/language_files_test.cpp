@@ -75,6 +75,7 @@ const std::vector<std::string> kMessageKeys = {
     "Beschreibungsdatei",
     "Batch-Datei",
     "Prüfsummen-Datei",
+    "Neuen Ordner erstellen",
 };
 
 std::vector<std::string> Placeholders(const std::string& text) {

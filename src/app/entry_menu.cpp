@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMenu>
+#include <QStorageInfo>
 #include <QUrl>
 
 #include "app/core_path.h"
@@ -45,6 +46,16 @@ void MoveToTrash(Prompts& prompts, const QString& path) {
     prompts.show(MessageKind::Warning,
                  Message("%s konnte nicht in den Papierkorb verschoben werden.", {shown}),
                  Buttons::Ok);
+}
+
+// The root, a drive's top folder, the home folder and the folders above it hold everything else:
+// they are no entries to throw away.
+bool MayBeTrashed(const QFileInfo& entry) {
+    if (!entry.isDir() || entry.isSymLink()) return true;
+    const QString path = QDir::cleanPath(entry.absoluteFilePath());
+    const QString home = QDir::cleanPath(QDir::homePath());
+    if (path == home || home.startsWith(path.endsWith('/') ? path : path + '/')) return false;
+    return QDir::cleanPath(QStorageInfo(path).rootPath()) != path;
 }
 
 }  // namespace
@@ -94,9 +105,15 @@ QMenu* CreateEntryMenu(QWidget* parent, Prompts& prompts, const EntryMenuRequest
     }
     if (onEntry) {
         menu->addSeparator();
+        if (request.newFolder) {
+            AddAction(menu, "MnuNewFolder", "Neuen Ordner erstellen", request.newFolder)
+                ->setIcon(ProgramIcon("new_folder"));
+        }
         if (request.rename) AddAction(menu, "MnuRename", "Umbenennen", request.rename);
-        AddAction(menu, "MnuTrash", "In den Papierkorb verschieben",
-                  [asked, path] { MoveToTrash(*asked, path); });
+        if (MayBeTrashed(entry)) {
+            AddAction(menu, "MnuTrash", "In den Papierkorb verschieben",
+                      [asked, path] { MoveToTrash(*asked, path); });
+        }
     }
     if (request.refresh) {
         menu->addSeparator();

@@ -21,6 +21,8 @@ namespace {
 
 constexpr int kNameColumn = 0;
 constexpr int kSizeColumn = 1;
+// Below this, names would be cut rather than sizes.
+constexpr int kNarrowestName = 120;
 
 // The widest text the size column shows: a three- or four-digit number in each unit.
 int WidestSizeText(const QFontMetrics& metrics) {
@@ -240,6 +242,17 @@ void FileList::fitSizeColumn() {
         kSizeColumn, std::max(text, horizontalHeader()->sectionSizeHint(kSizeColumn)));
 }
 
+// A narrow list shows names and sizes side by side rather than names alone.
+void FileList::showEvent(QShowEvent* event) {
+    QTableView::showEvent(event);
+    if (shownBefore_) return;
+    shownBefore_ = true;
+    const int room = viewport()->width() - columnWidth(kSizeColumn);
+    const int name = horizontalHeader()->sectionSize(kNameColumn);
+    horizontalHeader()->resizeSection(kNameColumn,
+                                      std::clamp(room, std::min(name, kNarrowestName), name));
+}
+
 void FileList::changeEvent(QEvent* event) {
     QTableView::changeEvent(event);
     // Another language names the units and the column differently.
@@ -304,10 +317,19 @@ QMenu* FileList::contextMenuAt(const QPoint& position) {
 }
 
 void FileList::contextMenuEvent(QContextMenuEvent* event) {
-    // Delivered through the viewport, so the position is the viewport's already.
-    QMenu* menu = contextMenuAt(event->pos());
+    // A click arrives through the viewport, in its coordinates; the menu key is for the current
+    // file, shown where that is.
+    const bool byKey = event->reason() == QContextMenuEvent::Keyboard;
+    const QPoint at = byKey ? visualRect(currentIndex()).center() : event->pos();
+    QMenu* menu = contextMenuAt(at);
     if (!menu) return;
-    menu->exec(event->globalPos());
+    // The focus frame marks the file the menu is for; the selection stays as it is.
+    const QModelIndex clicked = indexAt(at);
+    if (clicked.isValid()) {
+        selectionModel()->setCurrentIndex(clicked.siblingAtColumn(kNameColumn),
+                                          QItemSelectionModel::NoUpdate);
+    }
+    menu->exec(byKey ? viewport()->mapToGlobal(at) : event->globalPos());
     menu->deleteLater();
 }
 

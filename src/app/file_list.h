@@ -69,6 +69,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void attachNewModel();
@@ -84,6 +85,7 @@ private:
     QString folder_;
     QString renaming_;
     bool watching_ = true;
+    bool shownBefore_ = false;
 };
 
 }  // namespace karvelin

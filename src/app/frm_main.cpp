@@ -75,7 +75,12 @@ TFrmMain::TFrmMain(QWidget* parent)
     LbxSrcFileChange();
 }
 
-TFrmMain::~TFrmMain() = default;
+TFrmMain::~TFrmMain() {
+    // Only a test ends the window while a run goes (closing is refused meanwhile); the run is
+    // waited for and the cursor given back.
+    delete run_;
+    if (busy_) QApplication::restoreOverrideCursor();
+}
 
 void TFrmMain::wireControls() {
     connect(BtnSplit, &QToolButton::clicked, this, [this] { BtnSplitClick(); });
@@ -122,17 +127,10 @@ void TFrmMain::wireControls() {
 // Context menus and drops on the window; both choose files as the user would.
 void TFrmMain::wireViewExtras() {
     for (FileList* list : {LstSrc, LstDst}) {
-        const auto run = [this](const QString& path, bool join) {
-            selectSourceFile(path, [this, join](bool found) {
-                if (!found || busy_) return;
-                if (join && BtnUnSplit->isEnabled()) BtnUnSplitClick();
-                if (!join && BtnSplit->isEnabled()) BtnSplitClick();
-            });
-        };
         connect(list, &FileList::splitRequested, this,
-                [run](const QString& path) { run(path, false); });
+                [this](const QString& path) { runFromMenu(path, false); });
         connect(list, &FileList::joinRequested, this,
-                [run](const QString& path) { run(path, true); });
+                [this](const QString& path) { runFromMenu(path, true); });
     }
     setViewPrompts();
     new DropTarget(*this, {TreeDst, LstDst},
@@ -143,6 +141,25 @@ void TFrmMain::wireViewExtras() {
                         RadOtherDir->setChecked(true);
                         setTargetFolder(folder);
                     }});
+}
+
+// The selected file is split or joined at once with the plan the window shows. Another file is
+// selected first: a set then joins as its facts say, while a split still needs its part size.
+void TFrmMain::runFromMenu(const QString& path, bool join) {
+    if (busy_) return;
+    if (path == LstSrc->selectedFilePath()) {
+        if (join && BtnUnSplit->isEnabled()) BtnUnSplitClick();
+        if (!join && BtnSplit->isEnabled()) BtnSplitClick();
+        return;
+    }
+    selectSourceFile(path, [this, join](bool found) {
+        if (!found || busy_) return;
+        if (join && BtnUnSplit->isEnabled() && !CbxDstExt->currentText().isEmpty()) {
+            BtnUnSplitClick();
+        } else if (!join && BtnSplit->isEnabled()) {
+            CbxDstSize->setFocus();
+        }
+    });
 }
 
 void TFrmMain::setViewPrompts() {

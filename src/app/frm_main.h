@@ -2,7 +2,6 @@
 
 #include <QMainWindow>
 #include <QString>
-#include <QStyle>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -141,6 +140,7 @@ private:
     void wireControls();
     void wireViewExtras();
     void setViewPrompts();
+    void runFromMenu(const QString& path, bool join);
 
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void ShowFreeSpace(QLabel* label, const QString& folder);
@@ -217,6 +217,7 @@ private:
     QToolButton* BtnRecalc = nullptr;
     QComboBox* CbxDstExt = nullptr;
     QCheckBox* ChkBatch = nullptr;
+    QCheckBox* CbxChecksum = nullptr;
     QRadioButton* RadSameDir = nullptr;
     QRadioButton* RadOtherDir = nullptr;
     QToolButton* BtnNewFolder = nullptr;

@@ -106,6 +106,7 @@ void TFrmMain::BtnSplitClick(CommandDone done) {
     request->targetPath =
         FolderWithBackslash(ToCorePath(folder)) + ToCorePath(QFileInfo(source_->path).fileName());
     request->writeBatch = ChkBatch->isChecked();
+    request->writeChecksum = CbxChecksum->isChecked();
     request->webAddress = webAddress_.toStdString();
 
     SplitHooks hooks;
@@ -155,9 +156,7 @@ void TFrmMain::BtnUnSplitClick(CommandDone done) {
     hooks.checkTarget = [this](std::string& path, std::int64_t totalSize) {
         return CheckJoinTarget(path, totalSize, *bridge_, *drives_);
     };
-    hooks.freeSpace = [drives = drives_](const std::string& path) {
-        return drives->freeSpace(path);
-    };
+    hooks.drives = drives_;
     hooks.progress = [run = run_](int part, int partCount) {
         run->reportProgress(part, partCount);
     };

@@ -89,7 +89,7 @@ void TFrmMain::LbxSrcFileChange() {
     if (path.isEmpty() || !file.isFile()) {
         LblFileName->clear();
         Enable({BtnSplit, BtnUnSplit, CbxDstSize, CbxDstCount, BtnRecalc, CbxDstExt, ChkDelete,
-                ChkBatch},
+                ChkBatch, CbxChecksum},
                false);
         LblSrcSize->clear();
         LblSrcCount->clear();
@@ -103,14 +103,14 @@ void TFrmMain::LbxSrcFileChange() {
     TreeDst->setEnabled(RadOtherDir->isChecked());
 
     if (!IsJoinCandidate(ToCorePath(file.fileName()))) {
-        Enable({BtnSplit, CbxDstSize, CbxDstCount, BtnRecalc, ChkBatch}, true);
+        Enable({BtnSplit, CbxDstSize, CbxDstCount, BtnRecalc, ChkBatch, CbxChecksum}, true);
         Enable({BtnUnSplit, CbxDstExt, ChkDelete}, false);
         clearPlanFields();
         LblSrcCount->clear();
         return;
     }
 
-    Enable({BtnSplit, CbxDstSize, CbxDstCount, BtnRecalc, CbxDstExt, ChkBatch}, false);
+    Enable({BtnSplit, CbxDstSize, CbxDstCount, BtnRecalc, CbxDstExt, ChkBatch, CbxChecksum}, false);
     Enable({BtnUnSplit, ChkDelete}, true);
     ChkDelete->setChecked(false);
     ClearBox(CbxDstSize);
@@ -145,7 +145,8 @@ void TFrmMain::LstSrcRefilled() {
 }
 
 void TFrmMain::TreeSrcChange() {
-    Enable({BtnSplit, BtnUnSplit, BtnRecalc, CbxDstCount, CbxDstSize, ChkBatch}, false);
+    Enable({BtnSplit, BtnUnSplit, BtnRecalc, CbxDstCount, CbxDstSize, ChkBatch, CbxChecksum},
+           false);
     LbxSrcFileChange();
     ShowFreeSpace(LblSrcDiskFree, TreeSrc->folder());
 }

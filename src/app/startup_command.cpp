@@ -4,6 +4,7 @@
 #include "lang/message_text.h"
 #include "platform/paths.h"
 #include "settings/settings.h"
+#include "split/set_names.h"
 
 namespace karvelin {
 namespace {
@@ -30,7 +31,7 @@ StartupCommand DecideStartup(const std::optional<std::string>& file, const Setti
     command.file = *file;
     const std::string name = FileNameOf(*file);
 
-    if (SameNameIgnoringCase(ExtensionOf(name), ".kvl")) {
+    if (SameNameIgnoringCase(ExtensionOf(name), kDescriptorExtension)) {
         if (settings.sendTo && settings.kittSel) {
             if (settings.kittFolder.empty()) return NoFolder(*file);
             command.target = settings.kittFolder;

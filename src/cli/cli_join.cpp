@@ -135,7 +135,6 @@ JoinHooks TerminalJoinHooks(Prompts& prompts, ProgressLine& progress) {
     hooks.checkTarget = [&prompts](std::string& targetPath, std::int64_t totalSize) {
         return CheckJoinTarget(targetPath, totalSize, prompts, SystemDrives());
     };
-    hooks.freeSpace = [](const std::string& path) { return SystemDrives().freeSpace(path); };
     hooks.progress = [&progress](int part, int partCount) {
         progress.show("joining part", part, partCount);
     };

@@ -13,6 +13,7 @@
 #include "platform/file_error.h"
 #include "platform/paths.h"
 #include "split/checksum_file.h"
+#include "split/set_names.h"
 #include "split/split_descriptor.h"
 
 namespace karvelin::cli {
@@ -73,7 +74,7 @@ int Verify(const std::string& given) {
         return kUsageError;
     }
     const PartSetMembers members(FolderOf(file), PartSetBaseName(name));
-    const std::optional<std::string> checksumPath = members.findCompanion(".sha256");
+    const std::optional<std::string> checksumPath = members.findCompanion(kChecksumExtension);
     if (!checksumPath) {
         Tell(
             Message("Zu %s gibt es keine Prüfsummen-Datei; die Teildateien können nicht "

@@ -5,6 +5,7 @@
 
 #include "join/part_set.h"
 #include "platform/paths.h"
+#include "split/set_names.h"
 #include "split/split_descriptor.h"
 
 namespace karvelin {
@@ -12,8 +13,6 @@ namespace karvelin {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* kDescriptorExtension = ".KVL";
 
 // The size of a part that is a regular file; 0 for anything else, which the join refuses.
 std::int64_t PartSize(const std::string& path) {

@@ -322,9 +322,11 @@ private:
             return *ended;
         }
 
-        // Flushed before it replaces a file or its parts go: after a crash the data is in one
-        // of the two places. Otherwise the page cache may keep it, as for any copy.
-        const bool durable = *replacing || deleteOldFirst || request_.deleteParts;
+        // Flushed before it replaces a file or its parts go, so that after a crash the data is
+        // in one of the two places, and on a removable drive, which the user takes out once the
+        // join is reported. Otherwise the page cache may keep it, as for any copy.
+        const bool durable = *replacing || deleteOldFirst || request_.deleteParts ||
+                             drives().isRemovable(FolderOf(result_.targetPath));
         if (durable) joined.flush();
         joined.commit(*replacing || deleteOldFirst, durable);
         joined.file().close();
@@ -338,9 +340,10 @@ private:
         return result_;
     }
 
+    const Drives& drives() const { return hooks_.drives ? *hooks_.drives : SystemDrives(); }
+
     bool oldFileMakesTheRoom() const {
-        if (!hooks_.freeSpace) return false;
-        const std::int64_t free = hooks_.freeSpace(result_.targetPath);
+        const std::int64_t free = drives().freeSpace(FolderOf(result_.targetPath));
         return free >= 0 && free < request_.totalSize &&
                free + SizeOf(result_.targetPath) >= request_.totalSize;
     }

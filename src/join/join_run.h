@@ -6,6 +6,7 @@
 #include <string>
 
 #include "join/join_facts.h"
+#include "platform/drives.h"
 #include "platform/file.h"
 #include "platform/prompts.h"
 
@@ -32,9 +33,10 @@ JoinRequest JoinRequestFor(const JoinFacts& facts);
 struct JoinHooks {
     // Asked before the joined file is created; may move `targetPath` to another folder.
     std::function<bool(std::string& targetPath, std::int64_t totalSize)> checkTarget;
-    // The free space of the drive that holds `path`, -1 when unknown. Lets a replaced file's
-    // room count when every part is at hand; without it the old file always stays until the end.
-    std::function<std::int64_t(const std::string& path)> freeSpace;
+    // The drives the target lies on, the system's when none is given: the room an earlier file
+    // makes counts when every part is at hand, and on a removable drive the joined file is on
+    // the disk before the join reports it.
+    const Drives* drives = nullptr;
     // Part `part` of `partCount` is begun.
     std::function<void(int part, int partCount)> progress;
     CopyPulse pulse;

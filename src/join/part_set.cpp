@@ -6,6 +6,7 @@
 #include "platform/ansi_codec.h"
 #include "platform/file_error.h"
 #include "platform/paths.h"
+#include "split/set_names.h"
 #include "split/split_plan.h"
 
 namespace karvelin {
@@ -74,8 +75,8 @@ bool Present(const std::string& path) {
 
 bool IsJoinCandidate(const std::string& fileName) {
     const std::string extension = ExtensionOf(fileName);
-    return SameNameIgnoringCase(extension, ".kvl") || SameNameIgnoringCase(extension, ".sha256") ||
-           PartNumberOf(fileName);
+    return SameNameIgnoringCase(extension, kDescriptorExtension) ||
+           SameNameIgnoringCase(extension, kChecksumExtension) || PartNumberOf(fileName);
 }
 
 std::optional<int> PartNumberOf(const std::string& fileName) {

@@ -24,8 +24,8 @@ const Drives& SystemDrives();
 // A drive has room for an amount when its free space is at least that amount; -1 never has.
 bool HasRoom(std::int64_t freeSpace, std::int64_t amount);
 
-// The file system a path lies on, told apart by its device; a final symbolic link is not
-// followed. Nothing when the path cannot be looked at.
+// The file system a path lies on (through symbolic links), told apart by its device. Nothing
+// when the path cannot be looked at.
 std::optional<std::uint64_t> FileSystemOf(const std::string& path);
 
 // Every mount point strictly below `folder`, as the system names it (symbolic links resolved).

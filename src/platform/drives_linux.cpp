@@ -101,7 +101,7 @@ bool LinuxDrives::isRemovable(const std::string& path) const {
 
 std::optional<std::uint64_t> FileSystemOf(const std::string& path) {
     struct stat status {};
-    if (path.empty() || ::lstat(path.c_str(), &status) != 0) return std::nullopt;
+    if (path.empty() || ::stat(path.c_str(), &status) != 0) return std::nullopt;
     return static_cast<std::uint64_t>(status.st_dev);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -43,9 +44,13 @@ public:
 
     const std::string& path() const { return path_; }
     std::int64_t size() const;
+    // The file's bytes from its start, at most `limit`: ask for one more than a format allows
+    // to tell a longer file from one that ends there.
+    std::string readAll(std::size_t limit) const;
     void write(std::string_view bytes);
     // Closes now and reports a failing close; the destructor closes silently.
     void close();
+    // The system's handle, for the OS-specific files only.
     int descriptor() const { return descriptor_; }
 
     // Modes, stamps and flushing.

@@ -322,6 +322,12 @@ File File::CreateReplacing(const std::string& path, unsigned permissions) {
 
 std::int64_t File::size() const { return static_cast<std::int64_t>(StatOf(*this).st_size); }
 
+std::string File::readAll(std::size_t limit) const {
+    std::string bytes(limit, '\0');
+    bytes.resize(ReadAt(*this, 0, bytes.data(), limit));
+    return bytes;
+}
+
 void File::write(std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());

@@ -1,12 +1,5 @@
 #include "platform/profile_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
-#include <filesystem>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +7,7 @@
 #include "platform/file_error.h"
 #include "platform/integer_text.h"
 #include "platform/paths.h"
+#include "platform/profile_file_io.h"
 
 namespace karvelin {
 namespace {
@@ -103,89 +97,6 @@ ProfileLookup Find(const std::vector<ProfileLine>& lines, const std::string& sec
         }
     }
     return found;
-}
-
-// The whole file; nothing when it does not exist. Other failures throw when `throwOnError`,
-// and count as a missing file otherwise. Only a regular file is read: a pipe or a device in its
-// place would block or never end.
-std::optional<std::string> ReadContent(const std::string& path, bool throwOnError) {
-    const auto fail = [&](int error) -> std::optional<std::string> {
-        if (error == ENOENT || !throwOnError) return std::nullopt;
-        throw FileError::FromErrno(path, error);
-    };
-    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) return fail(errno);
-    struct stat info {};
-    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const int error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-        close(descriptor);
-        return fail(error);
-    }
-    std::string content;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = read(descriptor, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int error = errno;
-            close(descriptor);
-            return fail(error);
-        }
-        if (got == 0) break;
-        content.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(descriptor);
-    return content;
-}
-
-// 0 when the bytes are written, flushed to the disk and the file closed; else the first errno.
-int WriteSyncAndClose(int descriptor, std::string_view bytes) {
-    int error = 0;
-    while (!bytes.empty() && error == 0) {
-        const ssize_t written = write(descriptor, bytes.data(), bytes.size());
-        if (written >= 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-        } else if (errno != EINTR) {
-            error = errno;
-        }
-    }
-    if (error == 0 && fsync(descriptor) != 0) error = errno;
-    if (close(descriptor) != 0 && error == 0) error = errno;
-    return error;
-}
-
-// Writes a temporary file beside `path` and renames it into place, so that a failure at any
-// point leaves the old file whole. A link is followed, so the file it names is replaced.
-void ReplaceFileContent(const std::string& path, std::string_view content) {
-    std::string target = path;
-    std::error_code ignored;
-    if (std::filesystem::is_symlink(path, ignored)) {
-        const auto resolved = std::filesystem::canonical(path, ignored);
-        if (!ignored) target = resolved.string();
-    }
-    struct stat existing {};
-    const bool exists = stat(target.c_str(), &existing) == 0;
-    // The rename would replace a file its owner made read-only (and root may write anything):
-    // such a file is refused, as writing into it would be.
-    if (exists && access(target.c_str(), W_OK) != 0) throw FileError::FromErrno(path, errno);
-    if (exists && (existing.st_mode & 0222) == 0) throw FileError::FromErrno(path, EACCES);
-
-    static std::atomic<unsigned> counter{0};
-    std::string temporary;
-    int descriptor = -1;
-    while (descriptor < 0) {
-        temporary = FolderOf(target) + "." + FileNameOf(target) + ".tmp" +
-                    std::to_string(getpid()) + "-" + std::to_string(counter++);
-        descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor < 0 && errno != EEXIST) throw FileError::FromErrno(path, errno);
-    }
-    if (exists) fchmod(descriptor, existing.st_mode & 07777);
-    int error = WriteSyncAndClose(descriptor, content);
-    if (error == 0 && rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-    if (error != 0) {
-        unlink(temporary.c_str());
-        throw FileError::FromErrno(path, error);
-    }
 }
 
 // The text as it can stand on one line of the file.
@@ -287,9 +198,9 @@ void ProfileFile::writeString(const std::string& section, const std::string& key
 }
 
 void ProfileFile::write(const std::vector<ProfileValue>& values) {
-    std::string content = ReadContent(path_, true).value_or(std::string());
+    std::string content = ReadProfileContent(path_, true).value_or(std::string());
     for (const ProfileValue& entry : values) WriteInto(content, entry);
-    ReplaceFileContent(path_, content);
+    ReplaceProfileContent(path_, content);
 }
 
 void ProfileFile::writeInteger(const std::string& section, const std::string& key,
@@ -298,7 +209,7 @@ void ProfileFile::writeInteger(const std::string& section, const std::string& ke
 }
 
 ProfileSnapshot::ProfileSnapshot(const ProfileFile& file)
-    : content_(ReadContent(file.path(), false)) {}
+    : content_(ReadProfileContent(file.path(), false)) {}
 
 std::optional<std::string> ProfileSnapshot::readString(const std::string& section,
                                                        const std::string& key) const {

@@ -1,22 +1,14 @@
 #include "settings/settings_file.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 
+#include "platform/folder_access.h"
 #include "platform/paths.h"
 
 namespace karvelin {
-namespace {
-
-bool WritableFolder(const std::string& folder) {
-    return !folder.empty() && access(folder.c_str(), W_OK) == 0;
-}
-
-}  // namespace
 
 std::string DefaultSettingsFile(const std::string& programPath) {
-    if (WritableFolder(FolderOf(programPath))) return ReplaceExtension(programPath, ".INI");
+    if (CanCreateFilesIn(FolderOf(programPath))) return ReplaceExtension(programPath, ".INI");
     std::string config;
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
         config = xdg;

@@ -8,6 +8,7 @@
 #include "platform/ansi_codec.h"
 #include "platform/file.h"
 #include "platform/paths.h"
+#include "split/set_names.h"
 
 namespace karvelin {
 
@@ -91,7 +92,7 @@ void WriteBatchFile(const std::string& targetPath, const std::string& copyComman
 }
 
 std::string BatchFilePath(const std::string& targetPath) {
-    return ReplaceExtension(targetPath, ".bat");
+    return ReplaceExtension(targetPath, kBatchExtension);
 }
 
 }  // namespace karvelin

@@ -1,13 +1,10 @@
 #include "split/checksum_file.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <optional>
 
 #include "platform/file.h"
-#include "platform/file_error.h"
 #include "platform/paths.h"
+#include "split/set_names.h"
 
 namespace karvelin {
 
@@ -22,6 +19,8 @@ std::string Escaped(const std::string& name) {
             escaped += "\\\\";
         } else if (c == '\n') {
             escaped += "\\n";
+        } else if (c == '\r') {
+            escaped += "\\r";
         } else {
             escaped += c;
         }
@@ -103,14 +102,26 @@ std::optional<ChecksumLine> ParseLine(std::string_view line) {
 
 }  // namespace
 
+std::optional<int> ListedPartNumber(const std::string& lineName, const std::string& baseName) {
+    if (lineName.size() < baseName.size() + 4 || lineName[baseName.size()] != '.') {
+        return std::nullopt;
+    }
+    if (!SameNameIgnoringCase(lineName.substr(0, baseName.size()), baseName)) return std::nullopt;
+    const std::string digits = lineName.substr(baseName.size() + 1);
+    if (digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    return std::stoi(digits);
+}
+
 std::string ChecksumFilePath(const std::string& targetPath) {
-    return ReplaceExtension(targetPath, ".sha256");
+    return ReplaceExtension(targetPath, kChecksumExtension);
 }
 
 std::string ChecksumFileText(const std::vector<ChecksumLine>& lines) {
     std::string text;
     for (const ChecksumLine& line : lines) {
-        const bool escape = line.fileName.find_first_of("\\\n") != std::string::npos;
+        const bool escape = line.fileName.find_first_of("\\\n\r") != std::string::npos;
         text += escape ? "\\" : "";
         text += HexDigest(line.digest) + "  " + (escape ? Escaped(line.fileName) : line.fileName);
         text += '\n';
@@ -141,22 +152,12 @@ ChecksumList ParseChecksumText(std::string_view text) {
 }
 
 ChecksumList ReadChecksumFile(const std::string& path) {
-    const File file = File::OpenForReading(path);
-    std::string bytes(kMaxChecksumFileBytes + 1, '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(file.descriptor(), bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw FileError::FromErrno(path, errno);
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    if (done > kMaxChecksumFileBytes) {
+    const std::string bytes = File::OpenForReading(path).readAll(kMaxChecksumFileBytes + 1);
+    if (bytes.size() > kMaxChecksumFileBytes) {
         ChecksumList list;
         list.tooLarge = true;
         return list;
     }
-    bytes.resize(done);
     return ParseChecksumText(bytes);
 }
 

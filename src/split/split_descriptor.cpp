@@ -1,16 +1,14 @@
 #include "split/split_descriptor.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 
 #include "lang/message_text.h"
 #include "platform/ansi_codec.h"
 #include "platform/file.h"
 #include "platform/file_error.h"
 #include "platform/paths.h"
+#include "split/set_names.h"
 #include "split/split_plan.h"
 
 namespace karvelin {
@@ -20,25 +18,9 @@ namespace {
 constexpr char kCR = '\r';
 constexpr char kLF = '\n';
 constexpr char kCtrlZ = '\x1A';
-constexpr const char* kDescriptorExtension = ".KVL";
 
 // A descriptor is three short lines; anything longer than this is not one.
 constexpr std::size_t kMaxDescriptorBytes = 64 * 1024;
-
-// Up to kMaxDescriptorBytes + 1 bytes, so a caller can tell a longer file from one that ends.
-std::string ReadHead(const File& file) {
-    std::string bytes(kMaxDescriptorBytes + 1, '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t got = ::read(file.descriptor(), bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw FileError::FromErrno(file.path(), errno);
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    bytes.resize(done);
-    return bytes;
-}
 
 // The first three lines: a line ends at CR (an LF right after it belongs to the line end), and
 // Ctrl+Z or the end of the file ends the last one. A missing line is empty. Nothing when the
@@ -109,8 +91,8 @@ std::optional<SplitDescriptor> ReadSplitDescriptor(const std::string& filePath) 
     const std::string path = SplitDescriptorPath(filePath);
     std::string bytes;
     try {
-        File file = File::OpenForReading(path);
-        bytes = ReadHead(file);
+        // One byte more than a descriptor may hold, so a longer file is told from one that ends.
+        bytes = File::OpenForReading(path).readAll(kMaxDescriptorBytes + 1);
     } catch (const FileError&) {
         return std::nullopt;
     }

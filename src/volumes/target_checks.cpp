@@ -3,12 +3,12 @@
 #include "lang/message_text.h"
 #include "platform/integer_text.h"
 #include "platform/paths.h"
+#include "volumes/next_disk_text.h"
 
 namespace karvelin {
 
 namespace {
 
-constexpr const char* kNextDisk = "Bitte legen Sie den nächsten Datenträger ein.";
 constexpr const char* kChangeFolder = "Möchten Sie den Zielordner wechseln?";
 
 // The folder whose drive is asked about; a bare file name lies in the working folder.
@@ -48,7 +48,7 @@ bool CheckSplitTarget(std::string& path, std::int64_t partSize,
             // After Yes the disk was cleared: test again without a further question. Only a disk
             // that is there is offered for clearing.
             if (!diskGone && prompts.confirmDeleteFiles(folder, keep)) continue;
-            if (prompts.show(MessageKind::Information, Message(kNextDisk), Buttons::OkCancel) !=
+            if (prompts.show(MessageKind::Information, Message(kNextDiskText), Buttons::OkCancel) !=
                 Answer::Ok) {
                 return false;
             }

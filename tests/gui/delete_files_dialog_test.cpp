@@ -169,6 +169,9 @@ TEST_F(DeleteFilesDialogTest, TheDeletionsConfirmationIsStackedAboveTheDialog) {
         ASSERT_TRUE(box->windowHandle());
         EXPECT_EQ(box->windowHandle()->transientParent(), dialog.windowHandle());
         EXPECT_EQ(box->windowTitle(), "Bestätigung");
+        // The keys go to the box, where the user sees what Enter answers.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(box));
+        EXPECT_TRUE(box->isAncestorOf(QApplication::focusWidget()));
         box->button(QMessageBox::No)->click();
     });
     QTest::mouseClick(dialog.BtnYes, Qt::LeftButton);

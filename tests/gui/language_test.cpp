@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "frm_main_fixture.h"
 #include "lang/message_text.h"
 #include "platform/ansi_codec.h"
 #include "support/message_language.h"
@@ -260,6 +261,32 @@ TEST_F(LanguageTest, MessageTextReadsTheFileAtEveryCall) {
     test::WriteFile(folder.file("test.lng"),
                     *Utf8ToAnsi("[Messages]\r\n" + key.toStdString() + "=\r\n"));
     EXPECT_EQ(language.MessageText(key), "");
+}
+
+class LanguageSwitchTest : public test::FrmMainFixture {
+protected:
+    test::ScopedMessageLanguage messageLanguage;
+
+    void switchTo(const char* file) {
+        TLanguage language;
+        language.setLanguageFile(QStringLiteral(KARVELIN_SOURCE_DIR "/src/lang/") + file);
+        language.Translate();
+    }
+};
+
+// The free-space labels are no translated captions: the window writes them itself.
+TEST_F(LanguageSwitchTest, TextsTheWindowBuildsFollowTheSwitchAtOnce) {
+    drives.set(test::Bare(source), 1456128).set(test::Bare(target), 2048);
+    window->setDrives(drives);
+    ASSERT_EQ(label("LblSrcDiskFree"), "1456128 Bytes frei");
+
+    switchTo("english.lng");
+    EXPECT_TRUE(test::Eventually([&] { return label("LblSrcDiskFree") == "1456128 bytes free"; }));
+    EXPECT_EQ(label("LblDstDiskFree"), "2048 bytes free");
+
+    switchTo("deutsch.lng");
+    EXPECT_TRUE(test::Eventually([&] { return label("LblDstDiskFree") == "2048 Bytes frei"; }));
+    EXPECT_EQ(label("LblSrcDiskFree"), "1456128 Bytes frei");
 }
 
 }  // namespace

@@ -1,0 +1,68 @@
+#include "app/qt_prompts.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QTest>
+#include <string>
+
+#include "lang/message_text.h"
+#include "support/message_language.h"
+
+namespace karvelin {
+namespace {
+
+const std::string kLanguageFolder = KARVELIN_SOURCE_DIR "/src/lang/";
+
+class QtPromptsTest : public ::testing::Test {
+protected:
+    void SetUp() override { window.show(); }
+
+    QString titleOf(MessageKind kind) {
+        return prompts.messageBox(kind, "text", Buttons::Ok)->windowTitle();
+    }
+
+    test::ScopedMessageLanguage messageLanguage;
+    QWidget window;
+    QtPrompts prompts{&window};
+};
+
+TEST_F(QtPromptsTest, TitlesComeFromTheLanguageFile) {
+    struct Case {
+        const char* file;
+        QString warning, error, information, confirmation;
+    };
+    for (const Case& c : {Case{"", "Warnung", "Fehler", "Information", "Bestätigung"},
+                          Case{"deutsch.lng", "Warnung", "Fehler", "Information", "Bestätigung"},
+                          Case{"english.lng", "Warning", "Error", "Information", "Confirmation"}}) {
+        SCOPED_TRACE(c.file);
+        SetMessageLanguageFile(*c.file ? kLanguageFolder + c.file : "");
+        EXPECT_EQ(titleOf(MessageKind::Warning), c.warning);
+        EXPECT_EQ(titleOf(MessageKind::Error), c.error);
+        EXPECT_EQ(titleOf(MessageKind::Information), c.information);
+        EXPECT_EQ(titleOf(MessageKind::Confirmation), c.confirmation);
+    }
+}
+
+TEST_F(QtPromptsTest, ABoxBelongsToTheModalDialogInFrontOrElseToTheWindow) {
+    EXPECT_EQ(prompts.messageBox(MessageKind::Warning, "x", Buttons::Ok)->parentWidget(), &window);
+
+    QDialog dialog(&window, Qt::Dialog | Qt::WindowStaysOnTopHint);
+    dialog.open();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+    const auto box = prompts.messageBox(MessageKind::Confirmation, "x", Buttons::YesNo);
+    EXPECT_EQ(box->parentWidget(), &dialog);
+    EXPECT_TRUE(box->windowFlags() & Qt::WindowStaysOnTopHint);
+    dialog.reject();
+}
+
+TEST_F(QtPromptsTest, TextsAreShownAsTheyAreWithLinesBrokenAtCR) {
+    const auto box = prompts.messageBox(MessageKind::Plain, "<b>a</b>\rb", Buttons::Ok);
+    EXPECT_EQ(box->text(), "<b>a</b>\nb");
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_EQ(box->windowTitle(), QApplication::applicationName());
+}
+
+}  // namespace
+}  // namespace karvelin
