@@ -57,6 +57,9 @@ void TFrmMain::runWhileBusy(int partCount, std::function<void()> work,
     Gauge->setValue(0);
     run_->start(std::move(work), [this, completed = std::move(completed),
                                   done = std::move(done)](std::exception_ptr thrown) {
+        // Behind the closing message the lists already show what the run wrote.
+        holdViewsStill(false);
+        readViewsAgain();
         bool ended = true;
         try {
             if (thrown) std::rethrow_exception(thrown);

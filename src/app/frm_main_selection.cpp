@@ -174,11 +174,7 @@ void TFrmMain::SetBusy(bool busy) {
     BtnHelp->update();
     inputGuard_->setActive(busy);
     if (busy && !busy_) QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (!busy && busy_) {
-        QApplication::restoreOverrideCursor();
-        holdViewsStill(false);
-        readViewsAgain();
-    }
+    if (!busy && busy_) QApplication::restoreOverrideCursor();
     busy_ = busy;
 }
 

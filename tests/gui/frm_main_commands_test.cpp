@@ -312,28 +312,29 @@ TEST_F(CommandsTest, AKeptTargetIsReportedOnceTheWindowIsIdle) {
 TEST_F(CommandsTest, TheListsShowTheNextDiskOnceItsQuestionIsAnswered) {
     WatchingPrompts watching;
     window->setPrompts(watching);
-    WriteFile(source.file("data.KVL"), "zip\r\n2\r\n8\r\n");
+    WriteFile(source.file("data.KVL"), "zip\r\n3\r\n12\r\n");
     WriteFile(source.file("data.001"), "abcd");
     ASSERT_TRUE(select("data.001"));
 
-    // The "next disk" brings the missing part; the closing message comes while the run is
-    // still busy, before the lists are read at its end.
-    bool listedBeforeTheEnd = false;
+    // Each "next disk" brings the part asked for; at the second one the list must show what
+    // the first brought, though the run is still going.
+    bool listedDuringTheRun = false;
     watching.onQuestion = [&] {
         if (watching.shown.empty()) {
             WriteFile(source.file("data.002"), "efgh");
-            return;
+        } else if (watching.shown.size() == 1) {
+            listedDuringTheRun = window->isBusy() && listed("data.002");
+            WriteFile(source.file("data.003"), "ijkl");
         }
-        listedBeforeTheEnd = window->isBusy() && listed("data.002");
     };
-    watching.answer(Answer::Ok).answer(Answer::Ok);
+    watching.answer(Answer::Ok).answer(Answer::Ok).answer(Answer::Ok);
     press(Qt::Key_K, Qt::ControlModifier);
     ASSERT_TRUE(idle());
 
-    ASSERT_EQ(watching.shown.size(), 2u);
-    EXPECT_EQ(watching.shown[0].text, "Bitte legen Sie den nächsten Datenträger ein.");
-    EXPECT_TRUE(listedBeforeTheEnd);
-    EXPECT_EQ(ReadFile(source.file("data.zip")), "abcdefgh");
+    ASSERT_EQ(watching.shown.size(), 3u);
+    EXPECT_EQ(watching.shown[1].text, "Bitte legen Sie den nächsten Datenträger ein.");
+    EXPECT_TRUE(listedDuringTheRun);
+    EXPECT_EQ(ReadFile(source.file("data.zip")), "abcdefghijkl");
 }
 
 TEST_F(CommandsTest, ADamagedSetShowsAWarningAndDeletesNothingEvenWhenAskedTo) {
