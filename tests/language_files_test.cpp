@@ -72,6 +72,10 @@ const std::vector<std::string> kMessageKeys = {
     "Ordner: %s",
     "Größe: %.0n Bytes",
     "Geändert am: %s",
+    "Teildatei",
+    "Beschreibungsdatei",
+    "Batch-Datei",
+    "Prüfsummen-Datei",
     "Neuen Ordner erstellen",
     // the settings dialog's Info tab, the help window, the window's errors
     "Die jeweils aktuelle Version von Karvelin",

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/cheap_icon_provider.h"
 #include "app/entry_menu.h"
 #include "lang/message_text.h"
 #include "platform/prompts.h"
@@ -64,6 +65,8 @@ void FolderTree::attachNewModel() {
     model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::Drives);
     // Writable only where new folders are named in place.
     model_->setReadOnly(!writable_);
+    model_->setIconProvider(&CheapIconProvider::Shared());
+    model_->setOption(QFileSystemModel::DontWatchForChanges, !watching_);
     model_->setRootPath(QDir::rootPath());
     // Connected before the view is, so the view's move of its current item is seen as such.
     const auto moving = [this] { rowsMoving_ = true; };
@@ -96,6 +99,11 @@ void FolderTree::attachNewModel() {
                     choose(QDir::cleanPath(QDir(path).filePath(newName)));
                 }
             });
+}
+
+void FolderTree::setWatching(bool watching) {
+    watching_ = watching;
+    model_->setOption(QFileSystemModel::DontWatchForChanges, !watching_);
 }
 
 void FolderTree::choose(const QString& folder) {

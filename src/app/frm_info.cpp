@@ -379,13 +379,10 @@ void TFrmInfo::BtnSplittFolderClick() { ChooseFolder(EdtSplitFolder, RadSplitSel
 void TFrmInfo::BtnKittFolderClick() { ChooseFolder(EdtKittFolder, RadKittSel); }
 
 void TFrmInfo::CbxDstSizeExit() {
-    QString text = CbxDstSize->currentText();
-    if (const auto bytes = PresetBytes(text.toStdString())) {
-        text = QString::number(*bytes);
-        CbxDstSize->setEditText(text);
-    }
-    const std::optional<std::int64_t> size = ParseWholeNumber(text.toStdString());
-    if (!size || *size <= 0 || CbxDstSize->findText(QString::number(*size)) >= 0) return;
+    const PartSizeEntry entry = ReadPartSize(CbxDstSize->currentText().toStdString());
+    const QString text = QString::fromStdString(entry.text);
+    if (text != CbxDstSize->currentText()) CbxDstSize->setEditText(text);
+    if (!entry.bytes || CbxDstSize->findText(QString::number(*entry.bytes)) >= 0) return;
     CbxDstSize->insertItem(0, text);
     CbxDstSize->setEditText(text);
 }

@@ -12,6 +12,7 @@
 #include "app/frm_info.h"
 #include "app/frm_main.h"
 #include "app/help.h"
+#include "app/language.h"
 #include "app/qt_prompts.h"
 #include "app/settings_store.h"
 #include "app/shell_integration.h"
@@ -72,6 +73,9 @@ void Program::FormCreate() {
     connect(frmMain_.get(), &TFrmMain::newsRequested, this, [this] {
         ShowNews(*prompts_, frmInfo_->EdtWWW->text().toStdString(), options_.programFolder);
     });
+    // The lists name the set members in the language chosen.
+    connect(frmInfo_->Language, &TLanguage::OnAfterTranslation, frmMain_.get(),
+            &TFrmMain::LanguageChanged);
     frmMain_->setCloseHandler([this] { return FormClose(); });
     frmMain_->installEventFilter(this);
 

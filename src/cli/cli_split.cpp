@@ -102,16 +102,13 @@ void CheckTargetFolder(const std::string& folder) {
 // The part size text as the plan reads it: a preset name becomes its bytes, a count the size
 // derived from it. Nothing after the count warning, which is then shown.
 std::optional<std::string> PartSizeText(const SplitOptions& options, std::int64_t sourceSize) {
-    if (options.size) {
-        if (auto bytes = PresetBytes(*options.size)) return std::to_string(*bytes);
-        return *options.size;
-    }
-    const std::optional<std::int64_t> count = ParseWholeNumber(*options.count);
-    if (!count || *count < 1) {
+    if (options.size) return ReadPartSize(*options.size).text;
+    const std::optional<std::int64_t> partSize = PartSizeForCountText(sourceSize, *options.count);
+    if (!partSize) {
         std::cerr << TerminalText(Message("Der Wert muss größer als 0 sein.")) << '\n';
         return std::nullopt;
     }
-    return std::to_string(PartSizeForCount(sourceSize, *count));
+    return std::to_string(*partSize);
 }
 
 SplitHooks TerminalHooks(RunPrompts& prompts, ProgressLine& progress) {

@@ -68,6 +68,7 @@ TEST_F(FrmMainTest, ShortcutsFollowTheButtonsState) {
     EXPECT_TRUE(prompts.shown.empty());
     // Only Ctrl is looked at.
     press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(idle());
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_TRUE(fs::exists(source.file("data.003")));
 
