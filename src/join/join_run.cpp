@@ -316,7 +316,10 @@ private:
         verification.checksumFileFound(members_.findCompanion(kChecksumExtension));
         const bool hashing = verification.needed(survey_.sizes.contains(request_.partCount));
 
-        if (deleteOldFirst) fs::remove(result_.targetPath);
+        if (deleteOldFirst) {
+            if (std::optional<JoinResult> ended = checkBeforeTheOldFileGoes()) return *ended;
+            fs::remove(result_.targetPath);
+        }
         TemporaryFile joined = TemporaryFile::CreateFor(result_.targetPath);
         if (std::optional<JoinResult> ended = copyParts(joined, verification, hashing)) {
             return *ended;
@@ -346,6 +349,23 @@ private:
         const std::int64_t free = drives().freeSpace(FolderOf(result_.targetPath));
         return free >= 0 && free < request_.totalSize &&
                free + SizeOf(result_.targetPath) >= request_.totalSize;
+    }
+
+    // The old file is about to go for room: parts its replacement would fail on by their
+    // checksums are found now, while it is still there. Costs one more read, only here.
+    std::optional<JoinResult> checkBeforeTheOldFileGoes() {
+        JoinVerification early(members_.baseName(), request_.partCount);
+        early.checksumFileFound(members_.findCompanion(kChecksumExtension));
+        if (!early.needed(true)) return std::nullopt;
+        for (int i = 1; i <= request_.partCount; ++i) {
+            const File part = File::OpenForReading(
+                members_.findPart(i).value_or(members_.folder() + members_.partName(i)));
+            early.partBegun(i, part);
+            early.partCopied(i, part.size());
+        }
+        const JoinVerdict verdict = early.finish();
+        if (verdict.kind != JoinVerdict::Kind::Damaged) return std::nullopt;
+        return damaged(DamagedMessage(result_.targetPath, Literal(verdict.message), {}));
     }
 
     // Appends parts 1..N to `joined`, each checked against its size when it was found; the
