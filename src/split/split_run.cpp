@@ -82,7 +82,7 @@ void WritePart(const File& source, std::int64_t offset, std::int64_t length,
 }
 
 // A checksum file left by an earlier split of the same name would condemn the new parts at the
-// join: it goes before the first part is written into its folder, unless it is the source.
+// join where no new one takes its place: it goes, unless it is the source.
 void RemoveEarlierChecksumFile(const std::string& targetPath, const std::string& sourcePath) {
     const std::string path = ChecksumFilePath(targetPath);
     std::error_code error;
@@ -135,6 +135,7 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
     std::optional<PartChecksums> checksums;
     if (request.writeChecksum) checksums.emplace();
     std::string folderWritten;
+    std::string checksumKeptBeside;  // the target path whose folder's earlier checksum file stays
     std::int64_t offset = 0;
     do {
         if (hooks.checkTarget && !hooks.checkTarget(result.targetPath, request.partSize, keep)) {
@@ -155,7 +156,19 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
         RefuseIfSource(partPath, request.sourcePath);
         if (FolderOf(partPath) != folderWritten) {
             folderWritten = FolderOf(partPath);
-            RemoveEarlierChecksumFile(result.targetPath, request.sourcePath);
+            if (!checksumKeptBeside.empty()) {
+                RemoveEarlierChecksumFile(checksumKeptBeside, request.sourcePath);
+                checksumKeptBeside.clear();
+            }
+            // While the run stays in this folder, the new checksum file replaces the earlier one
+            // at the end; until then the earlier one condemns a set that a run killed or failed
+            // midway leaves mixed with its older parts. Without a new one, or on a removable
+            // drive, where the next disk comes under the same folder, it goes now.
+            if (checksums && !durable) {
+                checksumKeptBeside = result.targetPath;
+            } else {
+                RemoveEarlierChecksumFile(result.targetPath, request.sourcePath);
+            }
         }
         keep.push_back(partPath);
         const std::int64_t length = std::min(request.partSize, request.sourceSize - offset);
