@@ -226,6 +226,32 @@ TEST_F(JoinRunTest, DeletingRemovesThePartsAndCompanionsInAnyLetterCaseOnly) {
                                   kNotVerified);
 }
 
+TEST_F(JoinRunTest, DeletingLeavesAnOlderPartOfTheSameNameOnTheLastDisk) {
+    // The first disk holds data.001..003; the second data.004, data.005 and an older data.001
+    // from another split, which this join never reads.
+    TempFolder firstDisk;
+    for (int i = 1; i <= 3; ++i) fs::rename(part(i), firstDisk.file("data." + PartNumberText(i)));
+    TempFolder drive;
+    const std::string slot = drive.file("slot");
+    fs::create_directory_symlink(firstDisk.path(), slot);
+    DiskSwappingPrompts swapping;
+    swapping.answer(Answer::Ok);
+    swapping.onOk = [&] {
+        fs::remove(slot);
+        fs::create_directory_symlink(source.path(), slot);
+        WriteFile(part(1), "an older part");
+    };
+    request.sourceFolder = slot;
+    request.deleteParts = true;
+
+    const JoinResult result = RunJoin(request, swapping, hooks);
+    EXPECT_EQ(result.outcome, JoinOutcome::Joined) << result.message;
+    EXPECT_EQ(ReadFile(target.file("data.zip")), partsUpTo(kParts));
+    EXPECT_EQ(ReadFile(part(1)), "an older part");
+    EXPECT_FALSE(fs::exists(part(4)));
+    EXPECT_FALSE(fs::exists(part(5)));
+}
+
 TEST_F(JoinRunTest, DeletingPassesOverAbsentCompanionsSilently) {
     fs::remove(source.file("data.bat"));
     fs::remove(source.file("data.KVL"));

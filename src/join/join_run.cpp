@@ -218,10 +218,22 @@ std::string SizeFault(const std::string& target, const PartSetMembers& members,
         {Sum(sizes), total});
 }
 
-void DeleteSet(const PartSetMembers& members, int count) {
+// Whether the file now at `path` is the one that was read as `copied`.
+bool IsTheFileCopied(const std::string& path, const FileIdentity& copied) {
+    try {
+        return File::OpenForReading(path).identity() == copied;
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
+// A part goes only when it is the very file that was joined: a disk changed during the join may
+// hold an older part of that name that was never read.
+void DeleteSet(const PartSetMembers& members, const std::map<int, FileIdentity>& copiedParts) {
     std::error_code ignored;
-    for (int i = 1; i <= count; ++i) {
-        if (const auto part = members.findPart(i)) fs::remove(*part, ignored);
+    for (const auto& [number, copied] : copiedParts) {
+        const auto part = members.findPart(number);
+        if (part && IsTheFileCopied(*part, copied)) fs::remove(*part, ignored);
     }
     for (const char* companion : {kDescriptorExtension, kBatchExtension, kChecksumExtension}) {
         if (const auto found = members.findCompanion(companion)) fs::remove(*found, ignored);
@@ -336,7 +348,7 @@ private:
 
         result_.outcome = JoinOutcome::Joined;
         if (request_.deleteParts) {
-            DeleteSet(members_, request_.partCount);
+            DeleteSet(members_, copiedParts_);
             result_.partsDeleted = true;
         }
         result_.message = ClosingMessage(result_, zeroPart_, verificationLine_);
@@ -396,6 +408,7 @@ private:
             RefuseOddPart(partPath);
             const File part = File::OpenForReading(partPath);
             if (i == 1) firstPartMode = part.permissions();
+            copiedParts_[i] = part.identity();
             const std::int64_t before = part.size();
             if (hashing) verification.partBegun(i, part);
             const std::int64_t copied = AppendWholeFile(part, joined.file(), pulse);
@@ -454,9 +467,10 @@ private:
     const JoinHooks& hooks_;
     const PartSetMembers members_;
     JoinResult result_;
-    std::optional<std::string> zeroPart_;  // a .000 beside the set
-    PartSurvey survey_;                    // the parts present before anything was written
-    std::string verificationLine_;         // whether and how the parts were checked
+    std::optional<std::string> zeroPart_;      // a .000 beside the set
+    PartSurvey survey_;                        // the parts present before anything was written
+    std::map<int, FileIdentity> copiedParts_;  // by part number, the files the join read
+    std::string verificationLine_;             // whether and how the parts were checked
 };
 
 }  // namespace
