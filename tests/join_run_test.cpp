@@ -264,7 +264,8 @@ TEST_F(JoinRunTest, DeletingPassesOverAbsentCompanionsSilently) {
 
 TEST_F(JoinRunTest, ATargetInsideTheSetIsRefusedBeforeAnythingIsTouched) {
     request.targetFolder = source.path();
-    for (const std::string extension : {"001", "005", "KVL", "kvl", "BAT", "bat"}) {
+    for (const std::string extension :
+         {"001", "005", "KVL", "kvl", "BAT", "bat", "sha256", "SHA256"}) {
         request.extension = extension;
         EXPECT_THROW(join(), JoinRefused) << extension;
     }

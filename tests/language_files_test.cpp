@@ -71,6 +71,7 @@ const std::vector<std::string> kMessageKeys = {
     "Ordner: %s",
     "Größe: %.0n Bytes",
     "Geändert am: %s",
+    "Neuen Ordner erstellen",
 };
 
 std::vector<std::string> Placeholders(const std::string& text) {

@@ -474,7 +474,7 @@ TEST(RunSplit, NeverWritesTheChecksumFileOverItsSourceAndSaysSo) {
     EXPECT_EQ(ReadFile(src.file("data.bin")), "ghijkl");
 }
 
-TEST(RunSplit, AChecksumFileOfAnEarlierSplitGoesEvenWhenNoneIsAskedFor) {
+TEST(RunSplit, AChecksumFileOfAnEarlierSplitGoesEvenWhenNoneIsAskedForAUsersFileStays) {
     TempFolder src, dst;
     WriteFile(src.file("x.bin"), "abcdef");
     WriteFile(dst.file("x.sha256"), std::string(64, '0') + "  x.001\n");
@@ -484,6 +484,12 @@ TEST(RunSplit, AChecksumFileOfAnEarlierSplitGoesEvenWhenNoneIsAskedFor) {
     EXPECT_FALSE(result.checksumWritten);
     EXPECT_EQ(result.checksumNote, "");
     EXPECT_EQ(FileNames(dst.path()), (std::set<std::string>{"x.001", "x.002", "x.KVL"}));
+
+    // A file of that name that lists none of the set's parts is the user's, and stays.
+    const std::string users = std::string(64, '1') + "  holiday.jpg\n";
+    WriteFile(dst.file("x.sha256"), users);
+    RunSplit(request, {});
+    EXPECT_EQ(ReadFile(dst.file("x.sha256")), users);
 
     request.writeChecksum = true;
     ASSERT_TRUE(RunSplit(request, {}).checksumWritten);

@@ -105,6 +105,10 @@ QMenu* CreateEntryMenu(QWidget* parent, Prompts& prompts, const EntryMenuRequest
     }
     if (onEntry) {
         menu->addSeparator();
+        if (request.newFolder) {
+            AddAction(menu, "MnuNewFolder", "Neuen Ordner erstellen", request.newFolder)
+                ->setIcon(ProgramIcon("new_folder"));
+        }
         if (request.rename) AddAction(menu, "MnuRename", "Umbenennen", request.rename);
         if (MayBeTrashed(entry)) {
             AddAction(menu, "MnuTrash", "In den Papierkorb verschieben",

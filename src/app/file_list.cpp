@@ -308,16 +308,19 @@ QMenu* FileList::contextMenuAt(const QPoint& position) {
 }
 
 void FileList::contextMenuEvent(QContextMenuEvent* event) {
-    // Delivered through the viewport, so the position is the viewport's already.
-    QMenu* menu = contextMenuAt(event->pos());
+    // A click arrives through the viewport, in its coordinates; the menu key is for the current
+    // file, shown where that is.
+    const bool byKey = event->reason() == QContextMenuEvent::Keyboard;
+    const QPoint at = byKey ? visualRect(currentIndex()).center() : event->pos();
+    QMenu* menu = contextMenuAt(at);
     if (!menu) return;
     // The focus frame marks the file the menu is for; the selection stays as it is.
-    const QModelIndex clicked = indexAt(event->pos());
+    const QModelIndex clicked = indexAt(at);
     if (clicked.isValid()) {
         selectionModel()->setCurrentIndex(clicked.siblingAtColumn(kNameColumn),
                                           QItemSelectionModel::NoUpdate);
     }
-    menu->exec(event->globalPos());
+    menu->exec(byKey ? viewport()->mapToGlobal(at) : event->globalPos());
     menu->deleteLater();
 }
 

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "app/entry_menu.h"
+#include "platform/prompts.h"
 
 namespace karvelin {
 
@@ -179,16 +180,26 @@ QMenu* FolderTree::contextMenuAt(const QPoint& position) {
         request.rename = [this, index] {
             if (index.isValid()) edit(index);
         };
+        // Made where the user pointed, and chosen, as the window's own button does.
+        request.newFolder = [this, parent = request.path] {
+            setFolder(parent);
+            const QString error = createNewFolder();
+            if (!error.isEmpty())
+                prompts_->show(MessageKind::Warning, error.toStdString(), Buttons::Ok);
+        };
     }
     request.refresh = [this] { refresh(); };
     return CreateEntryMenu(this, *prompts_, request);
 }
 
 void FolderTree::contextMenuEvent(QContextMenuEvent* event) {
-    // Delivered through the viewport, so the position is the viewport's already.
-    QMenu* menu = contextMenuAt(event->pos());
+    // A click arrives through the viewport, in its coordinates; the menu key is for the chosen
+    // folder, shown where that is.
+    const bool byKey = event->reason() == QContextMenuEvent::Keyboard;
+    const QPoint at = byKey ? visualRect(currentIndex()).center() : event->pos();
+    QMenu* menu = contextMenuAt(at);
     if (!menu) return;
-    menu->exec(event->globalPos());
+    menu->exec(byKey ? viewport()->mapToGlobal(at) : event->globalPos());
     menu->deleteLater();
 }
 

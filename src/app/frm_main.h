@@ -190,6 +190,7 @@ private:
     QToolButton* BtnRecalc = nullptr;
     QComboBox* CbxDstExt = nullptr;
     QCheckBox* ChkBatch = nullptr;
+    QCheckBox* CbxChecksum = nullptr;
     QRadioButton* RadSameDir = nullptr;
     QRadioButton* RadOtherDir = nullptr;
     QToolButton* BtnNewFolder = nullptr;

@@ -107,6 +107,7 @@ bool TFrmMain::BtnSplitClick() {
     request.targetPath =
         FolderWithBackslash(ToCorePath(folder)) + ToCorePath(QFileInfo(source).fileName());
     request.writeBatch = ChkBatch->isChecked();
+    request.writeChecksum = CbxChecksum->isChecked();
     request.webAddress = webAddress_.toStdString();
 
     SplitHooks hooks;

@@ -249,6 +249,19 @@ QWidget* TFrmMain::createTargetOptions() {
     CbxDstExt->setEnabled(false);
     ChkBatch = Named(new QCheckBox, "ChkBatch");
     ChkBatch->setChecked(true);
+    CbxChecksum = Named(new QCheckBox(QStringLiteral("Prüfsummen-Datei")), "CbxChecksum");
+    CbxChecksum->setToolTip(
+        QStringLiteral("Prüfsumme jeder Teildatei in eine Prüfsummen-Datei schreiben, damit das "
+                       "Kitten beschädigte Teile erkennt"));
+    CbxChecksum->setChecked(true);
+    // Beside the batch-file box, so the panel keeps its height.
+    auto* targetFiles = new QWidget;
+    auto* targetFilesRow = new QHBoxLayout(targetFiles);
+    targetFilesRow->setContentsMargins(0, 0, 0, 0);
+    targetFilesRow->addWidget(ChkBatch);
+    targetFilesRow->addSpacing(12);
+    targetFilesRow->addWidget(CbxChecksum);
+    targetFilesRow->addStretch(1);
     RadSameDir = Named(new QRadioButton(QStringLiteral("Quellverzeichnis")), "RadSameDir");
     RadOtherDir = Named(new QRadioButton(QStringLiteral("gewählten Verzeichnis")), "RadOtherDir");
     auto* targetChoice = new QButtonGroup(options);
@@ -266,7 +279,7 @@ QWidget* TFrmMain::createTargetOptions() {
     grid->addWidget(CaptionLabel("LblDstExt", QStringLiteral("Dateiendung")), 2, 0);
     grid->addWidget(CbxDstExt, 2, 1);
     grid->addWidget(CaptionLabel("LblBatchFile", QStringLiteral("Batch-Datei")), 3, 0);
-    grid->addWidget(ChkBatch, 3, 1);
+    grid->addWidget(targetFiles, 3, 1, 1, 2);
     grid->addWidget(CaptionLabel("LblDstDir", QStringLiteral("Ablegen im")), 4, 0);
     grid->addWidget(RadSameDir, 4, 1);
     grid->addWidget(BtnNewFolder, 4, 2);
@@ -276,7 +289,8 @@ QWidget* TFrmMain::createTargetOptions() {
     setTabOrder(CbxDstSize, CbxDstCount);
     setTabOrder(CbxDstCount, CbxDstExt);
     setTabOrder(CbxDstExt, ChkBatch);
-    setTabOrder(ChkBatch, RadSameDir);
+    setTabOrder(ChkBatch, CbxChecksum);
+    setTabOrder(CbxChecksum, RadSameDir);
     setTabOrder(RadSameDir, RadOtherDir);
     return options;
 }

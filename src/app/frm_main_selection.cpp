@@ -71,7 +71,7 @@ void TFrmMain::LbxSrcFileChange() {
     if (path.isEmpty() || !file.isFile()) {
         LblFileName->clear();
         Enable({BtnSplit, BtnUnSplit, CbxDstSize, CbxDstCount, BtnRecalc, CbxDstExt, ChkDelete,
-                ChkBatch},
+                ChkBatch, CbxChecksum},
                false);
         LblSrcSize->clear();
         LblSrcCount->clear();
@@ -84,14 +84,14 @@ void TFrmMain::LbxSrcFileChange() {
     TreeDst->setEnabled(RadOtherDir->isChecked());
 
     if (!IsJoinCandidate(ToCorePath(file.fileName()))) {
-        Enable({BtnSplit, CbxDstSize, CbxDstCount, BtnRecalc, ChkBatch}, true);
+        Enable({BtnSplit, CbxDstSize, CbxDstCount, BtnRecalc, ChkBatch, CbxChecksum}, true);
         Enable({BtnUnSplit, CbxDstExt, ChkDelete}, false);
         clearPlanFields();
         LblSrcCount->clear();
         return;
     }
 
-    Enable({BtnSplit, CbxDstSize, CbxDstCount, BtnRecalc, CbxDstExt, ChkBatch}, false);
+    Enable({BtnSplit, CbxDstSize, CbxDstCount, BtnRecalc, CbxDstExt, ChkBatch, CbxChecksum}, false);
     Enable({BtnUnSplit, ChkDelete}, true);
     ChkDelete->setChecked(false);
     ClearBox(CbxDstSize);
@@ -129,7 +129,8 @@ void TFrmMain::LstSrcRefilled() {
 }
 
 void TFrmMain::TreeSrcChange() {
-    Enable({BtnSplit, BtnUnSplit, BtnRecalc, CbxDstCount, CbxDstSize, ChkBatch}, false);
+    Enable({BtnSplit, BtnUnSplit, BtnRecalc, CbxDstCount, CbxDstSize, ChkBatch, CbxChecksum},
+           false);
     LbxSrcFileChange();
     ShowFreeSpace(LblSrcDiskFree, TreeSrc->folder());
 }

@@ -37,6 +37,7 @@ void LayOutHidden(QWidget& widget) {
 
 void TFrmMain::takeSettings(const Settings& settings, SettingsReading reading) {
     ChkBatch->setChecked(settings.batch);
+    CbxChecksum->setChecked(settings.checksum);
     if (reading == SettingsReading::Options) return;
 
     move(settings.left.value_or(x()), settings.top.value_or(y()));
@@ -68,6 +69,7 @@ void TFrmMain::giveSettings(Settings& settings) const {
     settings.splitSrc = SplitterPosition(*SplitSrc);
     settings.splitDst = SplitterPosition(*SplitDst);
     settings.batch = ChkBatch->isChecked();
+    settings.checksum = CbxChecksum->isChecked();
     settings.deleteParts = ChkDelete->isChecked();
     settings.src = ToCorePath(sourceFolder());
     settings.dst = ToCorePath(targetFolder());

@@ -9,18 +9,6 @@ namespace karvelin {
 
 namespace {
 
-// The number of `name` when it is `baseName` "." and three or four digits, as parts are named
-// (".000" and ".1000" included); nothing otherwise. Letter case does not matter.
-std::optional<int> PartNumberOf(const std::string& name, const std::string& baseName) {
-    if (name.size() < baseName.size() + 4 || name[baseName.size()] != '.') return std::nullopt;
-    if (!SameNameIgnoringCase(name.substr(0, baseName.size()), baseName)) return std::nullopt;
-    const std::string digits = name.substr(baseName.size() + 1);
-    if (digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string::npos) {
-        return std::nullopt;
-    }
-    return std::stoi(digits);
-}
-
 // The lines for `name`: those that name it exactly, or else the only one that does ignoring case.
 std::vector<const ChecksumLine*> LinesFor(const ChecksumList& list, const std::string& name) {
     std::vector<const ChecksumLine*> exact;
@@ -82,7 +70,7 @@ std::vector<PartCheck> CheckParts(const ChecksumList& list, const std::string& b
     }
     for (const ChecksumLine& line : list.lines) {
         // Another spelling of a number the set has belongs to a twin set, not to this one.
-        const std::optional<int> number = PartNumberOf(line.fileName, baseName);
+        const std::optional<int> number = ListedPartNumber(line.fileName, baseName);
         const bool isUsed = std::find(used.begin(), used.end(), &line) != used.end();
         if (!isUsed && number && (*number < 1 || *number > static_cast<int>(parts.size()))) {
             checks.push_back({line.fileName, PartState::NotInSet});
@@ -99,7 +87,7 @@ bool AllPartsOk(const std::vector<PartCheck>& checks) {
 int HighestListedPart(const ChecksumList& list, const std::string& baseName) {
     int highest = 0;
     for (const ChecksumLine& line : list.lines) {
-        const int number = PartNumberOf(line.fileName, baseName).value_or(0);
+        const int number = ListedPartNumber(line.fileName, baseName).value_or(0);
         if (number <= 999) highest = std::max(highest, number);
     }
     return highest;

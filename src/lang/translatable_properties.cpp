@@ -33,6 +33,8 @@ const std::vector<std::string>& ProgramTranslatableProperties() {
         "FrmMain.MnuHelp.Caption",
         "FrmMain.BtnReCalc.Hint",
         "FrmMain.BtnInfo.Hint",
+        "FrmMain.CbxChecksum.Caption",
+        "FrmMain.CbxChecksum.Hint",
         "",
         "FrmInfo.ChkSendTo.Caption",
         "FrmInfo.LblProductName.Caption",

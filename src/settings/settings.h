@@ -33,7 +33,7 @@ struct Settings {
     std::string dstSize = "3.5\" HD";  // default part size: a media name or a byte count
     bool deleteParts = false;          // delete the parts after joining
     int language = 0;                  // 0 deutsch, 1 english; any other selects none
-    bool checksum = true;              // write and check the set's checksums
+    bool checksum = true;              // a split writes NAME.sha256 beside its parts
 
     // [Paths]
     std::string kittFolder;

@@ -19,6 +19,8 @@ std::string Escaped(const std::string& name) {
             escaped += "\\\\";
         } else if (c == '\n') {
             escaped += "\\n";
+        } else if (c == '\r') {
+            escaped += "\\r";
         } else {
             escaped += c;
         }
@@ -100,6 +102,18 @@ std::optional<ChecksumLine> ParseLine(std::string_view line) {
 
 }  // namespace
 
+std::optional<int> ListedPartNumber(const std::string& lineName, const std::string& baseName) {
+    if (lineName.size() < baseName.size() + 4 || lineName[baseName.size()] != '.') {
+        return std::nullopt;
+    }
+    if (!SameNameIgnoringCase(lineName.substr(0, baseName.size()), baseName)) return std::nullopt;
+    const std::string digits = lineName.substr(baseName.size() + 1);
+    if (digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    return std::stoi(digits);
+}
+
 std::string ChecksumFilePath(const std::string& targetPath) {
     return ReplaceExtension(targetPath, kChecksumExtension);
 }
@@ -107,7 +121,7 @@ std::string ChecksumFilePath(const std::string& targetPath) {
 std::string ChecksumFileText(const std::vector<ChecksumLine>& lines) {
     std::string text;
     for (const ChecksumLine& line : lines) {
-        const bool escape = line.fileName.find_first_of("\\\n") != std::string::npos;
+        const bool escape = line.fileName.find_first_of("\\\n\r") != std::string::npos;
         text += escape ? "\\" : "";
         text += HexDigest(line.digest) + "  " + (escape ? Escaped(line.fileName) : line.fileName);
         text += '\n';

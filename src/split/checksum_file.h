@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,11 +27,16 @@ struct ChecksumList {
 // takes, escaped, in either line form, with CR LF.
 constexpr std::size_t kMaxChecksumFileBytes = 999 * 600;
 
+// The part number a line's name gives when it is `baseName`, ".", and three or four digits, as
+// parts are named (".000" and ".1000" included); nothing for any other name. Letter case does
+// not matter.
+std::optional<int> ListedPartNumber(const std::string& lineName, const std::string& baseName);
+
 // NAME.sha256 beside `targetPath`, named as NAME.KVL is.
 std::string ChecksumFilePath(const std::string& targetPath);
 
 // The file's text in sha256sum's form: 64 lower-case hex digits, two blanks, the name, LF. A name
-// with a backslash or a line break is escaped the way sha256sum escapes it.
+// with a backslash, LF or CR is escaped the way sha256sum escapes it.
 std::string ChecksumFileText(const std::vector<ChecksumLine>& lines);
 
 // Writes ChecksumFileText under a hidden name beside `path` and renames it into place, so an

@@ -81,14 +81,27 @@ void WritePart(const File& source, std::int64_t offset, std::int64_t length,
     if (checksums) checksums->settle();
 }
 
-// A checksum file left by an earlier split of the same name would condemn the new parts at the
-// join where no new one takes its place: it goes, unless it is the source.
+// A checksum file left by an earlier split of the same name lists parts that this run replaces,
+// and would condemn them at the join where no new one takes its place: it goes. A file of that
+// name that lists none of them is not ours to remove, nor is the source.
 void RemoveEarlierChecksumFile(const std::string& targetPath, const std::string& sourcePath) {
     const std::string path = ChecksumFilePath(targetPath);
     std::error_code error;
-    const auto status = std::filesystem::symlink_status(path, error);
-    if (error || std::filesystem::is_directory(status) || IsSameFile(path, sourcePath)) return;
-    std::filesystem::remove(path, error);
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error)) ||
+        IsSameFile(path, sourcePath)) {
+        return;
+    }
+    const std::string baseName = FileNameOf(ReplaceExtension(targetPath, ""));
+    try {
+        const ChecksumList earlier = ReadChecksumFile(path);
+        const bool listsOurParts =
+            std::any_of(earlier.lines.begin(), earlier.lines.end(), [&](const ChecksumLine& line) {
+                return ListedPartNumber(line.fileName, baseName).has_value();
+            });
+        if (listsOurParts) std::filesystem::remove(path, error);
+    } catch (const FileError&) {
+        // Unreadable, it is left as it is; the join will say what it makes of it.
+    }
 }
 
 // With the checksums of every part: NAME.sha256 beside the last part, unless that is the source.

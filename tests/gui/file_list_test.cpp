@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -137,6 +140,24 @@ TEST_F(FileListTest, TheMenuOffersWhatFitsTheEntry) {
                            "MnuRefresh", "MnuProperties"}));
     const std::unique_ptr<QMenu> background(list->contextMenuAt(QPoint(5, list->height() - 5)));
     EXPECT_EQ(actions(*background), (QStringList{"MnuOpenFolder", "MnuRefresh", "MnuProperties"}));
+}
+
+TEST_F(FileListTest, TheMenuKeyOpensTheMenuForTheSelectedFile) {
+    ASSERT_TRUE(list->selectFile(Q(folder.file("c.txt"))));
+    // Answered from inside the menu's own loop, then closed, so the test ends either way.
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        if (QAction* properties = menu->findChild<QAction*>("MnuProperties")) {
+            properties->trigger();
+        }
+        menu->close();
+    });
+    QContextMenuEvent byKey(QContextMenuEvent::Keyboard, QPoint(0, 0), list->mapToGlobal(QPoint()));
+    QApplication::sendEvent(list, &byKey);
+
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(prompts.shown[0].text.starts_with("Name: c.txt\r")) << prompts.shown[0].text;
 }
 
 TEST_F(FileListTest, SplittenAndKittenAskTheWindowForTheFileClicked) {

@@ -73,6 +73,36 @@ TEST_F(FolderTreeTest, TheMenuIsForTheFolderUnderThePointer) {
     EXPECT_EQ(tree.folder(), Q(folder.file("alpha")));
 }
 
+TEST(FolderTreeWriting, ANewFolderIsMadeInTheFolderPointedAtAndChosen) {
+    test::TempFolder folder;
+    std::filesystem::create_directory(folder.file("out"));
+    test::ScriptedPrompts prompts;
+    FolderTree tree(FolderTree::Access::Writing);
+    tree.setPrompts(prompts);
+    tree.resize(300, 400);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    tree.setFolder(Q(Bare(folder)));
+    const auto* model = static_cast<QFileSystemModel*>(tree.model());
+    QRect out;
+    ASSERT_TRUE(Eventually([&] {
+        const QModelIndex index = model->index(Q(folder.file("out")));
+        tree.scrollTo(index);
+        out = tree.visualRect(index);
+        return index.isValid() && !out.isEmpty();
+    }));
+
+    const std::unique_ptr<QMenu> menu(tree.contextMenuAt(out.center()));
+    QAction* newFolder = menu->findChild<QAction*>("MnuNewFolder");
+    ASSERT_NE(newFolder, nullptr);
+    ASSERT_NE(menu->findChild<QAction*>("MnuRename"), nullptr);
+    newFolder->trigger();
+
+    EXPECT_TRUE(std::filesystem::is_directory(folder.file("out/Neuer Ordner")));
+    EXPECT_EQ(tree.folder(), Q(folder.file("out/Neuer Ordner")));
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
 TEST_F(FolderTreeTest, LeftAndRightWalkTheFoldersWithoutScrollingSideways) {
     std::filesystem::create_directory(folder.file("alpha/inner"));
     tree.setFocus();

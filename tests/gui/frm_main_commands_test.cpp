@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "frm_main_fixture.h"
+#include "split/split_run.h"
 
 namespace karvelin::test {
 namespace {
@@ -56,6 +57,51 @@ TEST_F(CommandsTest, SplitWithAPresetAndJoinGiveTheFileBack) {
     // After a join nothing is selected, so there is nothing to join again.
     EXPECT_FALSE(enabled("BtnUnSplit"));
     EXPECT_EQ(label("LblFileName"), "");
+}
+
+TEST_F(CommandsTest, ADamagedPartIsNamedInAWarningAndNothingIsDeletedOrJoined) {
+    TempFolder elsewhere;
+    WriteFile(elsewhere.file("film.avi"), PatternBytes(3000, 5));
+    SplitRequest split;
+    split.sourcePath = elsewhere.file("film.avi");
+    split.sourceSize = 3000;
+    split.partSize = 1000;
+    split.targetPath = source.file("film.avi");
+    ASSERT_TRUE(RunSplit(split, {}).checksumWritten);
+    std::string part = ReadFile(source.file("film.002"));
+    part[10] = static_cast<char>(part[10] ^ 1);
+    WriteFile(source.file("film.002"), part);
+    const std::set<std::string> before = FileNames(source.path());
+    window->BtnAktualisierenClick();
+
+    // The checksum file is a member of the set: selecting it selects the set for joining.
+    click("film.sha256");
+    ASSERT_TRUE(enabled("BtnUnSplit"));
+    EXPECT_EQ(label("LblSrcCount"), "3");
+    control<QCheckBox>("ChkDelete")->setChecked(true);
+    press(Qt::Key_K, Qt::ControlModifier);
+
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].kind, MessageKind::Warning);
+    EXPECT_NE(prompts.shown[0].text.find(
+                  "Die Teildatei film.002 ist beschädigt: ihre Prüfsumme stimmt nicht.\r"
+                  "Bitte kopieren Sie die genannten Teildateien noch einmal."),
+              std::string::npos)
+        << prompts.shown[0].text;
+    EXPECT_EQ(FileNames(source.path()), before);
+}
+
+TEST_F(CommandsTest, WithoutTheChecksumBoxTheSplitWritesNoChecksumFile) {
+    WriteFile(source.file("film.avi"), PatternBytes(3000));
+    click("film.avi");
+    ASSERT_TRUE(enabled("CbxChecksum"));
+    control<QCheckBox>("CbxChecksum")->setChecked(false);
+    type("CbxDstSize", "1000");
+    QTest::mouseClick(control<QWidget>("BtnSplit"), Qt::LeftButton);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(FileNames(source.path()),
+              (std::set<std::string>{"film.avi", "film.001", "film.002", "film.003", "film.KVL",
+                                     "film.bat"}));
 }
 
 TEST_F(CommandsTest, SplitIntoTheChosenFolderFollowsTheFolderPickedOnTheWay) {

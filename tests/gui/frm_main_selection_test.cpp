@@ -25,7 +25,8 @@ TEST_F(SelectionTest, ClickingAFileGivesSplitMode) {
     EXPECT_EQ(label("LblFileName"), "film.avi");
     EXPECT_EQ(label("LblSrcSize"), "1456128");
     EXPECT_EQ(label("LblSrcCount"), "");
-    for (const char* on : {"BtnSplit", "CbxDstSize", "CbxDstCount", "BtnRecalc", "ChkBatch"}) {
+    for (const char* on :
+         {"BtnSplit", "CbxDstSize", "CbxDstCount", "BtnRecalc", "ChkBatch", "CbxChecksum"}) {
         EXPECT_TRUE(enabled(on)) << on;
     }
     for (const char* off : {"BtnUnSplit", "CbxDstExt", "ChkDelete"}) {
@@ -263,6 +264,22 @@ TEST_F(TargetAmongNeighboursTest, AFolderGoneFromDiskLeavesNoTargetRatherThanANe
         << window->targetFolder().toStdString();
     EXPECT_FALSE(tree()->currentIndex().isValid());
     EXPECT_EQ(control<FileList>("LstDst")->folder(), "");
+}
+
+// Tab is for moving between the controls: the file selected stays so, and so does the mode.
+TEST_F(SelectionTest, TabLeavesTheSourceListWithTheSelectedFile) {
+    WriteFile(source.file("a.txt"), "a");
+    WriteFile(source.file("b.001"), "part");
+    click("a.txt");
+    ASSERT_EQ(label("LblFileName"), "a.txt");
+    focus("LstSrc");
+
+    QTest::keyClick(control<QWidget>("LstSrc"), Qt::Key_Tab);
+
+    EXPECT_TRUE(Eventually([&] { return !control<QWidget>("LstSrc")->hasFocus(); }));
+    EXPECT_EQ(label("LblFileName"), "a.txt");
+    EXPECT_TRUE(enabled("BtnSplit"));
+    EXPECT_FALSE(enabled("BtnUnSplit"));
 }
 
 }  // namespace

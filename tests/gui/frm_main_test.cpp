@@ -24,17 +24,18 @@ using FrmMainTest = FrmMainFixture;
 TEST_F(FrmMainTest, OpensWithItsControlsAtTheirSize) {
     EXPECT_EQ(window->objectName(), "FrmMain");
     EXPECT_EQ(window->windowTitle(), "Karvelin 5.33");
-    for (const char* name :
-         {"PnlTop",         "BtnSplit",     "BtnUnSplit",      "BtnAktualisieren", "BtnOptimize",
-          "BtnInfo",        "BtnHelp",      "PopUp",           "BtnClose",         "PnlBtnClose",
-          "SplitClient",    "SplitSrc",     "SplitDst",        "PnlSrc",           "PnlSrcOptions",
-          "TreeSrc",        "LstSrc",       "LblFileSelected", "LblFileName",      "LblFileSize",
-          "LblSrcSize",     "LblFileParts", "LblSrcCount",     "ChkDelete",        "PnlSrcFilter",
-          "LblSrcDiskFree", "PnlDst",       "PnlDstOptions",   "LblDstSize",       "CbxDstSize",
-          "LblDstCount",    "CbxDstCount",  "BtnRecalc",       "LblDstExt",        "CbxDstExt",
-          "LblBatchFile",   "ChkBatch",     "LblDstDir",       "RadSameDir",       "RadOtherDir",
-          "BtnNewFolder",   "TreeDst",      "LstDst",          "PnlDstFilter",     "LblDstDiskFree",
-          "PnlGauge",       "Gauge"}) {
+    for (const char* name : {"PnlTop",       "BtnSplit",        "BtnUnSplit",    "BtnAktualisieren",
+                             "BtnOptimize",  "BtnInfo",         "BtnHelp",       "PopUp",
+                             "BtnClose",     "PnlBtnClose",     "SplitClient",   "SplitSrc",
+                             "SplitDst",     "PnlSrc",          "PnlSrcOptions", "TreeSrc",
+                             "LstSrc",       "LblFileSelected", "LblFileName",   "LblFileSize",
+                             "LblSrcSize",   "LblFileParts",    "LblSrcCount",   "ChkDelete",
+                             "PnlSrcFilter", "LblSrcDiskFree",  "PnlDst",        "PnlDstOptions",
+                             "LblDstSize",   "CbxDstSize",      "LblDstCount",   "CbxDstCount",
+                             "BtnRecalc",    "LblDstExt",       "CbxDstExt",     "LblBatchFile",
+                             "ChkBatch",     "CbxChecksum",     "LblDstDir",     "RadSameDir",
+                             "RadOtherDir",  "BtnNewFolder",    "TreeDst",       "LstDst",
+                             "PnlDstFilter", "LblDstDiskFree",  "PnlGauge",      "Gauge"}) {
         EXPECT_NE(window->findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
     }
     for (const char* action : {"MnuHelp", "MnuNew"}) {

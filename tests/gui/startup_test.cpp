@@ -106,8 +106,10 @@ TEST_F(StartupTest, CreatesBothWindowsWithTheVersionAndTheStoredOptions) {
 TEST_F(StartupTest, ClosingSavesTheSettings) {
     Program& program = StartShown();
     Main<QCheckBox>("ChkBatch").setChecked(false);
+    Main<QCheckBox>("CbxChecksum").setChecked(false);
     EXPECT_TRUE(program.FrmMain().close());
     EXPECT_EQ(Setting("Options", "Batch"), "0");
+    EXPECT_EQ(Setting("Options", "Checksum"), "0");
     EXPECT_EQ(Setting("Paths", "SrcDst"), "1");
     EXPECT_EQ(Setting("Paths", "Src"), Bare(this->program.path()));
 }
@@ -147,8 +149,9 @@ TEST_F(StartupTest, EnglishSwitchesAtOnceCancelBringsGermanBackOkKeepsIt) {
     ASSERT_TRUE(info.isVisible());
     info.CmbLanguage->setCurrentIndex(1);
     emit info.CmbLanguage->activated(1);
-    EXPECT_EQ(translated, 47);
-    EXPECT_EQ(changed, 46) << "all but the product name differ";
+    EXPECT_EQ(translated, 49);
+    EXPECT_EQ(changed, 48) << "all but the product name differ";
+    EXPECT_EQ(Main<QCheckBox>("CbxChecksum").text(), "Checksum file");
     EXPECT_EQ(Main<QToolButton>("BtnSplit").text(), "&Split");
     EXPECT_EQ(Main<QToolButton>("BtnRecalc").toolTip(), "Calculate the file size");
     EXPECT_EQ(Main<QLabel>("LblDstSize").text(), "File size (bytes)");
@@ -186,12 +189,14 @@ TEST_F(StartupTest, OkAppliesTheDisplayOptionsAndCancelRestoresBatch) {
     EXPECT_FALSE(Main<QLabel>("PnlSrc").isVisible());
     EXPECT_EQ(Setting("Window", "ShowSrcDst"), "0");
 
-    WriteSettings("[Options]\r\nBatch=0\r\n");
+    WriteSettings("[Options]\r\nBatch=0\r\nChecksum=0\r\n");
     Main<QCheckBox>("ChkBatch").setChecked(true);
+    Main<QCheckBox>("CbxChecksum").setChecked(true);
     program.BtnInfoClick();
     info.ChkHints->setChecked(false);
     info.BtnCancel->click();
     EXPECT_FALSE(Main<QCheckBox>("ChkBatch").isChecked());
+    EXPECT_FALSE(Main<QCheckBox>("CbxChecksum").isChecked());
     EXPECT_TRUE(info.ChkHints->isChecked());
 }
 
