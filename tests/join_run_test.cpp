@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "join/join_facts.h"
 #include "platform/file_error.h"
@@ -451,6 +453,34 @@ TEST_F(JoinRunTest, EitherTheWholeFileIsInPlaceOrEverythingIsAsBefore) {
             sourceAfter[c.changedMidJoin] = sourceBefore[c.changedMidJoin];
         EXPECT_TRUE(sourceAfter == sourceBefore) << "the set changed";
     }
+}
+
+TEST(RunJoin, APartWrittenIntoAtTheSameSizeWhileItIsCopiedIsDamage) {
+    // Large enough for the copy to pulse while it runs; its times an hour old, as a part's are.
+    TempFolder source, target;
+    constexpr std::int64_t kSize = 9 << 20;
+    WriteFile(source.file("big.001"), PatternBytes(kSize));
+    fs::last_write_time(source.file("big.001"),
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
+    JoinHooks hooks;
+    bool written = false;
+    hooks.pulse = [&] {
+        if (std::exchange(written, true)) return;
+        std::fstream(source.file("big.001"), std::ios::in | std::ios::out | std::ios::binary)
+            << "xyz";
+    };
+    ScriptedPrompts prompts;
+    const JoinResult result =
+        RunJoin({source.path(), "big.001", "bin", 1, kSize, target.path(), /*deleteParts=*/true},
+                prompts, hooks);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(result.outcome, JoinOutcome::Damaged);
+    EXPECT_NE(
+        result.message.find(source.file("big.001") + " hat sich während des Kittens geändert"),
+        std::string::npos)
+        << result.message;
+    EXPECT_TRUE(FileNames(target.path()).empty());
+    EXPECT_TRUE(fs::exists(source.file("big.001")));
 }
 
 // Sets without a descriptor, joined the way the window and karvelin-cli do: from their facts.

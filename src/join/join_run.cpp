@@ -409,15 +409,18 @@ private:
             const File part = File::OpenForReading(partPath);
             if (i == 1) firstPartMode = part.permissions();
             copiedParts_[i] = part.identity();
-            const std::int64_t before = part.size();
+            // Written into meanwhile, even at the same size, the copy may hold neither version,
+            // and the hash, which reads beside it, another one than the copy.
+            const FileStamp before = part.stamp();
             if (hashing) verification.partBegun(i, part);
             const std::int64_t copied = AppendWholeFile(part, joined.file(), pulse);
             verification.partCopied(i, copied);
-            const std::int64_t after = part.size();
+            const FileStamp afterStamp = part.stamp();
+            const std::int64_t after = afterStamp.size;
             const auto surveyed = survey_.sizes.find(i);
             const std::int64_t expected =
-                surveyed != survey_.sizes.end() ? surveyed->second : before;
-            if (copied != expected || after != expected) {
+                surveyed != survey_.sizes.end() ? surveyed->second : before.size;
+            if (copied != expected || after != expected || afterStamp != before) {
                 return damaged(DamagedMessage(
                     result_.targetPath,
                     Key("Die Teildatei %s hat sich während des Kittens geändert (vorher %d Bytes, "
