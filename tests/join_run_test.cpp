@@ -254,6 +254,19 @@ TEST_F(JoinRunTest, DeletingLeavesAnOlderPartOfTheSameNameOnTheLastDisk) {
     EXPECT_FALSE(fs::exists(part(5)));
 }
 
+TEST_F(JoinRunTest, AFileOfTheChecksumFilesNameWithTheUsersOwnSumsIsNeitherUsedNorDeleted) {
+    const std::string users = std::string(64, 'a') + "  holiday.jpg\n";
+    WriteFile(source.file("data.sha256"), users);
+    request.deleteParts = true;
+
+    const JoinResult result = join();
+    EXPECT_EQ(result.outcome, JoinOutcome::Joined) << result.message;
+    EXPECT_TRUE(result.message.ends_with("\r" + kNotVerified)) << result.message;
+    EXPECT_EQ(ReadFile(target.file("data.zip")), partsUpTo(kParts));
+    EXPECT_EQ(FileNames(source.path()), std::set<std::string>{"data.sha256"});
+    EXPECT_EQ(ReadFile(source.file("data.sha256")), users);
+}
+
 TEST_F(JoinRunTest, DeletingPassesOverAbsentCompanionsSilently) {
     fs::remove(source.file("data.bat"));
     fs::remove(source.file("data.KVL"));

@@ -228,16 +228,21 @@ bool IsTheFileCopied(const std::string& path, const FileIdentity& copied) {
 }
 
 // A part goes only when it is the very file that was joined: a disk changed during the join may
-// hold an older part of that name that was never read.
-void DeleteSet(const PartSetMembers& members, const std::map<int, FileIdentity>& copiedParts) {
+// hold an older part of that name that was never read. The checksum file goes only when the parts
+// were checked against it; one of that name they were not checked against is the user's.
+void DeleteSet(const PartSetMembers& members, const std::map<int, FileIdentity>& copiedParts,
+               const std::optional<FileIdentity>& checksumFile) {
     std::error_code ignored;
     for (const auto& [number, copied] : copiedParts) {
         const auto part = members.findPart(number);
         if (part && IsTheFileCopied(*part, copied)) fs::remove(*part, ignored);
     }
-    for (const char* companion : {kDescriptorExtension, kBatchExtension, kChecksumExtension}) {
+    for (const char* companion : {kDescriptorExtension, kBatchExtension}) {
         if (const auto found = members.findCompanion(companion)) fs::remove(*found, ignored);
     }
+    const auto found = members.findCompanion(kChecksumExtension);
+    if (found && checksumFile && IsTheFileCopied(*found, *checksumFile))
+        fs::remove(*found, ignored);
 }
 
 // The verification's line comes last, so the lines before it read as they always have.
@@ -348,7 +353,7 @@ private:
 
         result_.outcome = JoinOutcome::Joined;
         if (request_.deleteParts) {
-            DeleteSet(members_, copiedParts_);
+            DeleteSet(members_, copiedParts_, verification.checksumFileUsed());
             result_.partsDeleted = true;
         }
         result_.message = ClosingMessage(result_, zeroPart_, verificationLine_);

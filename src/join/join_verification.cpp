@@ -17,8 +17,12 @@ JoinVerification::JoinVerification(std::string baseName, int partCount)
 
 void JoinVerification::checksumFileFound(const std::optional<std::string>& path) {
     if (!path || list_) return;
-    list_ = ReadChecksumFile(*path);
+    const FileIdentity identity = File::OpenForReading(*path).identity();
+    ChecksumList list = ReadChecksumFile(*path);
+    if (!list.lines.empty() && !ListsPartsOf(list, baseName_)) return;
+    list_ = std::move(list);
     checksumPath_ = path;
+    checksumIdentity_ = identity;
 }
 
 bool JoinVerification::needed(bool lastPartPresent) const {

@@ -1,5 +1,6 @@
 #include "split/checksum_file.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/file.h"
@@ -112,6 +113,12 @@ std::optional<int> ListedPartNumber(const std::string& lineName, const std::stri
         return std::nullopt;
     }
     return std::stoi(digits);
+}
+
+bool ListsPartsOf(const ChecksumList& list, const std::string& baseName) {
+    return std::any_of(list.lines.begin(), list.lines.end(), [&](const ChecksumLine& line) {
+        return ListedPartNumber(line.fileName, baseName).has_value();
+    });
 }
 
 std::string ChecksumFilePath(const std::string& targetPath) {

@@ -93,18 +93,28 @@ void RemoveEarlierChecksumFile(const std::string& targetPath, const std::string&
     }
     const std::string baseName = FileNameOf(ReplaceExtension(targetPath, ""));
     try {
-        const ChecksumList earlier = ReadChecksumFile(path);
-        const bool listsOurParts =
-            std::any_of(earlier.lines.begin(), earlier.lines.end(), [&](const ChecksumLine& line) {
-                return ListedPartNumber(line.fileName, baseName).has_value();
-            });
-        if (listsOurParts) std::filesystem::remove(path, error);
+        if (ListsPartsOf(ReadChecksumFile(path), baseName)) std::filesystem::remove(path, error);
     } catch (const FileError&) {
         // Unreadable, it is left as it is; the join will say what it makes of it.
     }
 }
 
-// With the checksums of every part: NAME.sha256 beside the last part, unless that is the source.
+// A file under the checksum file's name that names no part of this set holds the user's own sums
+// (backup.sha256 beside backup.tar); one that cannot be read is not ours to judge either.
+bool IsUsersOwnFile(const std::string& path, const std::string& targetPath) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error))) {
+        return false;
+    }
+    try {
+        return !ListsPartsOf(ReadChecksumFile(path), FileNameOf(ReplaceExtension(targetPath, "")));
+    } catch (const FileError&) {
+        return true;
+    }
+}
+
+// With the checksums of every part: NAME.sha256 beside the last part, unless that is the source
+// or a file of the user's.
 void WriteChecksums(PartChecksums& checksums, const SplitRequest& request,
                     const NewFileOptions& options, SplitResult& result) {
     const std::string path = ChecksumFilePath(result.targetPath);
@@ -112,6 +122,13 @@ void WriteChecksums(PartChecksums& checksums, const SplitRequest& request,
         result.checksumNote =
             Message("Es wurde keine Prüfsummen-Datei geschrieben, da %s die Quelldatei selbst ist.",
                     {path});
+        return;
+    }
+    if (IsUsersOwnFile(path, result.targetPath)) {
+        result.checksumNote = Message(
+            "Es wurde keine Prüfsummen-Datei geschrieben, da die vorhandene Datei %s nicht zu "
+            "diesen Teildateien gehört.",
+            {path});
         return;
     }
     checksums.write(path, options);
