@@ -37,7 +37,8 @@ if [[ $(stat -c %s "$source_file" 2>/dev/null || echo 0) != $((1024 * 1024 * 102
     head -c 1G /dev/urandom >"$source_file"
 fi
 head -c 1M /dev/urandom >"$small_file"
-tmpfs_file=/dev/shm/karvelin-bench-random.bin
+# Named per run, so that two runs at once do not remove each other's copy.
+tmpfs_file=/dev/shm/karvelin-bench-random-$$.bin
 cp "$source_file" "$tmpfs_file"
 # The test file stays for the next run; the outputs go.
 trap 'rm -rf "$tmpfs_file" "$timings" "$work_dir"/*-split "$work_dir"/*-join "$work_dir/cp" \

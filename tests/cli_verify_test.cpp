@@ -21,8 +21,11 @@ using test::WriteFile;
 // Blanks, umlauts and a per cent sign: the checksum file names the parts as they are on disk.
 const std::string kName = "Mein Film 100% Größe";
 
+// Runs karvelin-cli in German.
 ProgramRun RunCli(const std::vector<std::string>& args, const std::string& folder = "") {
-    return RunProgram(KARVELIN_CLI_PATH, args, folder);
+    std::vector<std::string> german{"--lang", "de"};
+    german.insert(german.end(), args.begin(), args.end());
+    return RunProgram(KARVELIN_CLI_PATH, german, folder);
 }
 
 void FlipByte(const std::string& path, std::size_t at) {

@@ -303,6 +303,37 @@ TEST_F(JoinRunTest, ATargetInsideTheSetIsRefusedBeforeAnythingIsTouched) {
     expectSetUntouched();
 }
 
+// The refusal says what the target's name is taken by, also when that file is not there.
+TEST_F(JoinRunTest, TheRefusalSaysWhichMemberTheTargetWouldBe) {
+    request.targetFolder = source.path();
+    fs::remove(source.file("data.bat"));
+    const std::string second =
+        "\rBitte geben Sie eine andere Dateiendung oder einen anderen Zielordner an.";
+    struct Case {
+        const char* extension;
+        std::string firstLine;  // %s: the target
+    };
+    for (const Case& c : {
+             Case{"002",
+                  "Die Zieldatei %s gehört selbst zu den Teildateien und kann nicht "
+                  "überschrieben werden."},
+             Case{"bat", "Die Zieldatei %s trägt den Namen der Batch-Datei dieser Teildateien."},
+             Case{"Kvl", "Die Zieldatei %s trägt den Namen der KVL-Datei dieser Teildateien."},
+         }) {
+        request.extension = c.extension;
+        const std::string target = source.file(std::string("data.") + c.extension);
+        std::string expected = c.firstLine;
+        expected.replace(expected.find("%s"), 2, target);
+        try {
+            join();
+            ADD_FAILURE() << c.extension << " was joined";
+        } catch (const JoinRefused& refused) {
+            EXPECT_EQ(refused.what(), expected + second);
+        }
+    }
+    EXPECT_FALSE(fs::exists(source.file("data.bat")));
+}
+
 TEST_F(JoinRunTest, ATargetMovedIntoTheSetIsRefusedToo) {
     request.extension = "003";
     hooks.checkTarget = [&](std::string& path, std::int64_t) {

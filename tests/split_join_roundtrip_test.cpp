@@ -189,6 +189,34 @@ TEST_F(DamagedSetTest, AChecksumFileThatCannotServeIsNamed) {
                   " enthält keine gültige Zeile.");
 }
 
+TEST_F(DamagedSetTest, TheVerdictIsOnTheBytesCopiedEvenWhenAPartChangesAfterItsHashBegan) {
+    // Part 004 is hashed ahead while part 001 is copied; it is put right, or spoilt, before its
+    // own copy begins.
+    const std::string good = ReadFile(parts.file("film.004"));
+    std::string bad = good;
+    bad[7] = static_cast<char>(bad[7] ^ 1);
+    for (const bool spoil : {false, true}) {
+        SCOPED_TRACE(spoil);
+        WriteFile(parts.file("film.004"), spoil ? good : bad);
+        fs::remove_all(joined.path());
+        fs::create_directory(joined.path());
+        JoinHooks hooks;
+        hooks.progress = [&](int part, int) {
+            if (part == 3) {
+                WriteFile(parts.file("film.004.new"), spoil ? bad : good);
+                fs::rename(parts.file("film.004.new"), parts.file("film.004"));
+            }
+        };
+        JoinRequest request = JoinOf(parts.path(), joined.path());
+        request.deleteParts = false;
+        ScriptedPrompts prompts;
+        const JoinResult result = RunJoin(request, prompts, hooks);
+        EXPECT_EQ(result.outcome, spoil ? JoinOutcome::Damaged : JoinOutcome::Joined)
+            << result.message;
+        EXPECT_EQ(result.message.find("film.004 ist beschädigt") != std::string::npos, spoil);
+    }
+}
+
 TEST_F(DamagedSetTest, OtherLinesInUpperCaseWithCrLfAndMarkersStillVerify) {
     std::string lines = sums();
     std::string edited = "0123  README\r\n" + std::string(64, 'f') + " *other.bin\r\n";

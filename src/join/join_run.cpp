@@ -58,48 +58,70 @@ std::string Printable(std::string text) {
 
 void RefuseUnusableRequest(const JoinRequest& request) {
     if (request.extension.empty()) {
-        throw JoinRefused(Message("Die Dateiendung für die Zieldatei muss angegeben werden."));
+        throw JoinRefused(Message("Die Dateiendung für die Zieldatei muss angegeben werden."),
+                          JoinRefused::Reason::Extension);
     }
     // The extension may come from a descriptor: it must not lead the target out of its folder.
     if (request.extension.find(PathSeparator()) != std::string::npos ||
         request.extension.find('\0') != std::string::npos ||
         HasControlCharacter(request.extension)) {
         throw JoinRefused(Message("Die Dateiendung %s ist als Endung der Zieldatei nicht zulässig.",
-                                  {Printable(request.extension)}));
+                                  {Printable(request.extension)}),
+                          JoinRefused::Reason::Extension);
     }
     if (request.partCount < 1 || request.partCount > kMaxParts) {
         throw JoinRefused(
-            Message("Die Anzahl der Teildateien muss zwischen 1 und %d liegen.", {kMaxParts}));
+            Message("Die Anzahl der Teildateien muss zwischen 1 und %d liegen.", {kMaxParts}),
+            JoinRefused::Reason::PartCount);
     }
 }
 
-[[noreturn]] void RefuseTarget(const std::string& target) {
-    throw JoinRefused(ComposeMessage(
-        {Key("Die Zieldatei %s gehört selbst zu den Teildateien und kann nicht überschrieben "
-             "werden."),
-         LineBreak(),
-         Key("Bitte geben Sie eine andere Dateiendung oder einen anderen Zielordner an.")},
-        {target}));
+// `firstLine` holds the target's %s.
+[[noreturn]] void RefuseTarget(const std::string& target, const char* firstLine) {
+    throw JoinRefused(
+        ComposeMessage(
+            {Key(firstLine), LineBreak(),
+             Key("Bitte geben Sie eine andere Dateiendung oder einen anderen Zielordner an.")},
+            {target}),
+        JoinRefused::Reason::Target);
 }
+
+constexpr const char* kTargetIsAPart =
+    "Die Zieldatei %s gehört selbst zu den Teildateien und kann nicht überschrieben werden.";
 
 // A target that is a member of the set would replace it or grow while it is read; it is
-// refused by name (any letter case) and by identity (links, other spellings).
+// refused by name (any letter case) and by identity (links, other spellings). The names of the
+// descriptor, the batch file and the checksum file are refused whether or not those files are
+// there: deleting the set after the join would take the joined file with it.
 void RefuseTargetInsideTheSet(const std::string& target, const PartSetMembers& members, int count) {
-    std::vector<std::string> memberPaths;
-    for (const char* companion : {kDescriptorExtension, kBatchExtension, kChecksumExtension}) {
-        memberPaths.push_back(members.findCompanion(companion).value_or(
-            members.folder() + members.baseName() + companion));
+    struct Member {
+        std::string path;
+        const char* refusal;
+    };
+    std::vector<Member> memberPaths;
+    const std::pair<const char*, const char*> companions[] = {
+        {kDescriptorExtension,
+         "Die Zieldatei %s trägt den Namen der KVL-Datei dieser Teildateien."},
+        {kBatchExtension, "Die Zieldatei %s trägt den Namen der Batch-Datei dieser Teildateien."},
+        {kChecksumExtension,
+         "Die Zieldatei %s trägt den Namen der Prüfsummen-Datei dieser Teildateien."},
+    };
+    for (const auto& [companion, refusal] : companions) {
+        memberPaths.push_back({members.findCompanion(companion).value_or(
+                                   members.folder() + members.baseName() + companion),
+                               refusal});
     }
     for (int i = 1; i <= count; ++i) {
-        memberPaths.push_back(members.findPart(i).value_or(members.folder() + members.partName(i)));
+        memberPaths.push_back(
+            {members.findPart(i).value_or(members.folder() + members.partName(i)), kTargetIsAPart});
     }
     const bool inSourceFolder = SameFolder(FolderOf(target), members.folder());
     const bool targetExists = FileExists(target);
-    for (const std::string& member : memberPaths) {
-        if (inSourceFolder && SameNameIgnoringCase(FileNameOf(target), FileNameOf(member))) {
-            RefuseTarget(target);
+    for (const Member& member : memberPaths) {
+        if (inSourceFolder && SameNameIgnoringCase(FileNameOf(target), FileNameOf(member.path))) {
+            RefuseTarget(target, member.refusal);
         }
-        if (targetExists && IsSameFile(target, member)) RefuseTarget(target);
+        if (targetExists && IsSameFile(target, member.path)) RefuseTarget(target, kTargetIsAPart);
     }
 }
 
@@ -378,7 +400,7 @@ private:
             const File part = File::OpenForReading(
                 members_.findPart(i).value_or(members_.folder() + members_.partName(i)));
             early.partBegun(i, part);
-            early.partCopied(i, part.size());
+            early.partCopied(i, part, part.size());
         }
         const JoinVerdict verdict = early.finish();
         if (verdict.kind != JoinVerdict::Kind::Damaged) return std::nullopt;
@@ -417,9 +439,12 @@ private:
             // Written into meanwhile, even at the same size, the copy may hold neither version,
             // and the hash, which reads beside it, another one than the copy.
             const FileStamp before = part.stamp();
-            if (hashing) verification.partBegun(i, part);
+            if (hashing) {
+                verification.partBegun(i, part);
+                verification.hashAhead(i, members_);
+            }
             const std::int64_t copied = AppendWholeFile(part, joined.file(), pulse);
-            verification.partCopied(i, copied);
+            verification.partCopied(i, part, copied);
             const FileStamp afterStamp = part.stamp();
             const std::int64_t after = afterStamp.size;
             const auto surveyed = survey_.sizes.find(i);

@@ -1,10 +1,22 @@
 #include "join/join_verification.h"
 
+#include <algorithm>
+
 #include "lang/message_text.h"
+#include "platform/file_error.h"
 #include "platform/paths.h"
 #include "split/split_plan.h"
 
 namespace karvelin {
+
+namespace {
+
+// What may be hashed ahead of the copy: enough parts to keep the workers busy, few enough bytes
+// that the page cache still holds them when the copy comes, so no part is read from its disk
+// twice.
+constexpr std::int64_t kHashAheadBytes = std::int64_t{512} << 20;
+
+}  // namespace
 
 JoinVerification::JoinVerification(std::string baseName, int partCount)
     : baseName_(std::move(baseName)) {
@@ -29,14 +41,43 @@ bool JoinVerification::needed(bool lastPartPresent) const {
     return list_.has_value() || !lastPartPresent;
 }
 
-void JoinVerification::partBegun(int number, const File& part) {
-    Part& entry = parts_.at(static_cast<std::size_t>(number - 1));
-    entry.name = FileNameOf(part.path());
-    entry.hash = hasher_.hashWhole(part);
+void JoinVerification::startHash(Part& part, const File& file) {
+    part.name = FileNameOf(file.path());
+    part.hashedStamp = file.stamp();
+    part.digest.reset();
+    part.hash = hasher_.hashWhole(file);
 }
 
-void JoinVerification::partCopied(int number, std::int64_t bytes) {
-    parts_.at(static_cast<std::size_t>(number - 1)).copied = bytes;
+void JoinVerification::partBegun(int number, const File& part) {
+    Part& entry = parts_.at(static_cast<std::size_t>(number - 1));
+    // Another file in its place shows in the identity, the same one written since in its size
+    // and times.
+    if (entry.hash.valid() && entry.hashedStamp == part.stamp()) return;
+    startHash(entry, part);
+}
+
+void JoinVerification::hashAhead(int number, const PartSetMembers& members) {
+    std::int64_t ahead = 0;
+    const int last = std::min(static_cast<int>(parts_.size()), number + hasher_.maxWorkers());
+    for (int next = number + 1; next <= last && ahead < kHashAheadBytes; ++next) {
+        Part& entry = parts_[static_cast<std::size_t>(next - 1)];
+        const std::optional<std::string> path = members.findPart(next);
+        if (!path) return;
+        if (!entry.hash.valid()) {
+            try {
+                startHash(entry, File::OpenForReading(*path));
+            } catch (const FileError&) {
+                return;  // the copy meets it in its turn and reports it
+            }
+        }
+        ahead += entry.hashedStamp.size;
+    }
+}
+
+void JoinVerification::partCopied(int number, const File& part, std::int64_t bytes) {
+    Part& entry = parts_.at(static_cast<std::size_t>(number - 1));
+    entry.copied = bytes;
+    if (entry.hash.valid() && part.stamp() != entry.hashedStamp) entry.changed = true;
 }
 
 void JoinVerification::settle() {
@@ -66,7 +107,7 @@ JoinVerdict JoinVerification::finish() {
     verdict.checks = CheckParts(*list_, baseName_, hashed);
     // Read at another length than it was copied, the part changed meanwhile: neither is sure.
     for (std::size_t i = 0; i < parts_.size(); ++i) {
-        if (parts_[i].digest && parts_[i].copied != parts_[i].digest->size) {
+        if (parts_[i].changed || (parts_[i].digest && parts_[i].copied != parts_[i].digest->size)) {
             verdict.checks[i].state = PartState::Damaged;
         }
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "join/part_checks.h"
+#include "join/part_set.h"
 #include "platform/file.h"
 #include "platform/file_hasher.h"
 #include "split/checksum_file.h"
@@ -41,11 +42,17 @@ public:
     // already, since no later disk can bring one.
     bool needed(bool lastPartPresent) const;
 
-    // Part `number`, opened as `part`, is about to be copied: its hash starts beside the copy.
+    // Part `number`, opened as `part`, is about to be copied: its hash starts beside the copy,
+    // unless one started ahead on this very file, unchanged since.
     void partBegun(int number, const File& part);
-    // The copy of part `number` is done with `bytes`; a part whose hash read another length
-    // changed while it was read.
-    void partCopied(int number, std::int64_t bytes);
+    // Starts hashing the parts after `number` that are at hand, ahead of the copy, so that the
+    // last hash ends soon after the last copy; as many as the workers take and the page cache
+    // keeps. It stops at the first part not at hand, so no part of a disk about to be changed is
+    // held open.
+    void hashAhead(int number, const PartSetMembers& members);
+    // The copy of part `number` from `part` is done with `bytes`. A part that changed since its
+    // hash began, or whose hash read another length, is damaged: neither reading is sure.
+    void partCopied(int number, const File& part, std::int64_t bytes);
     // Waits for the hashes begun so far, so no part is held open (a disk may be taken out).
     // Throws FileError when a part could not be read.
     void settle();
@@ -56,9 +63,13 @@ private:
     struct Part {
         std::string name;  // as on disk
         PendingHash hash;
+        FileStamp hashedStamp;  // the file as its hash began reading it
         std::optional<FileDigest> digest;
         std::int64_t copied = -1;
+        bool changed = false;
     };
+
+    void startHash(Part& part, const File& file);
 
     std::string baseName_;
     std::optional<std::string> checksumPath_;

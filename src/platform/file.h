@@ -8,11 +8,14 @@
 
 namespace karvelin {
 
-// What tells whether a file changed: another program writing into it moves its times.
+// What tells whether a file changed: another program writing into it moves its times, and
+// another file put in its place has another identity (its times may be the same to the tick).
 struct FileStamp {
     std::int64_t size = 0;
     std::int64_t modifiedNanoseconds = 0;
     std::int64_t changedNanoseconds = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
     bool operator==(const FileStamp&) const = default;
 };
 

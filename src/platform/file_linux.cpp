@@ -404,7 +404,8 @@ unsigned File::permissions() const { return StatOf(*this).st_mode & 0777; }
 FileStamp File::stamp() const {
     const struct stat status = StatOf(*this);
     return {static_cast<std::int64_t>(status.st_size), Nanoseconds(status.st_mtim),
-            Nanoseconds(status.st_ctim)};
+            Nanoseconds(status.st_ctim), static_cast<std::uint64_t>(status.st_dev),
+            static_cast<std::uint64_t>(status.st_ino)};
 }
 
 FileIdentity File::identity() const {
