@@ -267,6 +267,20 @@ TEST_F(JoinRunTest, AFileOfTheChecksumFilesNameWithTheUsersOwnSumsIsNeitherUsedN
     EXPECT_EQ(ReadFile(source.file("data.sha256")), users);
 }
 
+TEST_F(JoinRunTest, APipeInThePlaceOfTheChecksumFileIsNamedAsSuch) {
+    ASSERT_EQ(mkfifo(source.file("data.sha256").c_str(), 0600), 0);
+    try {
+        join();
+        ADD_FAILURE() << "joined";
+    } catch (const FileError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  source.file("data.sha256") +
+                      ": Keine gewöhnliche Datei, sondern eine Pipe oder ein Gerät.");
+    }
+    EXPECT_TRUE(FileNames(target.path()).empty());
+    expectSetUntouched();
+}
+
 TEST_F(JoinRunTest, DeletingPassesOverAbsentCompanionsSilently) {
     fs::remove(source.file("data.bat"));
     fs::remove(source.file("data.KVL"));

@@ -29,12 +29,11 @@ JoinVerification::JoinVerification(std::string baseName, int partCount)
 
 void JoinVerification::checksumFileFound(const std::optional<std::string>& path) {
     if (!path || list_) return;
-    const FileIdentity identity = File::OpenForReading(*path).identity();
     ChecksumList list = ReadChecksumFile(*path);
     if (!list.lines.empty() && !ListsPartsOf(list, baseName_)) return;
+    checksumIdentity_ = File::OpenForReading(*path).identity();
     list_ = std::move(list);
     checksumPath_ = path;
-    checksumIdentity_ = identity;
 }
 
 bool JoinVerification::needed(bool lastPartPresent) const {
