@@ -29,7 +29,10 @@ JoinVerification::JoinVerification(std::string baseName, int partCount)
 
 void JoinVerification::checksumFileFound(const std::optional<std::string>& path) {
     if (!path || list_) return;
-    list_ = ReadChecksumFile(*path);
+    ChecksumList list = ReadChecksumFile(*path);
+    if (!list.lines.empty() && !ListsPartsOf(list, baseName_)) return;
+    checksumIdentity_ = File::OpenForReading(*path).identity();
+    list_ = std::move(list);
     checksumPath_ = path;
 }
 
