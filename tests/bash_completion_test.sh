@@ -34,7 +34,11 @@ expect() {
     fi
 }
 
-expect karvelin-cli '' -- split join verify --help
+expect karvelin-cli '' -- split join verify --help --lang
+expect karvelin-cli --lang '' -- de en
+expect karvelin-cli --lang en '' -- split join verify --help
+expect karvelin-cli --lang de join '' -- disks film.KVL film.001 film.002 film.sha256
+expect karvelin-cli --lang de join film.KVL --y -- --yes
 expect karvelin-cli j -- join
 expect karvelin-cli join '' -- disks film.KVL film.001 film.002 film.sha256
 expect karvelin-cli verify film.0 -- film.001 film.002

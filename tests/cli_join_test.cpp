@@ -33,10 +33,12 @@ const std::string kVerified = "Alle Teildateien stimmen mit der Prüfsummen-Date
 const std::string kNotVerified =
     "Die Teildateien wurden nicht geprüft, da keine Prüfsummen-Datei vorhanden ist.";
 
-// Runs karvelin-cli in `folder` with no terminal on stdin, so every question gets the answer
-// that stops.
+// Runs karvelin-cli in German in `folder` with no terminal on stdin, so every question gets the
+// answer that stops.
 ProgramRun RunCli(const std::string& folder, const std::vector<std::string>& args) {
-    return RunProgram(KARVELIN_CLI_PATH, args, folder);
+    std::vector<std::string> german{"--lang", "de"};
+    german.insert(german.end(), args.begin(), args.end());
+    return RunProgram(KARVELIN_CLI_PATH, german, folder);
 }
 
 // Every file of a folder with its content.
@@ -77,16 +79,73 @@ TEST_F(CliJoinTest, PartsWithoutDescriptorJoinWithTheExtensionGiven) {
 
     const ProgramRun withoutExtension = RunCli(parts.path(), {"join", "data.001"});
     EXPECT_EQ(withoutExtension.exitCode, 1);
-    EXPECT_NE(withoutExtension.err.find("Die KVL-Datei konnte nicht gelesen"), std::string::npos)
-        << withoutExtension.err;
+    EXPECT_EQ(withoutExtension.err,
+              "Die KVL-Datei konnte nicht gelesen und deshalb die\n"
+              "Dateiendung für die Zieldatei nicht ermittelt werden.\n"
+              "Bitte geben Sie die Endung von Hand ein.\n"
+              "Geben Sie die Endung mit --ext an, zum Beispiel --ext zip.\n");
     EXPECT_FALSE(fs::exists(parts.file("data.zip")));
 
-    const ProgramRun joined =
-        RunCli(parts.path(), {"join", "data.003", "--ext", "zip", "--to", target.path()});
+    // With or without its dot.
+    for (const char* extension : {"zip", ".zip"}) {
+        SCOPED_TRACE(extension);
+        fs::remove(target.file("data.zip"));
+        const ProgramRun joined =
+            RunCli(parts.path(), {"join", "data.003", "--ext", extension, "--to", target.path()});
+        EXPECT_EQ(joined.exitCode, 0) << joined.err;
+        EXPECT_EQ(ReadFile(target.file("data.zip")), bytes);
+        EXPECT_EQ(joined.out,
+                  target.file("data.zip") + " wurde zusammengesetzt.\n" + kNotVerified + "\n");
+    }
+    EXPECT_FALSE(fs::exists(target.file("data..zip")));
+}
+
+// A source z.bat split without a batch file: its parts' batch file would have the name of the
+// rebuilt file, so it is refused in the set's folder, saying so, and joined elsewhere.
+TEST_F(CliJoinTest, ATargetNamedLikeTheSetsBatchFileIsRefusedForWhatItIs) {
+    WriteFile(source.file("z.bat"), bytes);
+    const ProgramRun split = RunCli(
+        source.path(), {"split", "z.bat", "--size", "1000", "--no-batch", "--to", parts.path()});
+    ASSERT_EQ(split.exitCode, 0) << split.err;
+
+    const ProgramRun refused = RunCli(parts.path(), {"join", "z.KVL"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "Die Zieldatei " + parts.file("z.bat") +
+                               " trägt den Namen der Batch-Datei dieser Teildateien.\n"
+                               "Bitte geben Sie eine andere Dateiendung oder einen anderen "
+                               "Zielordner an.\n"
+                               "Mit --ext geben Sie eine andere Endung an, mit --to einen "
+                               "anderen Zielordner.\n");
+    EXPECT_FALSE(fs::exists(parts.file("z.bat")));
+
+    const ProgramRun joined = RunCli(parts.path(), {"join", "z.KVL", "--to", target.path()});
     EXPECT_EQ(joined.exitCode, 0) << joined.err;
-    EXPECT_EQ(ReadFile(target.file("data.zip")), bytes);
-    EXPECT_EQ(joined.out,
-              target.file("data.zip") + " wurde zusammengesetzt.\n" + kNotVerified + "\n");
+    EXPECT_EQ(ReadFile(target.file("z.bat")), bytes);
+}
+
+// After "--" a name that looks like an option is the file.
+TEST_F(CliJoinTest, DoubleDashEndsTheOptions) {
+    WriteFile(source.file("--yes.zip"), bytes);
+    ASSERT_EQ(
+        RunCli(source.path(), {"split", "--size", "1000", "--to", parts.path(), "--", "--yes.zip"})
+            .exitCode,
+        0);
+    const ProgramRun run = RunCli(parts.path(), {"join", "--to", target.path(), "--", "--yes.KVL"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadFile(target.file("--yes.zip")), bytes);
+}
+
+// The next-disk prompt says which part it waits for, also when nobody can answer.
+TEST_F(CliJoinTest, TheNextDiskPromptNamesTheMissingPart) {
+    SplitIntoParts();
+    fs::remove(parts.file("data.004"));
+    const ProgramRun run = RunCli(parts.path(), {"join", "data.KVL", "--to", target.path()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(
+        run.err.find("Bitte legen Sie den nächsten Datenträger ein.\nGesucht wird " +
+                     parts.file("data.004") + ".\nWeiter? [j/N] (kein Terminal für die Antwort)\n"),
+        std::string::npos)
+        << run.err;
 }
 
 TEST_F(CliJoinTest, DeleteRemovesTheSetAndNothingElse) {
@@ -129,8 +188,8 @@ TEST_F(CliJoinTest, OnATerminalTheProgressLineMakesWayForTheMissingPartQuestion)
     fs::remove(parts.file("data.002"));
 
     // Progress is shown only while stderr is a terminal.
-    const ProgramRun run =
-        RunProgram(KARVELIN_CLI_PATH, {"join", "data.KVL"}, parts.path(), -1, slave);
+    const ProgramRun run = RunProgram(KARVELIN_CLI_PATH, {"--lang", "de", "join", "data.KVL"},
+                                      parts.path(), -1, slave);
     close(slave);
     std::string err;
     char buffer[4096];
@@ -138,7 +197,7 @@ TEST_F(CliJoinTest, OnATerminalTheProgressLineMakesWayForTheMissingPartQuestion)
     close(master);
 
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(err.find("joining part 1 of 5"), std::string::npos) << err;
+    EXPECT_NE(err.find("Kitten: Teil 1 von 5"), std::string::npos) << err;
     // Erased to the line's end, then the question from the line's start.
     EXPECT_NE(err.find("\r\033[KBitte legen Sie den nächsten Datenträger ein."), std::string::npos)
         << err;
@@ -176,13 +235,13 @@ TEST_F(CliJoinTest, BadInputGetsAClearMessageAndLosesNothing) {
          remove("data.001"),
          {"join", "data.KVL"},
          1,
-         parts.file("data.001") + " is missing",
+         parts.file("data.001") + " fehlt",
          "-"},
         {"third part missing",
          remove("data.003"),
          {"join", "data.KVL"},
          1,
-         parts.file("data.003") + " is missing",
+         parts.file("data.003") + " fehlt",
          "-"},
         {"target folder missing",
          [] {},
@@ -203,7 +262,7 @@ TEST_F(CliJoinTest, BadInputGetsAClearMessageAndLosesNothing) {
          },
          {"join", "data.KVL"},
          3,
-         "Not a regular file",
+         parts.file("data.KVL") + ": Keine gewöhnliche Datei",
          "-"},
         {"part is a pipe",
          [&] {
@@ -220,8 +279,14 @@ TEST_F(CliJoinTest, BadInputGetsAClearMessageAndLosesNothing) {
          1,
          "Die Dateiendung zip?x ist als Endung der Zieldatei nicht zulässig.",
          "-"},
-        {"no file", [] {}, {"join"}, 2, "usage:", "-"},
-        {"not a part", [] {}, {"join", "data.bat"}, 2, "neither a descriptor", "-"},
+        {"no file", [] {}, {"join"}, 2, "Aufruf: karvelin-cli join", "-"},
+        {"two files", [] {}, {"join", "data.001", "data.002"}, 2, "Aufruf:", "-"},
+        {"not a part",
+         [] {},
+         {"join", "data.bat"},
+         2,
+         "data.bat ist weder eine KVL-Datei noch eine Prüfsummen-Datei",
+         "-"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -291,7 +356,7 @@ std::string KillWhenSaid(const std::string& folder, const std::vector<std::strin
     posix_spawn_file_actions_adddup2(&actions, slave, STDERR_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    std::vector<std::string> argv{KARVELIN_CLI_PATH};
+    std::vector<std::string> argv{KARVELIN_CLI_PATH, "--lang", "de"};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> pointers;
     for (std::string& arg : argv) pointers.push_back(arg.data());
@@ -336,8 +401,8 @@ TEST_F(CliJoinTest, AKilledJoinLeavesNoPartialFileAndNothingTheNextJoinTripsOver
     };
     const std::vector<Point> points{
         {"überschreiben?", [&] { WriteFile(target.file("big.iso"), earlier); }, [] {}},
-        {"joining part 2 of 8", [] {}, [] {}},
-        {"joining part 6 of 8", [] {}, [] {}},
+        {"Kitten: Teil 2 von 8", [] {}, [] {}},
+        {"Kitten: Teil 6 von 8", [] {}, [] {}},
         {"Datenträger ein.", [&] { fs::rename(parts.file("big.008"), source.file("away")); },
          [&] { fs::rename(source.file("away"), parts.file("big.008")); }},
     };

@@ -19,9 +19,12 @@ using test::RunProgram;
 using test::TempFolder;
 using test::WriteFile;
 
-// Runs karvelin-cli with `args`; stdin is `stdinFd`, or /dev/null (not a terminal).
-ProgramRun RunCli(const std::vector<std::string>& args, int stdinFd = -1) {
-    return RunProgram(KARVELIN_CLI_PATH, args, "", stdinFd);
+// Runs karvelin-cli in German with `args`; stdin is `stdinFd`, or /dev/null (not a terminal).
+ProgramRun RunCli(const std::vector<std::string>& args, int stdinFd = -1,
+                  const std::string& folder = "") {
+    std::vector<std::string> german{"--lang", "de"};
+    german.insert(german.end(), args.begin(), args.end());
+    return RunProgram(KARVELIN_CLI_PATH, german, folder, stdinFd);
 }
 
 TEST(CliSplit, SplitsWithAPresetBesideTheSource) {
@@ -74,13 +77,13 @@ TEST(CliSplit, BadInputGetsAClearMessageAndWritesNothing) {
         // 2000 div 1999 + 1 = 2 bytes a part: 1000 parts.
         {{"split", "SRC", "--count", "1999"}, 1, "Sie können die Datei in maximal 999 splitten."},
         {{"split", "SRC", "--count", "0"}, 1, "Der Wert muss größer als 0 sein.\nGröße oder"},
-        {{"split", "SRC"}, 2, "usage: karvelin-cli split"},
-        {{"split", "SRC", "--size", "10", "--count", "3"}, 2, "usage: karvelin-cli split"},
-        {{"split", "SRC", "--size"}, 2, "usage: karvelin-cli split"},
-        {{"split", "SRC", "--size", "10", "--fast"}, 2, "usage: karvelin-cli split"},
-        {{"split", "--size", "10"}, 2, "usage: karvelin-cli split"},
-        {{"cut", "SRC"}, 2, "karvelin-cli split SOURCE"},
-        {{}, 2, "karvelin-cli split SOURCE"},
+        {{"split", "SRC"}, 2, "Aufruf: karvelin-cli split"},
+        {{"split", "SRC", "--size", "10", "--count", "3"}, 2, "Aufruf: karvelin-cli split"},
+        {{"split", "SRC", "--size"}, 2, "Aufruf: karvelin-cli split"},
+        {{"split", "SRC", "--size", "10", "--fast"}, 2, "Aufruf: karvelin-cli split"},
+        {{"split", "--size", "10"}, 2, "Aufruf: karvelin-cli split"},
+        {{"cut", "SRC"}, 2, "karvelin-cli split QUELLE"},
+        {{}, 2, "karvelin-cli split QUELLE"},
     };
     for (const auto& c : cases) {
         TempFolder folder;
@@ -157,11 +160,11 @@ TEST(CliSplit, OnATerminalTheQuestionIsAsked) {
 
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("Zielordner auswählen"), std::string::npos) << run.err;
-    const std::string question = "Möchten Sie den Zielordner wechseln? [y/N]";
+    const std::string question = "Möchten Sie den Zielordner wechseln? [j/N]";
     const auto first = run.err.find(question);
     ASSERT_NE(first, std::string::npos) << run.err;
     EXPECT_NE(run.err.find(question, first + 1), std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find("no terminal"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("kein Terminal"), std::string::npos) << run.err;
     EXPECT_EQ(FileNames(folder.path()), std::set<std::string>{"data.bin"});
 }
 
@@ -198,13 +201,55 @@ TEST(CliSplit, ASplitKilledOverAnEarlierSetLeavesADescriptorWholeOldOrNew) {
     }
 }
 
-TEST(CliSplit, HelpDescribesSplitAndJoin) {
-    const ProgramRun run = RunCli({"--help"});
-    EXPECT_EQ(run.exitCode, 0);
-    for (const char* text : {"karvelin-cli split SOURCE (--size BYTES|PRESET | --count N)",
-                             "karvelin-cli join FILE", "--no-batch", "Exit codes"}) {
-        EXPECT_NE(run.out.find(text), std::string::npos) << text;
+TEST(CliSplit, HelpDescribesSplitAndJoinInEitherLanguage) {
+    struct Case {
+        const char* language;
+        std::vector<std::string> texts;
+    };
+    for (const Case& c : {
+             Case{"de",
+                  {"karvelin-cli split QUELLE (--size BYTES|MEDIUM | --count N)",
+                   "karvelin-cli join DATEI", "--no-batch", "Rückgabewerte", "oft\n",
+                   "weniger als N Teile", "--lang de|en", "beendet die Optionen"}},
+             Case{"en",
+                  {"karvelin-cli split SOURCE (--size BYTES|PRESET | --count N)",
+                   "karvelin-cli join FILE", "--no-batch", "Exit codes", "often fewer",
+                   "--lang de|en", "ends the options"}},
+         }) {
+        SCOPED_TRACE(c.language);
+        const ProgramRun run = RunProgram(KARVELIN_CLI_PATH, {"--help", "--lang", c.language});
+        EXPECT_EQ(run.exitCode, 0);
+        for (const std::string& text : c.texts) {
+            EXPECT_NE(run.out.find(text), std::string::npos) << text;
+        }
     }
+}
+
+// What the help says of --count: the size is S / N + 1, so fewer parts may come out.
+TEST(CliSplit, CountGivesTheDerivedPartSizeAndOftenFewerParts) {
+    TempFolder folder;
+    WriteFile(folder.file("ten.bin"), "0123456789");
+    const ProgramRun run = RunCli({"split", folder.file("ten.bin"), "--count", "6", "--no-batch"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "ten.bin wurde im Ordner\n" + folder.path() + "\nin 5 Teile geteilt.\n");
+    EXPECT_EQ(ReadFile(folder.file("ten.001")), "01");
+    EXPECT_EQ(ReadFile(folder.file("ten.005")), "89");
+}
+
+// After "--" a name that looks like an option is the source.
+TEST(CliSplit, DoubleDashEndsTheOptions) {
+    TempFolder folder;
+    WriteFile(folder.file("--size"), "abcd");
+    const ProgramRun run =
+        RunCli({"split", "--size", "2", "--no-batch", "--", "--size"}, -1, folder.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(FileNames(folder.path()), (std::set<std::string>{"--size", "--size.001", "--size.002",
+                                                               "--size.KVL", "--size.sha256"}));
+
+    const ProgramRun twice =
+        RunCli({"split", "--size", "2", "--", "--size", "other"}, -1, folder.path());
+    EXPECT_EQ(twice.exitCode, 2);
+    EXPECT_NE(twice.err.find("Aufruf: karvelin-cli split"), std::string::npos) << twice.err;
 }
 
 }  // namespace

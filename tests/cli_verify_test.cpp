@@ -21,8 +21,11 @@ using test::WriteFile;
 // Blanks, umlauts and a per cent sign: the checksum file names the parts as they are on disk.
 const std::string kName = "Mein Film 100% Größe";
 
+// Runs karvelin-cli in German.
 ProgramRun RunCli(const std::vector<std::string>& args, const std::string& folder = "") {
-    return RunProgram(KARVELIN_CLI_PATH, args, folder);
+    std::vector<std::string> german{"--lang", "de"};
+    german.insert(german.end(), args.begin(), args.end());
+    return RunProgram(KARVELIN_CLI_PATH, german, folder);
 }
 
 void FlipByte(const std::string& path, std::size_t at) {
@@ -132,12 +135,19 @@ TEST_F(CliVerify, WithoutAUsableChecksumFileItSaysSo) {
     EXPECT_EQ(run.out, "Die Prüfsummen-Datei " + folder.file(kName + ".sha256") +
                            " enthält keine gültige Zeile.\n");
 
-    fs::remove(folder.file(kName + ".sha256"));
-    run = verify(".001");
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, "Zu " + folder.file(kName) +
-                           " gibt es keine Prüfsummen-Datei; die Teildateien können nicht geprüft "
-                           "werden.\n");
+    // A file of that name with sums of other files only is the user's, not the set's.
+    for (const std::string& sums : {std::string(""), std::string(64, 'a') + "  holiday.jpg\n"}) {
+        if (sums.empty()) {
+            fs::remove(folder.file(kName + ".sha256"));
+        } else {
+            WriteFile(folder.file(kName + ".sha256"), sums);
+        }
+        run = verify(".001");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "Zu " + folder.file(kName) +
+                               " gibt es keine Prüfsummen-Datei; die Teildateien können nicht "
+                               "geprüft werden.\n");
+    }
 }
 
 TEST_F(CliVerify, ABadArgumentOrAMissingFileIsRefused) {

@@ -116,10 +116,11 @@ TEST(DeleteFolderEntries, ReportsProgressPerEntryAndStopsWhenAsked) {
 TEST(DeleteFolderEntries, LeavesFileSystemsMountedInsideTheFolderAlone) {
     TempFolder disk, elsewhere;
     WriteFile(elsewhere.file("precious"), "bound");
-    // A disk of its own right in the folder, a folder of this disk bound deeper down.
+    // A disk of its own right in the folder, a folder of this disk bound deeper down (under a
+    // name the mount list writes with escapes).
     const MountInside other(disk.file("other"));
     if (!other.mounted()) GTEST_SKIP() << other.skipReason();
-    const MountInside bound(disk.file("sub/bound"), elsewhere.path());
+    const MountInside bound(disk.file("sub/a bound folder"), elsewhere.path());
     if (!bound.mounted()) GTEST_SKIP() << bound.skipReason();
     WriteFile(disk.file("other/precious"), "other disk");
     WriteFile(disk.file("sub/old"), "x");

@@ -9,7 +9,8 @@ endif()
 
 set(failures "")
 foreach(file lib/karvelin/karvelin lib/karvelin/karvelin-cli lib/karvelin/deutsch.lng
-             lib/karvelin/english.lng lib/karvelin/karvelin.hlp lib/karvelin/whatsnew.htm
+             lib/karvelin/english.lng lib/karvelin/karvelin.hlp lib/karvelin/karvelin_en.hlp
+             lib/karvelin/whatsnew.htm
              share/applications/karvelin.desktop share/icons/hicolor/scalable/apps/karvelin.svg
              share/mime/packages/karvelin.xml share/metainfo/${APPSTREAM_ID}.metainfo.xml
              share/man/man1/karvelin.1.gz share/man/man1/karvelin-cli.1.gz

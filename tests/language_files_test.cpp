@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -71,7 +72,42 @@ const std::vector<std::string> kMessageKeys = {
     "Ordner: %s",
     "Größe: %.0n Bytes",
     "Geändert am: %s",
+    "Teildatei",
+    "Beschreibungsdatei",
+    "Batch-Datei",
+    "Prüfsummen-Datei",
     "Neuen Ordner erstellen",
+    // the settings dialog's Info tab, the help window, the window's errors
+    "Die jeweils aktuelle Version von Karvelin",
+    "erhalten Sie kostenlos unter der",
+    "folgenden Adresse im Internet:",
+    "Die Hilfedatei „%s“ ist nicht vorhanden.",
+    "Das Verzeichnis kann nicht erstellt werden",
+    "nach %s kann nicht geschrieben werden",
+    "'%s' ist kein gültiger Integerwert",
+    "Die Zieldatei %s trägt den Namen der Batch-Datei dieser Teildateien.",
+    "Die Zieldatei %s trägt den Namen der Prüfsummen-Datei dieser Teildateien.",
+    "Die Zieldatei %s trägt den Namen der KVL-Datei dieser Teildateien.",
+    "Neuer Ordner",
+    // karvelin-cli
+    "j/N",
+    "Weiter?",
+    "(kein Terminal für die Antwort)",
+    "Zielordner auswählen, leer zum Abbrechen:",
+    "Zielordner auswählen (bisher %s), leer zum Abbrechen:",
+    "bleibt erhalten",
+    "enthält Dateien, die erhalten bleiben",
+    "Löschen?",
+    "Als Nächstes wird %s geschrieben.",
+    "Gesucht wird %s.",
+    "Teil %d von %d",
+    "Kitten: Teil %d von %d",
+    "Das Splitten wurde nach %d von %d Teilen beendet.",
+    "Das Kitten wurde beendet: %s fehlt; nichts wurde zusammengesetzt oder gelöscht.",
+    "%s ist weder eine KVL-Datei noch eine Prüfsummen-Datei (.sha256) noch eine Teildatei "
+    "(.001, .002, …).",
+    "Geben Sie die Endung mit --ext an, zum Beispiel --ext zip.",
+    "Mit --ext geben Sie eine andere Endung an, mit --to einen anderen Zielordner.",
 };
 
 std::vector<std::string> Placeholders(const std::string& text) {
@@ -110,8 +146,14 @@ INSTANTIATE_TEST_SUITE_P(BothLanguages, LanguageFileTest,
 
 TEST(LanguageFiles, GermanFileRepeatsTheBuiltInMessages) {
     const ProfileFile german(kLanguageFolder + "deutsch.lng");
+    // Keys kept in an older spelling that the German text mends.
+    const std::map<std::string, std::string> mended = {
+        {"Aktuelle Versionen finden sie unter", "Aktuelle Versionen finden Sie unter"},
+    };
     for (const std::string& key : kMessageKeys) {
-        EXPECT_EQ(german.readString("Messages", key, ""), key);
+        const auto shown = mended.find(key);
+        EXPECT_EQ(german.readString("Messages", key, ""),
+                  shown == mended.end() ? key : shown->second);
     }
 }
 

@@ -90,6 +90,18 @@ TEST_F(MessageTextTest, FillsPlaceholdersOnceAcrossThePieces) {
               "Aktuelle Versionen finden sie unter\rhttps://example.org.");
 }
 
+// A key in an older spelling is still found in every language file, while the German text
+// without a file reads as mended.
+TEST_F(MessageTextTest, AKeyWithAMendedGermanTextLooksUpTheKeyAndShowsTheMend) {
+    const MessagePiece piece =
+        Key("Aktuelle Versionen finden sie unter", "Aktuelle Versionen finden Sie unter");
+    EXPECT_EQ(ComposeMessage({piece}), "Aktuelle Versionen finden Sie unter");
+    UseLanguageFile("[Messages]\r\nAktuelle Versionen finden sie unter=Current versions at\r\n");
+    EXPECT_EQ(ComposeMessage({piece}), "Current versions at");
+    UseLanguageFile("[Messages]\r\n");
+    EXPECT_EQ(ComposeMessage({piece}), "Aktuelle Versionen finden Sie unter");
+}
+
 TEST_F(MessageTextTest, AMissingEntryKeepsItsGermanPiece) {
     UseLanguageFile(
         "[Messages]\r\n"

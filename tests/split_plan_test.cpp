@@ -108,6 +108,39 @@ TEST(PlanArithmetic, WorkedExamples) {
     EXPECT_EQ(PartSizeForCount(12, 4), 4);
 }
 
+TEST(PartSizeRule, SizeTextsAndPresetNamesGiveThePartSize) {
+    struct Case {
+        std::string text;
+        std::string shown;
+        std::optional<std::int64_t> bytes;
+    };
+    const std::vector<Case> cases = {
+        {"3.5\" HD", "1456128", 1456128},
+        {"CDROM 700MB", "702993900", 702993900},
+        {"3.5\" hd", "3.5\" hd", std::nullopt},  // no preset in another letter case
+        {" 400", " 400", 400},
+        {"3000000000", "3000000000", 3000000000},  // the run refuses it, the field keeps it
+        {"0", "0", std::nullopt},
+        {"-5", "-5", std::nullopt},
+        {"abc", "abc", std::nullopt},
+        {"", "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const PartSizeEntry entry = ReadPartSize(c.text);
+        EXPECT_EQ(entry.text, c.shown) << c.text;
+        EXPECT_EQ(entry.bytes, c.bytes) << c.text;
+    }
+}
+
+TEST(PartSizeRule, ACountGivesTheQuotientPlusOne) {
+    EXPECT_EQ(PartSizeForCountText(1000, "2"), 501);
+    EXPECT_EQ(PartSizeForCountText(1000, "3"), 334);
+    EXPECT_EQ(PartSizeForCountText(12, "4"), 4);
+    for (const char* count : {"0", "-1", "", "x"}) {
+        EXPECT_EQ(PartSizeForCountText(1000, count), std::nullopt) << count;
+    }
+}
+
 TEST(CheckSplitPlan, RefusesAnUnusableSizeAndMoreThan999Parts) {
     struct Case {
         std::int64_t sourceSize;

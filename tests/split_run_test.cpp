@@ -491,7 +491,18 @@ TEST(RunSplit, AChecksumFileOfAnEarlierSplitGoesEvenWhenNoneIsAskedForAUsersFile
     RunSplit(request, {});
     EXPECT_EQ(ReadFile(dst.file("x.sha256")), users);
 
+    // Nor does a split with checksums write over it: it says so instead.
     request.writeChecksum = true;
+    const SplitResult besideUsers = RunSplit(request, {});
+    EXPECT_TRUE(besideUsers.completed);
+    EXPECT_FALSE(besideUsers.checksumWritten);
+    EXPECT_EQ(besideUsers.checksumNote,
+              "Es wurde keine Prüfsummen-Datei geschrieben, da die "
+              "vorhandene Datei " +
+                  dst.file("x.sha256") + " nicht zu diesen Teildateien gehört.");
+    EXPECT_EQ(ReadFile(dst.file("x.sha256")), users);
+
+    fs::remove(dst.file("x.sha256"));
     ASSERT_TRUE(RunSplit(request, {}).checksumWritten);
     EXPECT_EQ(ReadFile(dst.file("x.sha256")),
               HexDigest(Sha256Of("abcd")) + "  x.001\n" + HexDigest(Sha256Of("ef")) + "  x.002\n");

@@ -12,6 +12,7 @@
 #include <QSortFilterProxyModel>
 #include <algorithm>
 
+#include "app/cheap_icon_provider.h"
 #include "app/entry_menu.h"
 
 namespace karvelin {
@@ -100,6 +101,9 @@ void FileList::attachNewModel() {
     model_ = new QFileSystemModel(this);
     model_->setFilter(QDir::AllDirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     model_->setReadOnly(mode_ == Mode::Target);
+    CheapIconProvider::Shared().readTexts();
+    model_->setIconProvider(&CheapIconProvider::Shared());
+    model_->setOption(QFileSystemModel::DontWatchForChanges, !watching_);
     files_ = new FilesOnly(this);
     files_->setFolder(folder_);
     files_->setSourceModel(model_);
@@ -200,6 +204,11 @@ bool FileList::selectFirstStartingWith(const QString& name) {
 }
 
 void FileList::clearFileSelection() { selectionModel()->clear(); }
+
+void FileList::setWatching(bool watching) {
+    watching_ = watching;
+    model_->setOption(QFileSystemModel::DontWatchForChanges, !watching_);
+}
 
 void FileList::refresh() {
     QStringList kept;

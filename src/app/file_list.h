@@ -40,6 +40,9 @@ public:
 
     // Reads the folder from disk again; the selected files stay selected while they exist.
     void refresh();
+    // Whether changes on disk are followed. A run writing hundreds of files into the folder
+    // turns it off and reads the folder again when it is done.
+    void setWatching(bool watching);
 
     // Where the context menu's questions and failures go; no menu until it is set.
     void setPrompts(Prompts& prompts) { prompts_ = &prompts; }
@@ -81,6 +84,7 @@ private:
     FilesOnly* files_ = nullptr;
     QString folder_;
     QString renaming_;
+    bool watching_ = true;
     bool shownBefore_ = false;
 };
 

@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/cheap_icon_provider.h"
 #include "app/entry_menu.h"
+#include "lang/message_text.h"
 #include "platform/prompts.h"
 
 namespace karvelin {
@@ -31,7 +33,7 @@ QString ExistingFolder(const QString& path) {
 }
 
 QString UniqueFolderName(const QString& parent) {
-    const QString base = QStringLiteral("Neuer Ordner");
+    const QString base = QString::fromStdString(Message("Neuer Ordner"));
     QString name = base;
     for (int n = 2; QFileInfo::exists(QDir(parent).filePath(name)); ++n) {
         name = QStringLiteral("%1 (%2)").arg(base).arg(n);
@@ -63,6 +65,8 @@ void FolderTree::attachNewModel() {
     model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::Drives);
     // Writable only where new folders are named in place.
     model_->setReadOnly(!writable_);
+    model_->setIconProvider(&CheapIconProvider::Shared());
+    model_->setOption(QFileSystemModel::DontWatchForChanges, !watching_);
     model_->setRootPath(QDir::rootPath());
     // Connected before the view is, so the view's move of its current item is seen as such.
     const auto moving = [this] { rowsMoving_ = true; };
@@ -95,6 +99,11 @@ void FolderTree::attachNewModel() {
                     choose(QDir::cleanPath(QDir(path).filePath(newName)));
                 }
             });
+}
+
+void FolderTree::setWatching(bool watching) {
+    watching_ = watching;
+    model_->setOption(QFileSystemModel::DontWatchForChanges, !watching_);
 }
 
 void FolderTree::choose(const QString& folder) {

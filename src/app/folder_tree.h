@@ -31,6 +31,9 @@ public:
 
     // Reads the whole tree from disk again; the selected folder stays selected.
     void refresh();
+    // Whether changes on disk are followed; off while a run writes, which reads the tree again
+    // when it is done.
+    void setWatching(bool watching);
 
     // Creates "Neuer Ordner" (made unique) under the selected folder, selects it and opens its
     // name for editing. The system's text when it cannot be created.
@@ -74,6 +77,7 @@ private:
     // The folder set from outside is kept in view while its parents are read, until the user
     // moves around in the tree himself.
     bool keepFolderInView_ = false;
+    bool watching_ = true;
 };
 
 }  // namespace karvelin

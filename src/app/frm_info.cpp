@@ -121,6 +121,14 @@ QHBoxLayout* Row(std::initializer_list<QWidget*> widgets, int indent = 16) {
     return row;
 }
 
+// The three lines above the web address, each a message of its own: a language file holds no
+// line breaks.
+QString WebAddressIntroduction() {
+    return QString::fromStdString(Message("Die jeweils aktuelle Version von Karvelin")) + '\n' +
+           QString::fromStdString(Message("erhalten Sie kostenlos unter der")) + '\n' +
+           QString::fromStdString(Message("folgenden Adresse im Internet:"));
+}
+
 }  // namespace
 
 TFrmInfo::TFrmInfo(QWidget* parent)
@@ -180,10 +188,7 @@ QWidget* TFrmInfo::createInfoTab() {
 
     LblMailTo = Named(new QLabel(QStringLiteral("mailto:  ")), "LblMailTo");
     EdtEmail = Named(new QLineEdit(QString::fromLatin1(kContactAddress)), "EdtEmail");
-    Label10 = Named(new QLabel(QStringLiteral("Die jeweils aktuelle Version von Karvelin\n"
-                                              "erhalten Sie kostenlos unter der\n"
-                                              "folgenden Adresse im Internet:")),
-                    "Label10");
+    Label10 = Named(new QLabel(WebAddressIntroduction()), "Label10");
     Label10->setAlignment(Qt::AlignCenter);
     EdtWWW = Named(new QLineEdit(QString::fromLatin1(kWebAddressGerman)), "EdtWWW");
     EdtWWW->setAlignment(Qt::AlignCenter);
@@ -341,6 +346,7 @@ void TFrmInfo::LoadLanguage(int index) {
     Language->Translate();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     EdtWWW->setText(QString::fromLatin1(index == 1 ? kWebAddressEnglish : kWebAddressGerman));
+    Label10->setText(WebAddressIntroduction());
     emit languageLoaded(index);
 }
 
@@ -373,13 +379,10 @@ void TFrmInfo::BtnSplittFolderClick() { ChooseFolder(EdtSplitFolder, RadSplitSel
 void TFrmInfo::BtnKittFolderClick() { ChooseFolder(EdtKittFolder, RadKittSel); }
 
 void TFrmInfo::CbxDstSizeExit() {
-    QString text = CbxDstSize->currentText();
-    if (const auto bytes = PresetBytes(text.toStdString())) {
-        text = QString::number(*bytes);
-        CbxDstSize->setEditText(text);
-    }
-    const std::optional<std::int64_t> size = ParseWholeNumber(text.toStdString());
-    if (!size || *size <= 0 || CbxDstSize->findText(QString::number(*size)) >= 0) return;
+    const PartSizeEntry entry = ReadPartSize(CbxDstSize->currentText().toStdString());
+    const QString text = QString::fromStdString(entry.text);
+    if (text != CbxDstSize->currentText()) CbxDstSize->setEditText(text);
+    if (!entry.bytes || CbxDstSize->findText(QString::number(*entry.bytes)) >= 0) return;
     CbxDstSize->insertItem(0, text);
     CbxDstSize->setEditText(text);
 }

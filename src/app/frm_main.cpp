@@ -14,11 +14,14 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include "app/busy_input_guard.h"
 #include "app/drop_target.h"
 #include "app/file_list.h"
 #include "app/folder_tree.h"
 #include "app/help.h"
+#include "app/prompt_bridge.h"
 #include "app/qt_prompts.h"
+#include "app/run_thread.h"
 #include "app/splitter_position.h"
 #include "app/version.h"
 #include "lang/product_links.h"
@@ -48,6 +51,9 @@ TFrmMain::TFrmMain(QWidget* parent)
     : QMainWindow(parent),
       ownPrompts_(std::make_unique<QtPrompts>(this)),
       prompts_(ownPrompts_.get()),
+      bridge_(new PromptBridge(*prompts_, this)),
+      run_(new RunThread(this)),
+      inputGuard_(new BusyInputGuard(*this)),
       drives_(&SystemDrives()),
       webAddress_(QString::fromUtf8(kWebAddressGerman)) {
     setObjectName(QStringLiteral("FrmMain"));
@@ -69,11 +75,24 @@ TFrmMain::TFrmMain(QWidget* parent)
     LbxSrcFileChange();
 }
 
-TFrmMain::~TFrmMain() = default;
+TFrmMain::~TFrmMain() {
+    // Only a test ends the window while a run goes (closing is refused meanwhile); the run is
+    // waited for and the cursor given back.
+    delete run_;
+    if (busy_) QApplication::restoreOverrideCursor();
+}
 
 void TFrmMain::wireControls() {
-    connect(BtnSplit, &QToolButton::clicked, this, &TFrmMain::BtnSplitClick);
-    connect(BtnUnSplit, &QToolButton::clicked, this, &TFrmMain::BtnUnSplitClick);
+    connect(BtnSplit, &QToolButton::clicked, this, [this] { BtnSplitClick(); });
+    connect(BtnUnSplit, &QToolButton::clicked, this, [this] { BtnUnSplitClick(); });
+    connect(run_, &RunThread::progress, this, &TFrmMain::showProgress);
+    // After a question of the run another disk may be in the drive: the lists show what it holds,
+    // still without following each file the run writes.
+    connect(bridge_, &PromptBridge::answered, this, [this] {
+        if (!busy_) return;
+        LstSrc->refresh();
+        LstDst->refresh();
+    });
     connect(BtnAktualisieren, &QToolButton::clicked, this, &TFrmMain::BtnAktualisierenClick);
     connect(BtnOptimize, &QToolButton::clicked, this, &TFrmMain::BtnOptimizeClick);
     connect(BtnInfo, &QToolButton::clicked, this, &TFrmMain::infoRequested);
@@ -152,6 +171,7 @@ void TFrmMain::setViewPrompts() {
 
 void TFrmMain::setPrompts(Prompts& prompts) {
     prompts_ = &prompts;
+    bridge_->setTarget(prompts);
     setViewPrompts();
 }
 
@@ -186,6 +206,11 @@ void TFrmMain::applyDisplayOptions(bool hints, bool showSrcDst, bool gridLines) 
 void TFrmMain::BtnAktualisierenClick() {
     TreeSrc->refresh();
     TreeDst->refresh();
+    LstSrc->refresh();
+    LstDst->refresh();
+}
+
+void TFrmMain::LanguageChanged() {
     LstSrc->refresh();
     LstDst->refresh();
 }

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "app/selected_source.h"
 #include "join/join_facts.h"
-#include "platform/file.h"
 #include "settings/settings.h"
 
 class QCheckBox;
@@ -24,15 +24,19 @@ class QWidget;
 
 namespace karvelin {
 
+class BusyInputGuard;
 class Drives;
 class FileList;
 class FolderTree;
+class PromptBridge;
 class Prompts;
 class QtPrompts;
+class RunThread;
 
 // The main window: the source side (folder tree, file list, facts about the selected file), the
 // target side (plan fields, target choice, folder tree and list), the toolbar and the progress
-// bar. Its controls carry the plan between the commands, as the texts they show.
+// bar. It holds the selected source and the join facts as values; the controls show them and take
+// the user's plan. Splits and joins run on a thread of their own.
 class TFrmMain : public QMainWindow {
     Q_OBJECT
 
@@ -59,6 +63,10 @@ public:
     void setWebAddress(const QString& address);
     // Asked when the window is about to close; false keeps it open.
     void setCloseHandler(std::function<bool()> handler);
+
+    // The file lists read their entries again, so the types of the set members are named in the
+    // language now loaded.
+    void LanguageChanged();
 
     // Tooltips, section titles and grid lines in the file lists.
     void applyDisplayOptions(bool hints, bool showSrcDst, bool gridLines);
@@ -91,14 +99,21 @@ public:
     void CbxDstCountExit();
     void CbxDstExtExit();
 
-    // The commands. Split and Join return false when an unexpected error (a file that cannot be
-    // read or written) ended them, so an automatic command leaves the window open.
-    bool BtnSplitClick();
-    bool BtnUnSplitClick();
+    // Told when a split or join command is over: false when an unexpected error (a file that
+    // cannot be read or written) ended it, so an automatic command leaves the window open.
+    using CommandDone = std::function<void(bool ended)>;
+
+    // The commands. A run goes on after they return; `done` follows once it is over (at once
+    // when the command refused to start).
+    void BtnSplitClick(CommandDone done = {});
+    void BtnUnSplitClick(CommandDone done = {});
     void BtnAktualisierenClick();
     void BtnNewFolderClick();
     void BtnOptimizeClick();
     void BtnCloseClick();
+
+    // A split or join is running.
+    bool isBusy() const { return busy_; }
 
 signals:
     void infoRequested();
@@ -131,22 +146,30 @@ private:
     void LstSrcRefilled();
     void clearPlanFields();
 
-    std::int64_t sourceSize() const;
+    std::int64_t sourceSize() const { return source_ ? source_->size : 0; }
     QString selectedSourcePath() const;
     // The folder the commands write to: the source folder or the one chosen in TreeDst.
     QString chosenTargetFolder();
-    CopyPulse paintingPulse();
-    // Runs a split or join inside the busy state and shows what it throws.
-    bool runWhileBusy(int partCount, const std::function<void()>& run);
+    // Runs `work` on the run thread inside the busy state. On the UI thread afterwards, still
+    // busy: `completed` when `work` returned, else the refusal or error it threw is shown.
+    void runWhileBusy(int partCount, std::function<void()> work, std::function<void()> completed,
+                      CommandDone done);
     // TreeDst moves to the folder written last when the target is the chosen folder.
     void followTarget(const std::string& targetPath);
     void showProgress(int part, int partCount);
+    // The views stop following the disk while a run writes, and read it again afterwards.
+    void holdViewsStill(bool still);
+    void readViewsAgain();
 
     // What the user may type into CbxDstExt; an extension read from a descriptor is shown whole.
     static constexpr int kTypedExtensionLength = 15;
 
     std::unique_ptr<QtPrompts> ownPrompts_;
     Prompts* prompts_;
+    // The run's questions reach prompts_ on the UI thread through here.
+    PromptBridge* bridge_;
+    RunThread* run_;
+    BusyInputGuard* inputGuard_;
     const Drives* drives_;
     QString webAddress_;
     std::function<bool()> closeHandler_;
@@ -156,8 +179,10 @@ private:
     bool skipNextRelease_ = false;
     // The selection the controls were last filled for.
     QString evaluatedPath_;
-    // The join facts of that selection; the Join command runs on them.
-    JoinFacts joinFacts_;
+    // What that selection is: the source a split reads, and for a member of a part set the facts
+    // a join runs on. Nothing when no file (or no readable set) is selected.
+    std::optional<SelectedSource> source_;
+    std::optional<JoinFacts> joinFacts_;
 
     QWidget* PnlTop = nullptr;
     QToolButton* BtnSplit = nullptr;

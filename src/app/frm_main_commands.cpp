@@ -2,19 +2,20 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <algorithm>
+#include <memory>
 #include <variant>
 
 #include "app/core_path.h"
 #include "app/file_list.h"
 #include "app/folder_tree.h"
 #include "app/frm_main.h"
+#include "app/prompt_bridge.h"
+#include "app/run_thread.h"
 #include "join/join_run.h"
 #include "lang/message_text.h"
 #include "platform/paths.h"
@@ -25,15 +26,6 @@
 
 namespace karvelin {
 
-namespace {
-
-// How often a long copy lets the window paint.
-constexpr qint64 kPaintIntervalMs = 50;
-
-void PaintWithoutInput() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
-
-}  // namespace
-
 QString TFrmMain::chosenTargetFolder() {
     const QString folder = RadSameDir->isChecked() ? TreeSrc->folder() : TreeDst->folder();
     if (!folder.isEmpty()) return folder;
@@ -42,51 +34,60 @@ QString TFrmMain::chosenTargetFolder() {
     return QString();
 }
 
-CopyPulse TFrmMain::paintingPulse() {
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    return [clock] {
-        if (clock->elapsed() < kPaintIntervalMs) return;
-        PaintWithoutInput();
-        clock->restart();
-    };
-}
-
 void TFrmMain::showProgress(int part, int partCount) {
     Gauge->setMaximum(partCount);
     Gauge->setValue(part);
-    PaintWithoutInput();
 }
 
-bool TFrmMain::runWhileBusy(int partCount, const std::function<void()>& run) {
+void TFrmMain::holdViewsStill(bool still) {
+    for (FileList* list : {LstSrc, LstDst}) list->setWatching(!still);
+    for (FolderTree* tree : {TreeSrc, TreeDst}) tree->setWatching(!still);
+}
+
+void TFrmMain::readViewsAgain() {
+    // Every file the run wrote is listed with its size on disk, also on a disk swapped in.
+    for (FileList* list : {LstSrc, LstDst}) list->refresh();
+    for (FolderTree* tree : {TreeSrc, TreeDst}) tree->refresh();
+}
+
+void TFrmMain::runWhileBusy(int partCount, std::function<void()> work,
+                            std::function<void()> completed, CommandDone done) {
     SetBusy(true);
     Gauge->setMaximum(std::max(partCount, 1));
     Gauge->setValue(0);
-    bool ended = true;
-    try {
-        run();
-    } catch (const SplitRefused& refusal) {
-        prompts_->show(MessageKind::Warning, refusal.what(), Buttons::Ok);
-    } catch (const JoinRefused& refusal) {
-        prompts_->show(MessageKind::Warning, refusal.what(), Buttons::Ok);
-    } catch (const std::exception& error) {
-        // A file error, with the system's own text; what was written stays.
-        prompts_->show(MessageKind::Error, error.what(), Buttons::Ok);
-        ended = false;
-    }
-    SetBusy(false);
-    LstSrc->viewport()->update();
-    Gauge->setValue(0);
-    return ended;
+    run_->start(std::move(work), [this, completed = std::move(completed),
+                                  done = std::move(done)](std::exception_ptr thrown) {
+        // Behind the closing message the lists already show what the run wrote.
+        holdViewsStill(false);
+        readViewsAgain();
+        bool ended = true;
+        try {
+            if (thrown) std::rethrow_exception(thrown);
+            completed();
+        } catch (const SplitRefused& refusal) {
+            prompts_->show(MessageKind::Warning, refusal.what(), Buttons::Ok);
+        } catch (const JoinRefused& refusal) {
+            prompts_->show(MessageKind::Warning, refusal.what(), Buttons::Ok);
+        } catch (const std::exception& error) {
+            // A file error, with the system's own text; what was written stays.
+            prompts_->show(MessageKind::Error, error.what(), Buttons::Ok);
+            ended = false;
+        }
+        SetBusy(false);
+        Gauge->setValue(0);
+        if (done) done(ended);
+    });
 }
 
 void TFrmMain::followTarget(const std::string& targetPath) {
     if (RadOtherDir->isChecked()) setTargetFolder(FromCorePath(FolderOf(targetPath)));
 }
 
-bool TFrmMain::BtnSplitClick() {
-    const QString source = selectedSourcePath();
-    if (source.isEmpty()) return true;
+void TFrmMain::BtnSplitClick(CommandDone done) {
+    const auto notStarted = [&done] {
+        if (done) done(true);
+    };
+    if (busy_ || !source_) return notStarted();
     if (CbxDstSize->hasFocus()) CbxDstSizeExit();
     if (CbxDstSize->currentText().isEmpty() && !CbxDstCount->currentText().isEmpty()) {
         CbxDstCountExit();
@@ -95,78 +96,95 @@ bool TFrmMain::BtnSplitClick() {
     if (const auto* refusal = std::get_if<PlanRefusal>(&plan)) {
         prompts_->show(MessageKind::Warning, PlanRefusalMessage(*refusal), Buttons::Ok);
         (*refusal == PlanRefusal::MissingSize ? CbxDstSize : CbxDstCount)->setFocus();
-        return true;
+        return notStarted();
     }
     const QString folder = chosenTargetFolder();
-    if (folder.isEmpty()) return true;
+    if (folder.isEmpty()) return notStarted();
 
-    SplitRequest request;
-    request.sourcePath = ToCorePath(source);
-    request.sourceSize = sourceSize();
-    request.partSize = std::get<SplitPlan>(plan).partSize;
-    request.targetPath =
-        FolderWithBackslash(ToCorePath(folder)) + ToCorePath(QFileInfo(source).fileName());
-    request.writeBatch = ChkBatch->isChecked();
-    request.writeChecksum = CbxChecksum->isChecked();
-    request.webAddress = webAddress_.toStdString();
+    auto request = std::make_shared<SplitRequest>();
+    request->sourcePath = ToCorePath(source_->path);
+    request->sourceSize = source_->size;
+    request->partSize = std::get<SplitPlan>(plan).partSize;
+    request->targetPath =
+        FolderWithBackslash(ToCorePath(folder)) + ToCorePath(QFileInfo(source_->path).fileName());
+    request->writeBatch = ChkBatch->isChecked();
+    request->writeChecksum = CbxChecksum->isChecked();
+    request->webAddress = webAddress_.toStdString();
 
     SplitHooks hooks;
     hooks.checkTarget = [this](std::string& path, std::int64_t partSize,
                                const std::vector<std::string>& keep) {
-        return CheckSplitTarget(path, partSize, keep, *prompts_, *drives_);
+        return CheckSplitTarget(path, partSize, keep, *bridge_, *drives_);
     };
-    hooks.progress = [this](int part, int partCount) { showProgress(part, partCount); };
-    hooks.pulse = paintingPulse();
     hooks.drives = drives_;
-    return runWhileBusy(std::get<SplitPlan>(plan).partCount, [&] {
-        const SplitResult result = RunSplit(request, hooks);
-        if (!result.completed) return;
-        prompts_->show(MessageKind::Information, SplitClosingMessage(request, result), Buttons::Ok);
-        followTarget(result.targetPath);
-    });
+    hooks.progress = [run = run_](int part, int partCount) {
+        run->reportProgress(part, partCount);
+    };
+    auto result = std::make_shared<SplitResult>();
+    runWhileBusy(
+        std::get<SplitPlan>(plan).partCount,
+        [request, result, hooks = std::move(hooks)] { *result = RunSplit(*request, hooks); },
+        [this, request, result] {
+            if (!result->completed) return;
+            prompts_->show(MessageKind::Information, SplitClosingMessage(*request, *result),
+                           Buttons::Ok);
+            followTarget(result->targetPath);
+        },
+        std::move(done));
 }
 
-bool TFrmMain::BtnUnSplitClick() {
+void TFrmMain::BtnUnSplitClick(CommandDone done) {
+    const auto notStarted = [&done] {
+        if (done) done(true);
+    };
+    if (busy_) return notStarted();
     if (CbxDstExt->currentText().isEmpty()) {
         prompts_->show(MessageKind::Information,
                        Message("Die Dateiendung für die Zieldatei muss angegeben werden."),
                        Buttons::Ok);
         if (CbxDstExt->isEnabled()) CbxDstExt->setFocus();
-        return true;
+        return notStarted();
     }
-    // Without facts (nothing selected, a descriptor that did not convert) there is no set.
-    if (selectedSourcePath().isEmpty() || joinFacts_.selectedName.empty()) return true;
+    if (!source_ || !joinFacts_) return notStarted();
     const QString folder = chosenTargetFolder();
-    if (folder.isEmpty()) return true;
+    if (folder.isEmpty()) return notStarted();
 
-    JoinRequest request = JoinRequestFor(joinFacts_);
-    request.extension = ToCorePath(CbxDstExt->currentText());
-    request.targetFolder = ToCorePath(folder);
-    request.deleteParts = ChkDelete->isChecked();
+    auto request = std::make_shared<JoinRequest>(JoinRequestFor(*joinFacts_));
+    request->extension = ToCorePath(CbxDstExt->currentText());
+    request->targetFolder = ToCorePath(folder);
+    request->deleteParts = ChkDelete->isChecked();
 
     JoinHooks hooks;
     hooks.checkTarget = [this](std::string& path, std::int64_t totalSize) {
-        return CheckJoinTarget(path, totalSize, *prompts_, *drives_);
+        return CheckJoinTarget(path, totalSize, *bridge_, *drives_);
     };
     hooks.drives = drives_;
-    hooks.progress = [this](int part, int partCount) { showProgress(part, partCount); };
-    hooks.pulse = paintingPulse();
-    std::string keptTarget;
-    const bool ended = runWhileBusy(request.partCount, [&] {
-        const JoinResult result = RunJoin(request, *prompts_, hooks);
-        if (result.outcome == JoinOutcome::NotOverwritten) keptTarget = result.message;
-        // A damaged set is no success: a warning, and the parts stay whatever ChkDelete says.
-        if (result.outcome == JoinOutcome::Damaged) {
-            prompts_->show(MessageKind::Warning, result.message, Buttons::Ok);
-        }
-        if (result.outcome != JoinOutcome::Joined) return;
-        LstSrc->clearFileSelection();
-        prompts_->show(MessageKind::Information, result.message, Buttons::Ok);
-        followTarget(result.targetPath);
-    });
-    // A kept target is reported once the window is idle again.
-    if (!keptTarget.empty()) prompts_->show(MessageKind::Plain, keptTarget, Buttons::Ok);
-    return ended;
+    hooks.progress = [run = run_](int part, int partCount) {
+        run->reportProgress(part, partCount);
+    };
+    auto result = std::make_shared<JoinResult>();
+    runWhileBusy(
+        request->partCount,
+        [this, request, result, hooks = std::move(hooks)] {
+            *result = RunJoin(*request, *bridge_, hooks);
+        },
+        [this, result] {
+            // A damaged set is no success: a warning, and the parts stay whatever ChkDelete says.
+            if (result->outcome == JoinOutcome::Damaged) {
+                prompts_->show(MessageKind::Warning, result->message, Buttons::Ok);
+            }
+            if (result->outcome != JoinOutcome::Joined) return;
+            LstSrc->clearFileSelection();
+            prompts_->show(MessageKind::Information, result->message, Buttons::Ok);
+            followTarget(result->targetPath);
+        },
+        [this, result, done = std::move(done)](bool ended) {
+            // A kept target is reported once the window is idle again.
+            if (ended && result->outcome == JoinOutcome::NotOverwritten) {
+                prompts_->show(MessageKind::Plain, result->message, Buttons::Ok);
+            }
+            if (done) done(ended);
+        });
 }
 
 }  // namespace karvelin

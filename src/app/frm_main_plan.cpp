@@ -6,7 +6,6 @@
 #include "app/frm_main.h"
 #include "lang/message_text.h"
 #include "platform/prompts.h"
-#include "split/media_presets.h"
 #include "split/split_plan.h"
 
 namespace karvelin {
@@ -22,14 +21,12 @@ void ListAtTop(QComboBox* box, const QString& text) {
 }  // namespace
 
 void TFrmMain::CbxDstSizeExit() {
-    if (const auto preset = PresetBytes(CbxDstSize->currentText().toStdString())) {
-        CbxDstSize->setEditText(QString::number(*preset));
-    }
-    const QString text = CbxDstSize->currentText();
-    const auto partSize = ParseWholeNumber(text.toStdString());
-    if (!partSize || *partSize <= 0) return;
-    CbxDstCount->setEditText(QString::number(PartCountForSize(sourceSize(), *partSize)));
-    if (CbxDstSize->findText(QString::number(*partSize),
+    const PartSizeEntry entry = ReadPartSize(CbxDstSize->currentText().toStdString());
+    const QString text = QString::fromStdString(entry.text);
+    if (text != CbxDstSize->currentText()) CbxDstSize->setEditText(text);
+    if (!entry.bytes) return;
+    CbxDstCount->setEditText(QString::number(PartCountForSize(sourceSize(), *entry.bytes)));
+    if (CbxDstSize->findText(QString::number(*entry.bytes),
                              Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0) {
         ListAtTop(CbxDstSize, text);
     }
@@ -38,8 +35,9 @@ void TFrmMain::CbxDstSizeExit() {
 
 void TFrmMain::CbxDstCountExit() {
     if (CbxDstSize->hasFocus()) CbxDstSizeExit();
-    const auto count = ParseWholeNumber(CbxDstCount->currentText().toStdString());
-    if (!count || *count < 1) {
+    const auto partSize =
+        PartSizeForCountText(sourceSize(), CbxDstCount->currentText().toStdString());
+    if (!partSize) {
         // With a size present there is nothing to divide by: the size stays as it is.
         if (!CbxDstSize->currentText().isEmpty()) return;
         prompts_->show(MessageKind::Warning, Message("Der Wert muss größer als 0 sein."),
@@ -48,7 +46,7 @@ void TFrmMain::CbxDstCountExit() {
         if (CbxDstCount->isEnabled()) CbxDstCount->setFocus();
         return;
     }
-    CbxDstSize->setEditText(QString::number(PartSizeForCount(sourceSize(), *count)));
+    CbxDstSize->setEditText(QString::number(*partSize));
 }
 
 void TFrmMain::CbxDstExtExit() {

@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
+#include "app/busy_input_guard.h"
 #include "app/core_path.h"
 #include "app/file_list.h"
 #include "app/folder_tree.h"
@@ -51,10 +53,6 @@ void TFrmMain::clearPlanFields() {
     ClearBox(CbxDstExt);
 }
 
-std::int64_t TFrmMain::sourceSize() const {
-    return ParseWholeNumber(LblSrcSize->text().toStdString()).value_or(0);
-}
-
 QString TFrmMain::selectedSourcePath() const {
     const QString selected = LstSrc->selectedFilePath();
     if (selected.isEmpty()) return selected;
@@ -62,11 +60,31 @@ QString TFrmMain::selectedSourcePath() const {
                         ToCorePath(QFileInfo(selected).fileName()));
 }
 
+namespace {
+
+// The facts of the set `path` belongs to; without a usable descriptor the user is told that the
+// extension must be typed. Nothing when a descriptor does not convert; that error has been shown.
+std::optional<JoinFacts> ReadSetFacts(const std::string& path, Prompts& prompts) {
+    try {
+        JoinFacts facts = ReadJoinFacts(FolderOf(path), FileNameOf(path));
+        if (!facts.descriptorPath) {
+            prompts.show(MessageKind::Information, UnreadableDescriptorMessage(), Buttons::Ok);
+        }
+        return facts;
+    } catch (const std::exception& error) {
+        prompts.show(MessageKind::Error, error.what(), Buttons::Ok);
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
 void TFrmMain::LbxSrcFileChange() {
     evaluatedPath_ = LstSrc->selectedFilePath();
-    joinFacts_ = JoinFacts{};
     const QString path = selectedSourcePath();
     const QFileInfo file(path);
+    source_.reset();
+    joinFacts_.reset();
     // A file deleted behind the list's back counts as no selection.
     if (path.isEmpty() || !file.isFile()) {
         LblFileName->clear();
@@ -79,8 +97,9 @@ void TFrmMain::LbxSrcFileChange() {
         return;
     }
 
+    source_ = SelectedSource{path, file.size()};
     LblFileName->setText(file.fileName());
-    LblSrcSize->setText(QString::number(file.size()));
+    LblSrcSize->setText(QString::number(source_->size));
     TreeDst->setEnabled(RadOtherDir->isChecked());
 
     if (!IsJoinCandidate(ToCorePath(file.fileName()))) {
@@ -96,31 +115,28 @@ void TFrmMain::LbxSrcFileChange() {
     ChkDelete->setChecked(false);
     ClearBox(CbxDstSize);
     CbxDstCount->setEditText(QStringLiteral("1"));
-    try {
-        joinFacts_ = ReadJoinFacts(FolderOf(ToCorePath(path)), ToCorePath(file.fileName()));
-        LblSrcCount->setText(QString::number(joinFacts_.count));
-        CbxDstSize->setEditText(QString::number(joinFacts_.totalSize));
-        if (joinFacts_.descriptorPath) {
-            const QString extension = QString::fromStdString(joinFacts_.extension);
-            // Cut to the typing limit, the join would rebuild the file under another name.
-            CbxDstExt->lineEdit()->setMaxLength(
-                std::max(kTypedExtensionLength, static_cast<int>(extension.size())));
-            CbxDstExt->setEditText(extension);
-            return;
-        }
-        prompts_->show(MessageKind::Information, UnreadableDescriptorMessage(), Buttons::Ok);
-        CbxDstExt->lineEdit()->setMaxLength(kTypedExtensionLength);
-        CbxDstExt->setEnabled(true);
-        CbxDstExt->setFocus();
-    } catch (const std::exception& error) {
+    joinFacts_ = ReadSetFacts(ToCorePath(path), *prompts_);
+    if (!joinFacts_) {
         // A descriptor that does not convert gives no join facts, so there is nothing to join;
         // the facts of the file selected before must not stand for it.
-        joinFacts_ = JoinFacts{};
         BtnUnSplit->setEnabled(false);
         LblSrcCount->clear();
         ClearBox(CbxDstExt);
-        prompts_->show(MessageKind::Error, error.what(), Buttons::Ok);
+        return;
     }
+    LblSrcCount->setText(QString::number(joinFacts_->count));
+    CbxDstSize->setEditText(QString::number(joinFacts_->totalSize));
+    if (joinFacts_->descriptorPath) {
+        const QString extension = QString::fromStdString(joinFacts_->extension);
+        // Cut to the typing limit, the join would rebuild the file under another name.
+        CbxDstExt->lineEdit()->setMaxLength(
+            std::max(kTypedExtensionLength, static_cast<int>(extension.size())));
+        CbxDstExt->setEditText(extension);
+        return;
+    }
+    CbxDstExt->lineEdit()->setMaxLength(kTypedExtensionLength);
+    CbxDstExt->setEnabled(true);
+    CbxDstExt->setFocus();
 }
 
 void TFrmMain::LstSrcRefilled() {
@@ -152,9 +168,11 @@ void TFrmMain::RadSameDirClick() {
 }
 
 void TFrmMain::SetBusy(bool busy) {
+    if (busy && !busy_) holdViewsStill(true);
     if (!busy) LbxSrcFileChange();
     Enable({BtnAktualisieren, BtnOptimize, BtnInfo, BtnHelp, BtnClose}, !busy);
-    BtnHelp->repaint();
+    BtnHelp->update();
+    inputGuard_->setActive(busy);
     if (busy && !busy_) QApplication::setOverrideCursor(Qt::WaitCursor);
     if (!busy && busy_) QApplication::restoreOverrideCursor();
     busy_ = busy;
@@ -169,7 +187,9 @@ void TFrmMain::ShowFreeSpace(QLabel* label, const QString& folder) {
 void TFrmMain::UpdateTargetFreeSpace() {
     const QString folder = RadOtherDir->isChecked() ? TreeDst->folder() : TreeSrc->folder();
     if (folder.isEmpty()) return;
-    const std::int64_t amount = LeadingNumber(CbxDstSize->currentText().toStdString());
+    // Joining needs room for the whole file; splitting for the part size typed.
+    const std::int64_t amount =
+        joinFacts_ ? joinFacts_->totalSize : LeadingNumber(CbxDstSize->currentText().toStdString());
     const bool fits = HasRoom(drives_->freeSpace(ToCorePath(folder)), amount);
     const QColor colour = fits ? QApplication::palette(CbxDstSize).color(QPalette::Text) : Qt::red;
     QPalette text = CbxDstSize->palette();

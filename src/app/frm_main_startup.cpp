@@ -14,7 +14,7 @@ void TFrmMain::StartSplit(const QString& partSize, const std::optional<QString>&
     // A media name becomes its byte count and the part count follows, as if typed.
     CbxDstSize->setEditText(partSize);
     CbxDstSizeExit();
-    finished(BtnSplitClick());
+    BtnSplitClick(finished);
 }
 
 void TFrmMain::StartJoin(const std::optional<QString>& target,
@@ -23,9 +23,10 @@ void TFrmMain::StartJoin(const std::optional<QString>& target,
     const bool wasSameDir = RadSameDir->isChecked();
     (target ? RadOtherDir : RadSameDir)->setChecked(true);
     if (target) setTargetFolder(*target);
-    const bool ended = BtnUnSplitClick();
-    (wasSameDir ? RadSameDir : RadOtherDir)->setChecked(true);
-    finished(ended);
+    BtnUnSplitClick([this, wasSameDir, finished](bool ended) {
+        (wasSameDir ? RadSameDir : RadOtherDir)->setChecked(true);
+        finished(ended);
+    });
 }
 
 void TFrmMain::focusPartSize() {

@@ -16,17 +16,17 @@ namespace karvelin {
 
 namespace {
 
-constexpr const char* kHelpFile = "karvelin.hlp";
 constexpr const char* kNewsFile = "whatsnew.htm";
 
 // The help document marks the start of each window's topic with an anchor of this form.
 QString TopicAnchor(int context) { return QStringLiteral("kontext-%1").arg(context); }
 
-QString HelpText(const QString& folder) {
-    QFile file(QDir(folder).filePath(QLatin1String(kHelpFile)));
+QString HelpText(const QString& path) {
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return QStringLiteral("<p>Die Hilfedatei „%1“ ist nicht vorhanden.</p>")
-            .arg(file.fileName().toHtmlEscaped());
+        const std::string missing =
+            Message("Die Hilfedatei „%s“ ist nicht vorhanden.", {path.toStdString()});
+        return QStringLiteral("<p>%1</p>").arg(QString::fromStdString(missing).toHtmlEscaped());
     }
     return QString::fromUtf8(file.readAll());
 }
@@ -39,7 +39,6 @@ QTextBrowser* HelpWindow(QWidget* parent) {
         window->setWindowFlags(Qt::Window);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setObjectName(QStringLiteral("FrmHelp"));
-        window->setWindowTitle(QStringLiteral("Karvelin – Hilfe"));
         window->setOpenExternalLinks(true);
         window->resize(640, 520);
     }
@@ -50,10 +49,17 @@ QTextBrowser* HelpWindow(QWidget* parent) {
 
 QString ProgramFolder() { return QCoreApplication::applicationDirPath(); }
 
-void ShowHelp(QWidget* parent, int context, const QString& folder) {
+QString HelpFileName(Language language) {
+    return language == Language::English ? QStringLiteral("karvelin_en.hlp")
+                                         : QStringLiteral("karvelin.hlp");
+}
+
+void ShowHelp(QWidget* parent, int context, Language language, const QString& folder) {
     QTextBrowser* window = HelpWindow(parent);
+    window->setWindowTitle(language == Language::English ? QStringLiteral("Karvelin – Help")
+                                                         : QStringLiteral("Karvelin – Hilfe"));
     window->setSearchPaths({folder});
-    window->setHtml(HelpText(folder));
+    window->setHtml(HelpText(QDir(folder).filePath(HelpFileName(language))));
     window->show();
     window->raise();
     window->activateWindow();
@@ -72,9 +78,11 @@ void ShowNews(Prompts& prompts, const std::string& webAddress, const QString& fo
 }
 
 std::string MissingNewsMessage(const std::string& webAddress) {
-    return ComposeMessage({Key("Die Datei »%s« ist nicht vorhanden."), LineBreak(),
-                           Key("Aktuelle Versionen finden sie unter"), LineBreak(), Fixed("%s.")},
-                          {std::string(kNewsFile), webAddress});
+    return ComposeMessage(
+        {Key("Die Datei »%s« ist nicht vorhanden."), LineBreak(),
+         Key("Aktuelle Versionen finden sie unter", "Aktuelle Versionen finden Sie unter"),
+         LineBreak(), Fixed("%s.")},
+        {std::string(kNewsFile), webAddress});
 }
 
 }  // namespace karvelin

@@ -3,6 +3,8 @@
 #include <QString>
 #include <string>
 
+#include "lang/language_choice.h"
+
 class QWidget;
 
 namespace karvelin {
@@ -17,10 +19,15 @@ inline constexpr int kSettingsHelp = 2;
 // The folder the program's files lie in: that of the running program, its links resolved.
 QString ProgramFolder();
 
-// Shows the help document karvelin.hlp of `folder` in the help window, at the topic of
-// `context` (any other context shows the contents). The window is a child of `parent`, so it
-// also works while `parent` is a modal dialog; there is one help window at a time.
-void ShowHelp(QWidget* parent, int context, const QString& folder = ProgramFolder());
+// The help document of a language: karvelin.hlp (German) or karvelin_en.hlp.
+QString HelpFileName(Language language);
+
+// Shows the help document of `language` from `folder` in the help window, titled in that
+// language, at the topic of `context` (any other context shows the contents). The window is a
+// child of `parent`, so it also works while `parent` is a modal dialog; there is one help
+// window at a time.
+void ShowHelp(QWidget* parent, int context, Language language,
+              const QString& folder = ProgramFolder());
 
 // Opens the news document whatsnew.htm of `folder` with the desktop's browser; when it is
 // missing, a plain box tells where current versions are: at `webAddress`.

@@ -144,7 +144,8 @@ QVariant IntegerValue(const Target& target, const QString& value) {
             break;
     }
     if (!ok) {
-        throw TranslationError(("'" + value + "' ist kein gültiger Integerwert").toStdString());
+        throw TranslationError(
+            Message("'%s' ist kein gültiger Integerwert", {value.toStdString()}));
     }
     return result;
 }

@@ -12,6 +12,7 @@
 #include "app/frm_info.h"
 #include "app/frm_main.h"
 #include "app/help.h"
+#include "app/language.h"
 #include "app/qt_prompts.h"
 #include "app/settings_store.h"
 #include "app/shell_integration.h"
@@ -58,16 +59,23 @@ void Program::FormCreate() {
     connect(frmInfo_->EdtWWW, &QLineEdit::textChanged, frmMain_.get(), &TFrmMain::setWebAddress);
     connect(frmInfo_.get(), &TFrmInfo::languageLoaded, this, [this](int index) {
         if (ownPrompts_) ownPrompts_->setLanguageIndex(index);
+        helpLanguage_ = LanguageFromIndex(index);
     });
     connect(frmMain_.get(), &TFrmMain::infoRequested, this, &Program::BtnInfoClick);
     connect(frmInfo_.get(), &QDialog::finished, this, &Program::FrmInfoClosed);
+    const auto showHelp = [this](QWidget* parent, int context) {
+        ShowHelp(parent, context, helpLanguage_, options_.programFolder);
+    };
     connect(frmMain_.get(), &TFrmMain::helpRequested, this,
-            [this](int context) { ShowHelp(frmMain_.get(), context, options_.programFolder); });
+            [this, showHelp](int context) { showHelp(frmMain_.get(), context); });
     connect(frmInfo_.get(), &TFrmInfo::helpRequested, this,
-            [this](int context) { ShowHelp(frmInfo_.get(), context, options_.programFolder); });
+            [this, showHelp](int context) { showHelp(frmInfo_.get(), context); });
     connect(frmMain_.get(), &TFrmMain::newsRequested, this, [this] {
         ShowNews(*prompts_, frmInfo_->EdtWWW->text().toStdString(), options_.programFolder);
     });
+    // The lists name the set members in the language chosen.
+    connect(frmInfo_->Language, &TLanguage::OnAfterTranslation, frmMain_.get(),
+            &TFrmMain::LanguageChanged);
     frmMain_->setCloseHandler([this] { return FormClose(); });
     frmMain_->installEventFilter(this);
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/startup_command.h"
+#include "lang/language_choice.h"
 #include "settings/settings.h"
 
 namespace karvelin {
@@ -80,6 +81,8 @@ private:
     std::unique_ptr<TFrmMain> frmMain_;
     std::unique_ptr<SettingsStore> store_;
     Settings settings_;
+    // The language in force, also while the dialog tries one; the help follows it.
+    Language helpLanguage_ = Language::German;
     bool shown_ = false;
     bool closeRefusedOnce_ = false;
 };

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "cli/cli_commands.h"
+#include "cli/cli_texts.h"
 #include "cli/progress_line.h"
+#include "cli/run_prompts.h"
 #include "cli/terminal_prompts.h"
 #include "join/join_facts.h"
 #include "join/join_run.h"
@@ -18,6 +20,7 @@
 #include "platform/file_error.h"
 #include "platform/paths.h"
 #include "split/split_descriptor.h"
+#include "split/split_plan.h"
 #include "volumes/target_checks.h"
 
 namespace karvelin::cli {
@@ -25,9 +28,6 @@ namespace karvelin::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kJoinUsage =
-    "usage: karvelin-cli join FILE [--ext EXT] [--to FOLDER] [--delete] [--yes]\n";
 
 struct JoinOptions {
     std::string file;
@@ -39,19 +39,25 @@ struct JoinOptions {
 
 std::optional<JoinOptions> ParseJoinArguments(const std::vector<std::string>& args) {
     JoinOptions options;
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool hasValue = i + 1 < args.size();
-        if (arg == "--ext" && hasValue && !options.extension) {
-            options.extension = args[++i];
+        if (optionsEnded || (!arg.starts_with("--") && options.file.empty())) {
+            if (!options.file.empty()) return std::nullopt;
+            options.file = arg;
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--ext" && hasValue && !options.extension) {
+            // ".zip" as well as "zip": the dot is the one between name and extension.
+            const std::string& extension = args[++i];
+            options.extension = extension.starts_with('.') ? extension.substr(1) : extension;
         } else if (arg == "--to" && hasValue && !options.targetFolder) {
             options.targetFolder = args[++i];
         } else if (arg == "--delete") {
             options.deleteParts = true;
         } else if (arg == "--yes") {
             options.overwrite = true;
-        } else if (!arg.starts_with("--") && options.file.empty()) {
-            options.file = arg;
         } else {
             return std::nullopt;
         }
@@ -59,37 +65,6 @@ std::optional<JoinOptions> ParseJoinArguments(const std::vector<std::string>& ar
     if (options.file.empty()) return std::nullopt;
     return options;
 }
-
-// Makes way for every question on the progress line and, with --yes, answers Yes to the
-// overwrite question. In a join that is the only Yes/No question: the free-space question has
-// Yes/Cancel.
-class JoinPrompts : public Prompts {
-public:
-    JoinPrompts(Prompts& inner, ProgressLine& progress, bool overwrite)
-        : inner_(inner), progress_(progress), overwrite_(overwrite) {}
-
-    Answer show(MessageKind kind, const std::string& text, Buttons buttons) override {
-        if (overwrite_ && kind == MessageKind::Confirmation && buttons == Buttons::YesNo) {
-            return Answer::Yes;
-        }
-        progress_.erase();
-        return inner_.show(kind, text, buttons);
-    }
-    std::optional<std::string> chooseFolder(const std::string& preset) override {
-        progress_.erase();
-        return inner_.chooseFolder(preset);
-    }
-    bool confirmDeleteFiles(const std::string& folder,
-                            const std::vector<std::string>& keep) override {
-        progress_.erase();
-        return inner_.confirmDeleteFiles(folder, keep);
-    }
-
-private:
-    Prompts& inner_;
-    ProgressLine& progress_;
-    bool overwrite_;
-};
 
 // The folder as the system resolves it (a ".." after a symbolic link leads where the link
 // points), with a trailing separator; a FileError unless it is a folder.
@@ -107,36 +82,53 @@ std::string ResolvedFile(const std::string& file) {
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) throw FileError::FromErrno(path, errno);
     if (S_ISDIR(status.st_mode)) throw FileError::FromErrno(path, EISDIR);
-    if (!S_ISREG(status.st_mode)) throw FileError(path, "Not a regular file (a pipe or a device)");
+    if (!S_ISREG(status.st_mode)) {
+        throw FileError(path,
+                        Message("Keine gewöhnliche Datei, sondern eine Pipe oder ein Gerät."));
+    }
     return path;
 }
 
 void Tell(const std::string& message) { std::cerr << TerminalText(message) << '\n'; }
+
+// The window asks for a missing extension in its field; here it comes with --ext.
+void TellExtensionMissing(const std::string& message) {
+    Tell(message + '\r' + Message("Geben Sie die Endung mit --ext an, zum Beispiel --ext zip."));
+}
 
 // The request from the set's facts and the options. Nothing when the extension is unknown; the
 // message asking for it has been shown.
 std::optional<JoinRequest> RequestFor(const std::string& file, const JoinOptions& options) {
     const JoinFacts facts = ReadJoinFacts(FolderOf(file), FileNameOf(file));
     if (!facts.descriptorPath && (!options.extension || options.extension->empty())) {
-        Tell(UnreadableDescriptorMessage());
+        TellExtensionMissing(UnreadableDescriptorMessage());
         return std::nullopt;
     }
     JoinRequest request = JoinRequestFor(facts);
     if (options.extension) request.extension = *options.extension;
     if (request.extension.empty()) {
-        Tell(Message("Die Dateiendung für die Zieldatei muss angegeben werden."));
+        TellExtensionMissing(Message("Die Dateiendung für die Zieldatei muss angegeben werden."));
         return std::nullopt;
     }
     return request;
 }
 
-JoinHooks TerminalJoinHooks(Prompts& prompts, ProgressLine& progress) {
+// The next-disk prompt names the part looked for: part 1 until the first one begins, then the
+// one after the part begun last.
+std::string AwaitedPart(const JoinRequest& request, int part) {
+    return Message("Gesucht wird %s.", {FolderWithBackslash(request.sourceFolder) +
+                                        PartFileName(request.selectedName, part)});
+}
+
+JoinHooks TerminalJoinHooks(const JoinRequest& request, RunPrompts& prompts,
+                            ProgressLine& progress) {
     JoinHooks hooks;
     hooks.checkTarget = [&prompts](std::string& targetPath, std::int64_t totalSize) {
         return CheckJoinTarget(targetPath, totalSize, prompts, SystemDrives());
     };
-    hooks.progress = [&progress](int part, int partCount) {
-        progress.show("joining part", part, partCount);
+    hooks.progress = [&request, &prompts, &progress](int part, int partCount) {
+        if (part < partCount) prompts.setAwaitedPart(AwaitedPart(request, part + 1));
+        progress.show("Kitten: Teil %d von %d", part, partCount);
     };
     return hooks;
 }
@@ -144,9 +136,7 @@ JoinHooks TerminalJoinHooks(Prompts& prompts, ProgressLine& progress) {
 int Join(const JoinOptions& options, Prompts& terminal) {
     const std::string file = ResolvedFile(options.file);
     if (!IsJoinCandidate(FileNameOf(file))) {
-        std::cerr << "karvelin-cli: " << file
-                  << " is neither a descriptor (.KVL), a checksum file (.sha256) nor a part (.001 "
-                     "to .999)\n";
+        std::cerr << "karvelin-cli: " << NotASetMember(file) << '\n';
         return kUsageError;
     }
     const std::string targetFolder =
@@ -157,8 +147,10 @@ int Join(const JoinOptions& options, Prompts& terminal) {
     request->deleteParts = options.deleteParts;
 
     ProgressLine progress;
-    JoinPrompts prompts(terminal, progress, options.overwrite);
-    const JoinResult result = RunJoin(*request, prompts, TerminalJoinHooks(prompts, progress));
+    RunPrompts prompts(terminal, progress, options.overwrite);
+    prompts.setAwaitedPart(AwaitedPart(*request, 1));
+    const JoinResult result =
+        RunJoin(*request, prompts, TerminalJoinHooks(*request, prompts, progress));
     progress.erase();
     switch (result.outcome) {
         case JoinOutcome::Joined:
@@ -168,8 +160,12 @@ int Join(const JoinOptions& options, Prompts& terminal) {
             Tell(result.message);
             return kDamaged;
         case JoinOutcome::Cancelled:
-            std::cerr << "karvelin-cli: join stopped, " << result.missingPart
-                      << " is missing; nothing was joined or deleted\n";
+            std::cerr << "karvelin-cli: "
+                      << Message(
+                             "Das Kitten wurde beendet: %s fehlt; nichts wurde zusammengesetzt "
+                             "oder gelöscht.",
+                             {result.missingPart})
+                      << '\n';
             return kStopped;
         case JoinOutcome::NotOverwritten:
             Tell(result.message);
@@ -186,13 +182,21 @@ int Join(const JoinOptions& options, Prompts& terminal) {
 int RunJoinCommand(const std::vector<std::string>& args, Prompts& prompts) {
     const std::optional<JoinOptions> options = ParseJoinArguments(args);
     if (!options) {
-        std::cerr << kJoinUsage;
+        std::cerr << UsageText("join");
         return kUsageError;
     }
     try {
         return Join(*options, prompts);
     } catch (const JoinRefused& refused) {
-        Tell(refused.what());
+        std::string text = refused.what();
+        if (refused.reason() == JoinRefused::Reason::Extension) {
+            text += '\r' + Message("Geben Sie die Endung mit --ext an, zum Beispiel --ext zip.");
+        } else if (refused.reason() == JoinRefused::Reason::Target) {
+            text += '\r' + Message(
+                               "Mit --ext geben Sie eine andere Endung an, mit --to einen "
+                               "anderen Zielordner.");
+        }
+        Tell(text);
         return kStopped;
     } catch (const DescriptorError& unusable) {
         Tell(unusable.what());

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "cli/cli_commands.h"
+#include "cli/cli_texts.h"
 #include "cli/progress_line.h"
+#include "cli/run_prompts.h"
 #include "cli/terminal_prompts.h"
 #include "lang/message_text.h"
 #include "lang/product_links.h"
@@ -25,10 +27,6 @@ namespace karvelin::cli {
 
 namespace {
 
-constexpr const char* kSplitUsage =
-    "usage: karvelin-cli split SOURCE (--size BYTES|PRESET | --count N) [--to FOLDER] "
-    "[--no-batch] [--no-checksum]\n";
-
 struct SplitOptions {
     std::string source;
     std::optional<std::string> size;
@@ -41,10 +39,17 @@ struct SplitOptions {
 std::optional<SplitOptions> ParseSplitArguments(const std::vector<std::string>& args) {
     SplitOptions options;
     bool sourceSeen = false;
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool hasValue = i + 1 < args.size();
-        if (arg == "--size" && hasValue && !options.size) {
+        if (optionsEnded || (!arg.starts_with("--") && !sourceSeen)) {
+            if (sourceSeen) return std::nullopt;
+            options.source = arg;
+            sourceSeen = true;
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--size" && hasValue && !options.size) {
             options.size = args[++i];
         } else if (arg == "--count" && hasValue && !options.count) {
             options.count = args[++i];
@@ -54,9 +59,6 @@ std::optional<SplitOptions> ParseSplitArguments(const std::vector<std::string>& 
             options.writeBatch = false;
         } else if (arg == "--no-checksum") {
             options.writeChecksum = false;
-        } else if (!arg.starts_with("--") && !sourceSeen) {
-            options.source = arg;
-            sourceSeen = true;
         } else {
             return std::nullopt;
         }
@@ -82,7 +84,10 @@ std::int64_t SourceSize(const std::string& path) {
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) throw FileError::FromErrno(path, errno);
     if (S_ISDIR(status.st_mode)) throw FileError::FromErrno(path, EISDIR);
-    if (!S_ISREG(status.st_mode)) throw FileError(path, "Not a regular file");
+    if (!S_ISREG(status.st_mode)) {
+        throw FileError(path,
+                        Message("Keine gewöhnliche Datei, sondern eine Pipe oder ein Gerät."));
+    }
     return static_cast<std::int64_t>(status.st_size);
 }
 
@@ -97,27 +102,25 @@ void CheckTargetFolder(const std::string& folder) {
 // The part size text as the plan reads it: a preset name becomes its bytes, a count the size
 // derived from it. Nothing after the count warning, which is then shown.
 std::optional<std::string> PartSizeText(const SplitOptions& options, std::int64_t sourceSize) {
-    if (options.size) {
-        if (auto bytes = PresetBytes(*options.size)) return std::to_string(*bytes);
-        return *options.size;
-    }
-    const std::optional<std::int64_t> count = ParseWholeNumber(*options.count);
-    if (!count || *count < 1) {
+    if (options.size) return ReadPartSize(*options.size).text;
+    const std::optional<std::int64_t> partSize = PartSizeForCountText(sourceSize, *options.count);
+    if (!partSize) {
         std::cerr << TerminalText(Message("Der Wert muss größer als 0 sein.")) << '\n';
         return std::nullopt;
     }
-    return std::to_string(PartSizeForCount(sourceSize, *count));
+    return std::to_string(*partSize);
 }
 
-SplitHooks TerminalHooks(Prompts& prompts, ProgressLine& progress) {
+SplitHooks TerminalHooks(RunPrompts& prompts, ProgressLine& progress) {
     SplitHooks hooks;
     hooks.checkTarget = [&prompts, &progress](std::string& targetPath, std::int64_t partSize,
                                               const std::vector<std::string>& keep) {
         progress.erase();
+        prompts.setAwaitedPart(Message("Als Nächstes wird %s geschrieben.", {targetPath}));
         return CheckSplitTarget(targetPath, partSize, keep, prompts, SystemDrives());
     };
     hooks.progress = [&progress](int part, int partCount) {
-        progress.show("part", part, partCount);
+        progress.show("Teil %d von %d", part, partCount);
     };
     return hooks;
 }
@@ -145,14 +148,18 @@ int Split(const SplitOptions& options, Prompts& prompts) {
     request.targetPath = folder + FileNameOf(request.sourcePath);
     request.writeBatch = options.writeBatch;
     request.writeChecksum = options.writeChecksum;
-    request.webAddress = kWebAddressGerman;
+    request.webAddress =
+        CliLanguage() == Language::English ? kWebAddressEnglish : kWebAddressGerman;
 
     ProgressLine progress;
-    const SplitResult result = RunSplit(request, TerminalHooks(prompts, progress));
+    RunPrompts runPrompts(prompts, progress);
+    const SplitResult result = RunSplit(request, TerminalHooks(runPrompts, progress));
     progress.erase();
     if (!result.completed) {
-        std::cerr << "karvelin-cli: split stopped after " << result.partsWritten << " of "
-                  << result.partCount << " parts\n";
+        std::cerr << "karvelin-cli: "
+                  << Message("Das Splitten wurde nach %d von %d Teilen beendet.",
+                             {result.partsWritten, result.partCount})
+                  << '\n';
         return kStopped;
     }
     std::cout << TerminalText(SplitClosingMessage(request, result)) << '\n';
@@ -164,7 +171,7 @@ int Split(const SplitOptions& options, Prompts& prompts) {
 int RunSplitCommand(const std::vector<std::string>& args, Prompts& prompts) {
     const std::optional<SplitOptions> options = ParseSplitArguments(args);
     if (!options) {
-        std::cerr << kSplitUsage;
+        std::cerr << UsageText("split");
         return kUsageError;
     }
     try {

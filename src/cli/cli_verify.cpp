@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/cli_commands.h"
+#include "cli/cli_texts.h"
 #include "cli/terminal_prompts.h"
 #include "join/join_facts.h"
 #include "join/join_verification.h"
@@ -21,8 +22,6 @@ namespace karvelin::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kVerifyUsage = "usage: karvelin-cli verify FILE\n";
 
 void Tell(const std::string& message) { std::cout << TerminalText(message) << '\n'; }
 
@@ -68,27 +67,27 @@ int Verify(const std::string& given) {
         throw FileError::FromErrno(file, fs::exists(file) ? EISDIR : ENOENT);
     }
     if (!IsJoinCandidate(name)) {
-        std::cerr << "karvelin-cli: " << file
-                  << " is neither a descriptor (.KVL), a part (.001 to .999) nor a checksum file "
-                     "(.sha256)\n";
+        std::cerr << "karvelin-cli: " << NotASetMember(file) << '\n';
         return kUsageError;
     }
     const PartSetMembers members(FolderOf(file), PartSetBaseName(name));
     const std::optional<std::string> checksumPath = members.findCompanion(kChecksumExtension);
-    if (!checksumPath) {
+    const std::optional<ChecksumList> list =
+        checksumPath ? std::optional(ReadChecksumFile(*checksumPath)) : std::nullopt;
+    // A file of that name that names none of the parts holds the user's own sums.
+    if (!list || (!list->lines.empty() && !ListsPartsOf(*list, members.baseName()))) {
         Tell(
             Message("Zu %s gibt es keine Prüfsummen-Datei; die Teildateien können nicht "
                     "geprüft werden.",
                     {members.folder() + members.baseName()}));
         return kStopped;
     }
-    const ChecksumList list = ReadChecksumFile(*checksumPath);
-    if (const std::string unusable = UnusableChecksumFileMessage(list, *checksumPath);
+    if (const std::string unusable = UnusableChecksumFileMessage(*list, *checksumPath);
         !unusable.empty()) {
         Tell(unusable);
         return kDamaged;
     }
-    const SetExtent extent = ExtentOf(members, name, list);
+    const SetExtent extent = ExtentOf(members, name, *list);
     if (!extent.descriptorProblem.empty()) Tell(extent.descriptorProblem);
 
     JoinVerification verification(members.baseName(), extent.count);
@@ -130,12 +129,15 @@ int Verify(const std::string& given) {
 }  // namespace
 
 int RunVerifyCommand(const std::vector<std::string>& args) {
-    if (args.size() != 1 || args[0].starts_with("--")) {
-        std::cerr << kVerifyUsage;
+    // One file; after "--" it may look like an option.
+    const bool optionsEnded = !args.empty() && args[0] == "--";
+    const std::vector<std::string> files(args.begin() + (optionsEnded ? 1 : 0), args.end());
+    if (files.size() != 1 || (!optionsEnded && files[0].starts_with("--"))) {
+        std::cerr << UsageText("verify");
         return kUsageError;
     }
     try {
-        return Verify(args[0]);
+        return Verify(files[0]);
     } catch (const FileError& error) {
         std::cerr << "karvelin-cli: " << error.what() << '\n';
         return kFileError;

@@ -4,15 +4,17 @@
 
 #include <iostream>
 
+#include "lang/message_text.h"
+
 namespace karvelin::cli {
 
 ProgressLine::ProgressLine() : enabled_(isatty(STDERR_FILENO)) {}
 
 ProgressLine::~ProgressLine() { erase(); }
 
-void ProgressLine::show(const std::string& what, int part, int partCount) {
+void ProgressLine::show(const std::string& key, int part, int partCount) {
     if (!enabled_) return;
-    std::cerr << '\r' << what << ' ' << part << " of " << partCount << std::flush;
+    std::cerr << '\r' << Message(key, {part, partCount}) << std::flush;
     shown_ = true;
 }
 

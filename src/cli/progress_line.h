@@ -13,7 +13,8 @@ public:
     ProgressLine& operator=(const ProgressLine&) = delete;
     ~ProgressLine();
 
-    void show(const std::string& what, int part, int partCount);
+    // The message `key` with the part and the count filled in, e.g. "Teil %d von %d".
+    void show(const std::string& key, int part, int partCount);
     void erase();
 
 private:

@@ -24,7 +24,7 @@ TerminalPrompts::TerminalPrompts(std::istream& in, std::ostream& out, bool inter
 std::optional<std::string> TerminalPrompts::ask(const std::string& question) {
     out_ << question;
     if (!interactive_) {
-        out_ << "(no terminal to answer on)\n";
+        out_ << Message("(kein Terminal für die Antwort)") << '\n';
         return std::nullopt;
     }
     out_.flush();
@@ -36,10 +36,14 @@ std::optional<std::string> TerminalPrompts::ask(const std::string& question) {
     return line;
 }
 
+// Yes in either language, whichever is spoken: a German user may well type "y".
 bool TerminalPrompts::askYes(const std::string& question) {
-    const std::optional<std::string> line = ask(question + " [y/N] ");
-    return line &&
-           (*line == "y" || *line == "Y" || *line == "yes" || *line == "j" || *line == "ja");
+    const std::optional<std::string> line = ask(question + " [" + Message("j/N") + "] ");
+    if (!line) return false;
+    for (const char* yes : {"y", "Y", "yes", "Yes", "j", "J", "ja", "Ja"}) {
+        if (*line == yes) return true;
+    }
+    return false;
 }
 
 Answer TerminalPrompts::show(MessageKind /*kind*/, const std::string& text, Buttons buttons) {
@@ -49,7 +53,7 @@ Answer TerminalPrompts::show(MessageKind /*kind*/, const std::string& text, Butt
             out_ << shown << '\n';
             return Answer::Ok;
         case Buttons::OkCancel:
-            return askYes(shown + "\nContinue?") ? Answer::Ok : Answer::Cancel;
+            return askYes(shown + '\n' + Message("Weiter?")) ? Answer::Ok : Answer::Cancel;
         case Buttons::YesNo:
             return askYes(shown) ? Answer::Yes : Answer::No;
         case Buttons::YesCancel:
@@ -59,9 +63,10 @@ Answer TerminalPrompts::show(MessageKind /*kind*/, const std::string& text, Butt
 }
 
 std::optional<std::string> TerminalPrompts::chooseFolder(const std::string& preset) {
-    std::string question = "Zielordner auswählen";
-    if (!preset.empty()) question += " (now " + preset + ")";
-    const std::optional<std::string> line = ask(question + ", empty to cancel: ");
+    const std::string question =
+        preset.empty() ? Message("Zielordner auswählen, leer zum Abbrechen:")
+                       : Message("Zielordner auswählen (bisher %s), leer zum Abbrechen:", {preset});
+    const std::optional<std::string> line = ask(question + ' ');
     if (!line || line->empty()) return std::nullopt;
     return line;
 }
@@ -74,12 +79,12 @@ bool TerminalPrompts::confirmDeleteFiles(const std::string& folder,
          << '\n';
     for (const FolderEntry& entry : ListFolderEntries(folder, keep)) {
         out_ << "  " << entry.name << (entry.isFolder ? "/" : "")
-             << (entry.kept         ? "  (kept)"
-                 : entry.keptInPart ? "  (kept in part)"
-                                    : "")
+             << (entry.kept         ? "  (" + Message("bleibt erhalten") + ")"
+                 : entry.keptInPart ? "  (" + Message("enthält Dateien, die erhalten bleiben") + ")"
+                                    : std::string())
              << '\n';
     }
-    if (!askYes("Delete them?")) return false;
+    if (!askYes(Message("Löschen?"))) return false;
     for (const std::string& failure : DeleteFolderEntries(folder, keep)) out_ << failure << '\n';
     return true;
 }

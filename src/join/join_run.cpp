@@ -14,6 +14,7 @@
 #include "platform/file_error.h"
 #include "platform/paths.h"
 #include "platform/temporary_file.h"
+#include "split/set_names.h"
 #include "split/split_plan.h"
 
 namespace karvelin {
@@ -23,9 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kNextDisk = "Bitte legen Sie den nächsten Datenträger ein.";
-constexpr const char* kDescriptorExtension = ".KVL";
-constexpr const char* kBatchExtension = ".bat";  // as a split writes it
-constexpr const char* kChecksumExtension = ".sha256";
 
 // Thrown from inside a copy when the user stops the join; caught by RunJoin.
 struct StopSignal {};
@@ -58,48 +56,70 @@ std::string Printable(std::string text) {
 
 void RefuseUnusableRequest(const JoinRequest& request) {
     if (request.extension.empty()) {
-        throw JoinRefused(Message("Die Dateiendung für die Zieldatei muss angegeben werden."));
+        throw JoinRefused(Message("Die Dateiendung für die Zieldatei muss angegeben werden."),
+                          JoinRefused::Reason::Extension);
     }
     // The extension may come from a descriptor: it must not lead the target out of its folder.
     if (request.extension.find(PathSeparator()) != std::string::npos ||
         request.extension.find('\0') != std::string::npos ||
         HasControlCharacter(request.extension)) {
         throw JoinRefused(Message("Die Dateiendung %s ist als Endung der Zieldatei nicht zulässig.",
-                                  {Printable(request.extension)}));
+                                  {Printable(request.extension)}),
+                          JoinRefused::Reason::Extension);
     }
     if (request.partCount < 1 || request.partCount > kMaxParts) {
         throw JoinRefused(
-            Message("Die Anzahl der Teildateien muss zwischen 1 und %d liegen.", {kMaxParts}));
+            Message("Die Anzahl der Teildateien muss zwischen 1 und %d liegen.", {kMaxParts}),
+            JoinRefused::Reason::PartCount);
     }
 }
 
-[[noreturn]] void RefuseTarget(const std::string& target) {
-    throw JoinRefused(ComposeMessage(
-        {Key("Die Zieldatei %s gehört selbst zu den Teildateien und kann nicht überschrieben "
-             "werden."),
-         LineBreak(),
-         Key("Bitte geben Sie eine andere Dateiendung oder einen anderen Zielordner an.")},
-        {target}));
+// `firstLine` holds the target's %s.
+[[noreturn]] void RefuseTarget(const std::string& target, const char* firstLine) {
+    throw JoinRefused(
+        ComposeMessage(
+            {Key(firstLine), LineBreak(),
+             Key("Bitte geben Sie eine andere Dateiendung oder einen anderen Zielordner an.")},
+            {target}),
+        JoinRefused::Reason::Target);
 }
+
+constexpr const char* kTargetIsAPart =
+    "Die Zieldatei %s gehört selbst zu den Teildateien und kann nicht überschrieben werden.";
 
 // A target that is a member of the set would replace it or grow while it is read; it is
-// refused by name (any letter case) and by identity (links, other spellings).
+// refused by name (any letter case) and by identity (links, other spellings). The names of the
+// descriptor, the batch file and the checksum file are refused whether or not those files are
+// there: deleting the set after the join would take the joined file with it.
 void RefuseTargetInsideTheSet(const std::string& target, const PartSetMembers& members, int count) {
-    std::vector<std::string> memberPaths;
-    for (const char* companion : {kDescriptorExtension, kBatchExtension, kChecksumExtension}) {
-        memberPaths.push_back(members.findCompanion(companion).value_or(
-            members.folder() + members.baseName() + companion));
+    struct Member {
+        std::string path;
+        const char* refusal;
+    };
+    std::vector<Member> memberPaths;
+    const std::pair<const char*, const char*> companions[] = {
+        {kDescriptorExtension,
+         "Die Zieldatei %s trägt den Namen der KVL-Datei dieser Teildateien."},
+        {kBatchExtension, "Die Zieldatei %s trägt den Namen der Batch-Datei dieser Teildateien."},
+        {kChecksumExtension,
+         "Die Zieldatei %s trägt den Namen der Prüfsummen-Datei dieser Teildateien."},
+    };
+    for (const auto& [companion, refusal] : companions) {
+        memberPaths.push_back({members.findCompanion(companion).value_or(
+                                   members.folder() + members.baseName() + companion),
+                               refusal});
     }
     for (int i = 1; i <= count; ++i) {
-        memberPaths.push_back(members.findPart(i).value_or(members.folder() + members.partName(i)));
+        memberPaths.push_back(
+            {members.findPart(i).value_or(members.folder() + members.partName(i)), kTargetIsAPart});
     }
     const bool inSourceFolder = SameFolder(FolderOf(target), members.folder());
     const bool targetExists = FileExists(target);
-    for (const std::string& member : memberPaths) {
-        if (inSourceFolder && SameNameIgnoringCase(FileNameOf(target), FileNameOf(member))) {
-            RefuseTarget(target);
+    for (const Member& member : memberPaths) {
+        if (inSourceFolder && SameNameIgnoringCase(FileNameOf(target), FileNameOf(member.path))) {
+            RefuseTarget(target, member.refusal);
         }
-        if (targetExists && IsSameFile(target, member)) RefuseTarget(target);
+        if (targetExists && IsSameFile(target, member.path)) RefuseTarget(target, kTargetIsAPart);
     }
 }
 
@@ -218,14 +238,31 @@ std::string SizeFault(const std::string& target, const PartSetMembers& members,
         {Sum(sizes), total});
 }
 
-void DeleteSet(const PartSetMembers& members, int count) {
-    std::error_code ignored;
-    for (int i = 1; i <= count; ++i) {
-        if (const auto part = members.findPart(i)) fs::remove(*part, ignored);
+// Whether the file now at `path` is the one that was read as `copied`.
+bool IsTheFileCopied(const std::string& path, const FileIdentity& copied) {
+    try {
+        return File::OpenForReading(path).identity() == copied;
+    } catch (const FileError&) {
+        return false;
     }
-    for (const char* companion : {kDescriptorExtension, kBatchExtension, kChecksumExtension}) {
+}
+
+// A part goes only when it is the very file that was joined: a disk changed during the join may
+// hold an older part of that name that was never read. The checksum file goes only when the parts
+// were checked against it; one of that name they were not checked against is the user's.
+void DeleteSet(const PartSetMembers& members, const std::map<int, FileIdentity>& copiedParts,
+               const std::optional<FileIdentity>& checksumFile) {
+    std::error_code ignored;
+    for (const auto& [number, copied] : copiedParts) {
+        const auto part = members.findPart(number);
+        if (part && IsTheFileCopied(*part, copied)) fs::remove(*part, ignored);
+    }
+    for (const char* companion : {kDescriptorExtension, kBatchExtension}) {
         if (const auto found = members.findCompanion(companion)) fs::remove(*found, ignored);
     }
+    const auto found = members.findCompanion(kChecksumExtension);
+    if (found && checksumFile && IsTheFileCopied(*found, *checksumFile))
+        fs::remove(*found, ignored);
 }
 
 // The verification's line comes last, so the lines before it read as they always have.
@@ -316,7 +353,10 @@ private:
         verification.checksumFileFound(members_.findCompanion(kChecksumExtension));
         const bool hashing = verification.needed(survey_.sizes.contains(request_.partCount));
 
-        if (deleteOldFirst) fs::remove(result_.targetPath);
+        if (deleteOldFirst) {
+            if (std::optional<JoinResult> ended = checkBeforeTheOldFileGoes()) return *ended;
+            fs::remove(result_.targetPath);
+        }
         TemporaryFile joined = TemporaryFile::CreateFor(result_.targetPath);
         if (std::optional<JoinResult> ended = copyParts(joined, verification, hashing)) {
             return *ended;
@@ -333,7 +373,7 @@ private:
 
         result_.outcome = JoinOutcome::Joined;
         if (request_.deleteParts) {
-            DeleteSet(members_, request_.partCount);
+            DeleteSet(members_, copiedParts_, verification.checksumFileUsed());
             result_.partsDeleted = true;
         }
         result_.message = ClosingMessage(result_, zeroPart_, verificationLine_);
@@ -346,6 +386,23 @@ private:
         const std::int64_t free = drives().freeSpace(FolderOf(result_.targetPath));
         return free >= 0 && free < request_.totalSize &&
                free + SizeOf(result_.targetPath) >= request_.totalSize;
+    }
+
+    // The old file is about to go for room: parts its replacement would fail on by their
+    // checksums are found now, while it is still there. Costs one more read, only here.
+    std::optional<JoinResult> checkBeforeTheOldFileGoes() {
+        JoinVerification early(members_.baseName(), request_.partCount);
+        early.checksumFileFound(members_.findCompanion(kChecksumExtension));
+        if (!early.needed(true)) return std::nullopt;
+        for (int i = 1; i <= request_.partCount; ++i) {
+            const File part = File::OpenForReading(
+                members_.findPart(i).value_or(members_.folder() + members_.partName(i)));
+            early.partBegun(i, part);
+            early.partCopied(i, part, part.size());
+        }
+        const JoinVerdict verdict = early.finish();
+        if (verdict.kind != JoinVerdict::Kind::Damaged) return std::nullopt;
+        return damaged(DamagedMessage(result_.targetPath, Literal(verdict.message), {}));
     }
 
     // Appends parts 1..N to `joined`, each checked against its size when it was found; the
@@ -376,18 +433,22 @@ private:
             RefuseOddPart(partPath);
             const File part = File::OpenForReading(partPath);
             if (i == 1) firstPartMode = part.permissions();
-            const std::int64_t before = part.size();
+            copiedParts_[i] = part.identity();
+            // Written into meanwhile, even at the same size, the copy may hold neither version,
+            // and the hash, which reads beside it, another one than the copy.
+            const FileStamp before = part.stamp();
             if (hashing) {
                 verification.partBegun(i, part);
                 verification.hashAhead(i, members_);
             }
             const std::int64_t copied = AppendWholeFile(part, joined.file(), pulse);
             verification.partCopied(i, part, copied);
-            const std::int64_t after = part.size();
+            const FileStamp afterStamp = part.stamp();
+            const std::int64_t after = afterStamp.size;
             const auto surveyed = survey_.sizes.find(i);
             const std::int64_t expected =
-                surveyed != survey_.sizes.end() ? surveyed->second : before;
-            if (copied != expected || after != expected) {
+                surveyed != survey_.sizes.end() ? surveyed->second : before.size;
+            if (copied != expected || after != expected || afterStamp != before) {
                 return damaged(DamagedMessage(
                     result_.targetPath,
                     Key("Die Teildatei %s hat sich während des Kittens geändert (vorher %d Bytes, "
@@ -437,9 +498,10 @@ private:
     const JoinHooks& hooks_;
     const PartSetMembers members_;
     JoinResult result_;
-    std::optional<std::string> zeroPart_;  // a .000 beside the set
-    PartSurvey survey_;                    // the parts present before anything was written
-    std::string verificationLine_;         // whether and how the parts were checked
+    std::optional<std::string> zeroPart_;      // a .000 beside the set
+    PartSurvey survey_;                        // the parts present before anything was written
+    std::map<int, FileIdentity> copiedParts_;  // by part number, the files the join read
+    std::string verificationLine_;             // whether and how the parts were checked
 };
 
 }  // namespace

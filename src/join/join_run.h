@@ -66,7 +66,16 @@ struct JoinResult {
 // A join refused before anything was touched, with the text to show.
 class JoinRefused : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // What the user would change: the extension, the set itself, or the extension or folder.
+    enum class Reason { Extension, PartCount, Target };
+
+    JoinRefused(const std::string& text, Reason reason)
+        : std::runtime_error(text), reason_(reason) {}
+
+    Reason reason() const { return reason_; }
+
+private:
+    Reason reason_;
 };
 
 // Joins parts 001..N into a temporary file beside the target and gives it the target's name

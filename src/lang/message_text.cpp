@@ -27,9 +27,11 @@ std::string JoinedPattern(const std::vector<MessagePiece>& pieces, bool translat
     std::string pattern;
     for (const MessagePiece& piece : pieces) {
         switch (piece.kind) {
-            case MessagePiece::Kind::Key:
-                pattern += translate ? MessageText(piece.text) : piece.text;
+            case MessagePiece::Kind::Key: {
+                const std::string& german = piece.builtIn.empty() ? piece.text : piece.builtIn;
+                pattern += translate ? MessageText(piece.text, german) : german;
                 break;
+            }
             case MessagePiece::Kind::Fixed:
                 pattern += piece.text;
                 break;
@@ -47,12 +49,17 @@ void SetMessageLanguageFile(const std::string& path) { CurrentLanguageFile() = p
 
 std::string MessageLanguageFile() { return CurrentLanguageFile(); }
 
-std::string MessageText(const std::string& key) {
-    if (CurrentLanguageFile().empty()) return key;
-    return ProfileFile(CurrentLanguageFile()).readString("Messages", key, key);
+std::string MessageText(const std::string& key) { return MessageText(key, key); }
+
+std::string MessageText(const std::string& key, const std::string& builtIn) {
+    if (CurrentLanguageFile().empty()) return builtIn;
+    return ProfileFile(CurrentLanguageFile()).readString("Messages", key, builtIn);
 }
 
 MessagePiece Key(std::string text) { return {MessagePiece::Kind::Key, std::move(text)}; }
+MessagePiece Key(std::string text, std::string builtIn) {
+    return {MessagePiece::Kind::Key, std::move(text), std::move(builtIn)};
+}
 MessagePiece Fixed(std::string text) { return {MessagePiece::Kind::Fixed, std::move(text)}; }
 MessagePiece Literal(std::string text) { return {MessagePiece::Kind::Literal, std::move(text)}; }
 MessagePiece LineBreak() { return Literal("\r"); }

@@ -14,6 +14,9 @@ std::string MessageLanguageFile();
 // The translation of the German text `key` from [Messages], or `key` itself when there is no
 // file or no entry. The file is consulted anew each time.
 std::string MessageText(const std::string& key);
+// The same, with `builtIn` instead of `key` shown when there is no file or no entry: for a key
+// that other language files know in an older spelling.
+std::string MessageText(const std::string& key, const std::string& builtIn);
 
 // One piece of a composed message.
 struct MessagePiece {
@@ -24,8 +27,10 @@ struct MessagePiece {
     };
     Kind kind;
     std::string text;
+    std::string builtIn = {};  // a key's German text when it differs from the key
 };
 MessagePiece Key(std::string text);
+MessagePiece Key(std::string text, std::string builtIn);
 MessagePiece Fixed(std::string text);
 MessagePiece Literal(std::string text);
 MessagePiece LineBreak();

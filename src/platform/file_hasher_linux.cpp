@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
-#include <cstring>
 #include <deque>
 #include <limits>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "platform/file_error.h"
@@ -117,7 +117,7 @@ void Hash(HashPoolState& pool, HashJob& job, char* buffer) {
         const ssize_t got = pread(job.descriptor, buffer, wanted, static_cast<off_t>(offset));
         if (got < 0) {
             if (errno == EINTR) continue;
-            errorText = std::strerror(errno);
+            errorText = std::generic_category().message(errno);  // strerror is not thread-safe
             break;
         }
         if (got > 0) {

@@ -1,8 +1,12 @@
 #include "split/checksum_file.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <optional>
 
+#include "lang/message_text.h"
 #include "platform/file.h"
+#include "platform/file_error.h"
 #include "platform/paths.h"
 #include "split/set_names.h"
 
@@ -114,6 +118,12 @@ std::optional<int> ListedPartNumber(const std::string& lineName, const std::stri
     return std::stoi(digits);
 }
 
+bool ListsPartsOf(const ChecksumList& list, const std::string& baseName) {
+    return std::any_of(list.lines.begin(), list.lines.end(), [&](const ChecksumLine& line) {
+        return ListedPartNumber(line.fileName, baseName).has_value();
+    });
+}
+
 std::string ChecksumFilePath(const std::string& targetPath) {
     return ReplaceExtension(targetPath, kChecksumExtension);
 }
@@ -152,6 +162,14 @@ ChecksumList ParseChecksumText(std::string_view text) {
 }
 
 ChecksumList ReadChecksumFile(const std::string& path) {
+    // A pipe or device in its place would otherwise meet the user as "Invalid argument".
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+        !std::filesystem::is_directory(status)) {
+        throw FileError(path,
+                        Message("Keine gewöhnliche Datei, sondern eine Pipe oder ein Gerät."));
+    }
     const std::string bytes = File::OpenForReading(path).readAll(kMaxChecksumFileBytes + 1);
     if (bytes.size() > kMaxChecksumFileBytes) {
         ChecksumList list;

@@ -3,6 +3,7 @@
 #include "lang/message_text.h"
 #include "platform/integer_text.h"
 #include "platform/paths.h"
+#include "split/media_presets.h"
 
 namespace karvelin {
 
@@ -21,6 +22,22 @@ std::optional<std::int64_t> ParseWholeNumber(const std::string& text) {
     const IntegerText read = ReadInteger(digits);
     if (read.length == 0 || read.length != digits.size() || read.tooLarge) return std::nullopt;
     return read.value;
+}
+
+PartSizeEntry ReadPartSize(const std::string& text) {
+    PartSizeEntry entry;
+    const std::optional<std::int64_t> preset = PresetBytes(text);
+    entry.text = preset ? std::to_string(*preset) : text;
+    const std::optional<std::int64_t> bytes = ParseWholeNumber(entry.text);
+    if (bytes && *bytes > 0) entry.bytes = bytes;
+    return entry;
+}
+
+std::optional<std::int64_t> PartSizeForCountText(std::int64_t sourceSize,
+                                                 const std::string& countText) {
+    const std::optional<std::int64_t> count = ParseWholeNumber(countText);
+    if (!count || *count < 1) return std::nullopt;
+    return PartSizeForCount(sourceSize, *count);
 }
 
 std::int64_t PartCountForSize(std::int64_t sourceSize, std::int64_t partSize) {

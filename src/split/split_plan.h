@@ -18,6 +18,19 @@ std::string PartFileName(const std::string& basePath, int n);
 // A whole number: decimal digits, optionally after blanks and a sign, nothing after them.
 std::optional<std::int64_t> ParseWholeNumber(const std::string& text);
 
+// A part size text as the size fields read it: a preset name stands for its byte count. `text`
+// is what the field shows afterwards, `bytes` the part size when that is a whole number above 0.
+struct PartSizeEntry {
+    std::string text;
+    std::optional<std::int64_t> bytes;
+};
+PartSizeEntry ReadPartSize(const std::string& text);
+
+// The part size a part count text stands for, as PartSizeForCount; nothing when the count is no
+// whole number of at least 1.
+std::optional<std::int64_t> PartSizeForCountText(std::int64_t sourceSize,
+                                                 const std::string& countText);
+
 // The count shown for a part size: the ceiling of S / V (0 for an empty source). V > 0.
 std::int64_t PartCountForSize(std::int64_t sourceSize, std::int64_t partSize);
 

@@ -39,6 +39,7 @@ TEST_P(HostileNameTest, SplitsUnderItsOwnNameAndSaysSo) {
     ASSERT_EQ(label("LblFileName"), Q(c.name));
     type("CbxDstSize", "1000");
     control<QToolButton>("BtnSplit")->click();
+    ASSERT_TRUE(idle());
 
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].kind, MessageKind::Information);
@@ -101,6 +102,7 @@ TEST_F(HostileWindowTest, HugeOrZeroPartCountsAreWarnedAbout) {
         type("CbxDstSize", "");
         type("CbxDstCount", Q(count));
         control<QToolButton>("BtnSplit")->click();
+        ASSERT_TRUE(idle());
         EXPECT_THAT(prompts.texts(), ElementsAreArray(warnings));
         EXPECT_THAT(FileNames(source.path()), ElementsAreArray({"film.avi"}));
     }

@@ -83,6 +83,7 @@ protected:
         click("film.avi");
         type("CbxDstSize", Q(partSize));
         control<QToolButton>("BtnSplit")->click();
+        ASSERT_TRUE(idle());
     }
 
     void join() {
@@ -90,6 +91,7 @@ protected:
         ASSERT_EQ(label("LblSrcCount"), "3");
         control<QCheckBox>("ChkDelete")->setChecked(true);
         control<QToolButton>("BtnUnSplit")->click();
+        ASSERT_TRUE(idle());
     }
 
     // A drive that claims room it lacks, so the write itself meets the full drive.
@@ -235,6 +237,7 @@ TEST_F(FaultWindowTest, PartDeletedAfterTheCountAsksForItAndCancellingKeepsTheRe
 
     control<QCheckBox>("ChkDelete")->setChecked(true);
     control<QToolButton>("BtnUnSplit")->click();
+    ASSERT_TRUE(idle());
 
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_THAT(prompts.shown[0].text, HasSubstr("Bitte legen Sie den nächsten Datenträger ein."));

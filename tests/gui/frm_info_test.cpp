@@ -387,12 +387,18 @@ TEST_F(FrmInfoTest, ChoosingALanguageSwitchesAtOnce) {
     EXPECT_EQ(info.EdtWWW->text(), kWebAddressEnglish);
     EXPECT_EQ(info.PageControl->tabText(0), "Info") << "not a listed text";
     EXPECT_EQ(info.LblLanguage->text(), "Sprache / Language");
+    EXPECT_EQ(info.Label10->text(),
+              "The latest version of Karvelin\nis available free of charge at the\n"
+              "following address on the Internet:");
 
     info.CmbLanguage->setCurrentIndex(0);
     emit info.CmbLanguage->activated(0);
     EXPECT_EQ(info.windowTitle(), "Einstellungen");
     EXPECT_EQ(info.PageControl->tabText(2), "Allgemein");
     EXPECT_EQ(info.EdtWWW->text(), kWebAddressGerman);
+    EXPECT_EQ(info.Label10->text(),
+              "Die jeweils aktuelle Version von Karvelin\nerhalten Sie kostenlos unter der\n"
+              "folgenden Adresse im Internet:");
 }
 
 TEST_F(FrmInfoTest, MissingLanguageFileKeepsTheLanguageInForce) {

@@ -1,11 +1,16 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFileSystemModel>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QSortFilterProxyModel>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 
 #include "frm_main_fixture.h"
+#include "split/split_plan.h"
 #include "split/split_run.h"
 
 namespace karvelin::test {
@@ -27,6 +32,7 @@ TEST_F(CommandsTest, SplitWithAPresetAndJoinGiveTheFileBack) {
     click("film.avi");
     type("CbxDstSize", "3.5\" HD");
     QTest::mouseClick(control<QWidget>("BtnSplit"), Qt::LeftButton);
+    ASSERT_TRUE(idle());
 
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].kind, MessageKind::Information);
@@ -45,6 +51,7 @@ TEST_F(CommandsTest, SplitWithAPresetAndJoinGiveTheFileBack) {
     ASSERT_TRUE(enabled("BtnUnSplit"));
     prompts.answer(Answer::Yes);
     press(Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(idle());
 
     ASSERT_EQ(prompts.shown.size(), 3u);
     EXPECT_EQ(prompts.shown[1].text,
@@ -80,6 +87,7 @@ TEST_F(CommandsTest, ADamagedPartIsNamedInAWarningAndNothingIsDeletedOrJoined) {
     EXPECT_EQ(label("LblSrcCount"), "3");
     control<QCheckBox>("ChkDelete")->setChecked(true);
     press(Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(idle());
 
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].kind, MessageKind::Warning);
@@ -98,6 +106,7 @@ TEST_F(CommandsTest, WithoutTheChecksumBoxTheSplitWritesNoChecksumFile) {
     control<QCheckBox>("CbxChecksum")->setChecked(false);
     type("CbxDstSize", "1000");
     QTest::mouseClick(control<QWidget>("BtnSplit"), Qt::LeftButton);
+    ASSERT_TRUE(idle());
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(FileNames(source.path()),
               (std::set<std::string>{"film.avi", "film.001", "film.002", "film.003", "film.KVL",
@@ -113,6 +122,7 @@ TEST_F(CommandsTest, SplitIntoTheChosenFolderFollowsTheFolderPickedOnTheWay) {
     type("CbxDstSize", "400");
     prompts.answer(Answer::Yes).pickFolder(Bare(roomy));
     press(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(idle());
 
     ASSERT_EQ(prompts.shown.size(), 2u);
     EXPECT_EQ(prompts.shown[0].kind, MessageKind::Confirmation);
@@ -140,6 +150,7 @@ TEST_F(CommandsTest, UnusablePlansAreRefusedBeforeAnythingIsWritten) {
         prompts.shown.clear();
         type("CbxDstSize", QString::fromUtf8(c.size));
         QTest::mouseClick(control<QWidget>("BtnSplit"), Qt::LeftButton);
+        ASSERT_TRUE(idle());
         ASSERT_EQ(prompts.texts(), std::vector<std::string>{c.message}) << c.size;
         EXPECT_TRUE(control<QWidget>(c.focused)->hasFocus()) << c.size;
         EXPECT_FALSE(fs::exists(source.file("data.KVL")));
@@ -152,6 +163,7 @@ TEST_F(CommandsTest, FileErrorEndsTheSplitWithTheSystemsText) {
     ASSERT_TRUE(select("data.bin"));
     type("CbxDstSize", "400");
     QTest::mouseClick(control<QWidget>("BtnSplit"), Qt::LeftButton);
+    ASSERT_TRUE(idle());
 
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].kind, MessageKind::Error);
@@ -165,23 +177,63 @@ TEST_F(CommandsTest, FileErrorEndsTheSplitWithTheSystemsText) {
     EXPECT_EQ(control<QProgressBar>("Gauge")->value(), 0);
 }
 
-TEST_F(CommandsTest, TheWindowKeepsWorkingOffItsEventsDuringARun) {
-    WriteFile(source.file("data.bin"), PatternBytes(3000000));
+// The size the target list's model holds for `name`: what the list shows.
+std::int64_t ListedSize(FileList& list, const std::string& path) {
+    const QModelIndex index = list.indexOf(Q(path));
+    if (!index.isValid()) return -1;
+    const auto* proxy = qobject_cast<const QSortFilterProxyModel*>(list.model());
+    const auto* files = qobject_cast<const QFileSystemModel*>(proxy->sourceModel());
+    return files->size(proxy->mapToSource(index));
+}
+
+TEST_F(CommandsTest, ThreeHundredPartsWhileTheWindowKeepsServingItsEvents) {
+    constexpr int kParts = 300;
+    constexpr std::int64_t kPartSize = 100000;
+    WriteFile(source.file("data.bin"), PatternBytes(kParts * kPartSize));
+    // A stale part the target list has read already, with another size.
+    WriteFile(target.file("data.001"), "old");
+    control<QRadioButton>("RadOtherDir")->click();
+    window->BtnAktualisierenClick();
+    auto* targetList = control<FileList>("LstDst");
+    ASSERT_TRUE(Eventually([&] { return ListedSize(*targetList, target.file("data.001")) == 3; }));
     ASSERT_TRUE(select("data.bin"));
-    type("CbxDstSize", "1000000");
+    type("CbxDstSize", QString::number(kPartSize));
 
-    // Posted before the run, served while it copies: the window still paints.
-    int partShown = 0;
-    bool busy = false;
-    QTimer::singleShot(0, window.get(), [&] {
-        partShown = control<QProgressBar>("Gauge")->value();
-        busy = !enabled("BtnClose");
+    // A timer the event loop must keep answering while the parts are written.
+    QElapsedTimer clock;
+    qint64 lastBeat = 0;
+    qint64 longestGap = 0;
+    QTimer heartbeat;
+    heartbeat.setInterval(100);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, clock.elapsed() - lastBeat);
+        lastBeat = clock.elapsed();
     });
+    int mostPartsShown = 0;
+    QObject::connect(control<QProgressBar>("Gauge"), &QProgressBar::valueChanged,
+                     [&](int value) { mostPartsShown = std::max(mostPartsShown, value); });
+    clock.start();
+    heartbeat.start();
     QTest::mouseClick(control<QWidget>("BtnSplit"), Qt::LeftButton);
+    EXPECT_TRUE(window->isBusy());
+    ASSERT_TRUE(idle());
+    // The gap up to the run's end counts too.
+    longestGap = std::max(longestGap, clock.elapsed() - lastBeat);
+    heartbeat.stop();
 
-    EXPECT_TRUE(busy);
-    EXPECT_GE(partShown, 1);
-    EXPECT_EQ(control<QProgressBar>("Gauge")->maximum(), 3);
+    EXPECT_LE(longestGap, 250);
+    EXPECT_EQ(mostPartsShown, kParts);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].text, "data.bin wurde im Ordner\r" + target.path() + "\rin " +
+                                         std::to_string(kParts) + " Teile geteilt.");
+    // Read again after the run: every part with its size on disk, the stale one included.
+    EXPECT_TRUE(Eventually([&] {
+        for (int part = 1; part <= kParts; ++part) {
+            const std::string name = "data." + PartNumberText(part);
+            if (ListedSize(*targetList, target.file(name)) != kPartSize) return false;
+        }
+        return true;
+    }));
 }
 
 // Notes the window's state whenever the run asks something.
@@ -206,20 +258,29 @@ TEST_F(CommandsTest, TheToolbarIsLockedWhileARunIsBusy) {
     bool lockedDuringRun = false;
     bool waitCursor = false;
     bool closed = true;
+    QString selectedDuringRun;
+    WriteFile(source.file("a.bin"), "a");
+    ASSERT_TRUE(listed("a.bin"));
     watching.onQuestion = [&] {
         lockedDuringRun = true;
         for (const char* name : locked) lockedDuringRun &= !enabled(name);
         const QCursor* cursor = QApplication::overrideCursor();
         waitCursor = cursor && cursor->shape() == Qt::WaitCursor;
         closed = window->close();
+        // Input to the window is dropped meanwhile: no other file gets selected.
+        QTest::keyClick(control<QWidget>("LstSrc"), Qt::Key_Up);
+        QTest::mouseClick(control<QWidget>("BtnSplit"), Qt::LeftButton);
+        selectedDuringRun = label("LblFileName");
     };
     watching.answer(Answer::No);
     QTest::mouseClick(control<QWidget>("BtnSplit"), Qt::LeftButton);
+    ASSERT_TRUE(idle());
 
     ASSERT_EQ(watching.shown.size(), 1u);
     EXPECT_TRUE(lockedDuringRun);
     EXPECT_TRUE(waitCursor);
     EXPECT_FALSE(closed);
+    EXPECT_EQ(selectedDuringRun, "data.bin");
     for (const char* name : locked) EXPECT_TRUE(enabled(name)) << name;
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(window->isVisible());
@@ -238,6 +299,7 @@ TEST_F(CommandsTest, AKeptTargetIsReportedOnceTheWindowIsIdle) {
     watching.onQuestion = [&] { busyAtEachBox.push_back(!enabled("BtnClose")); };
     watching.answer(Answer::No);
     press(Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(idle());
 
     ASSERT_EQ(watching.shown.size(), 2u);
     EXPECT_EQ(watching.shown[1].kind, MessageKind::Plain);
@@ -245,6 +307,34 @@ TEST_F(CommandsTest, AKeptTargetIsReportedOnceTheWindowIsIdle) {
               "Die Datei " + source.file("data.zip") + " wurde nicht zusammengesetzt.");
     EXPECT_EQ(busyAtEachBox, (std::vector<bool>{true, false}));
     EXPECT_EQ(ReadFile(source.file("data.zip")), "old");
+}
+
+TEST_F(CommandsTest, TheListsShowTheNextDiskOnceItsQuestionIsAnswered) {
+    WatchingPrompts watching;
+    window->setPrompts(watching);
+    WriteFile(source.file("data.KVL"), "zip\r\n3\r\n12\r\n");
+    WriteFile(source.file("data.001"), "abcd");
+    ASSERT_TRUE(select("data.001"));
+
+    // Each "next disk" brings the part asked for; at the second one the list must show what
+    // the first brought, though the run is still going.
+    bool listedDuringTheRun = false;
+    watching.onQuestion = [&] {
+        if (watching.shown.empty()) {
+            WriteFile(source.file("data.002"), "efgh");
+        } else if (watching.shown.size() == 1) {
+            listedDuringTheRun = window->isBusy() && listed("data.002");
+            WriteFile(source.file("data.003"), "ijkl");
+        }
+    };
+    watching.answer(Answer::Ok).answer(Answer::Ok).answer(Answer::Ok);
+    press(Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(idle());
+
+    ASSERT_EQ(watching.shown.size(), 3u);
+    EXPECT_EQ(watching.shown[1].text, "Bitte legen Sie den nächsten Datenträger ein.");
+    EXPECT_TRUE(listedDuringTheRun);
+    EXPECT_EQ(ReadFile(source.file("data.zip")), "abcdefghijkl");
 }
 
 TEST_F(CommandsTest, ADamagedSetShowsAWarningAndDeletesNothingEvenWhenAskedTo) {
@@ -260,6 +350,7 @@ TEST_F(CommandsTest, ADamagedSetShowsAWarningAndDeletesNothingEvenWhenAskedTo) {
     prompts.answer(Answer::Yes);
 
     press(Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(idle());
 
     ASSERT_EQ(prompts.shown.size(), 2u);
     EXPECT_EQ(prompts.shown[1].kind, MessageKind::Warning);

@@ -119,6 +119,11 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
     }
 
+    // Waits until a split or join started just now is over, its closing messages shown.
+    bool idle() {
+        return QTest::qWaitFor([&] { return !window->isBusy(); }, 60000);
+    }
+
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(window->windowHandle(), key, modifiers);
     }

@@ -91,6 +91,7 @@ TEST_F(SelectionTest, ARecordedExtensionIsKeptWholeWhileTypedOnesAreLimited) {
     ASSERT_TRUE(select("project.001"));
     EXPECT_EQ(box("CbxDstExt"), "sublime-workspace");
     press(Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(idle());
     EXPECT_EQ(ReadFile(source.file("project.sublime-workspace")), "abc");
 
     WriteFile(source.file("other.001"), "abc");
@@ -113,6 +114,7 @@ TEST_F(SelectionTest, PartWithoutADescriptorIsCountedAndAsksForTheExtension) {
 
     // Joining without an extension says so and creates nothing.
     press(Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(idle());
     ASSERT_EQ(prompts.shown.size(), 2u);
     EXPECT_EQ(prompts.texts()[1], "Die Dateiendung für die Zieldatei muss angegeben werden.");
     EXPECT_TRUE(control<QWidget>("CbxDstExt")->hasFocus());

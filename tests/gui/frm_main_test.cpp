@@ -13,6 +13,7 @@
 
 #include "app/help.h"
 #include "frm_main_fixture.h"
+#include "support/message_language.h"
 
 namespace karvelin::test {
 namespace {
@@ -67,6 +68,7 @@ TEST_F(FrmMainTest, ShortcutsFollowTheButtonsState) {
     EXPECT_TRUE(prompts.shown.empty());
     // Only Ctrl is looked at.
     press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(idle());
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_TRUE(fs::exists(source.file("data.003")));
 
@@ -130,6 +132,13 @@ TEST_F(FrmMainTest, NewFolderIsMadeUniqueAndOpenedForRenaming) {
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->text(), "Neuer Ordner (2)");
+}
+
+TEST_F(FrmMainTest, NewFolderIsNamedInTheLanguageChosen) {
+    const test::ScopedMessageLanguage english(KARVELIN_SOURCE_DIR "/src/lang/english.lng");
+    control<QRadioButton>("RadOtherDir")->click();
+    QTest::mouseClick(control<QToolButton>("BtnNewFolder"), Qt::LeftButton);
+    EXPECT_TRUE(fs::is_directory(target.file("New folder")));
 }
 
 TEST_F(FrmMainTest, DisplayOptionsSwitchHintsTitlesAndGridLines) {

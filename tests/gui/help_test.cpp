@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -44,7 +45,7 @@ TEST(ShowNews, WithoutTheNewsDocumentNamesItAndTheWebAddressInThreeLines) {
     EXPECT_EQ(prompts.shown[0].buttons, Buttons::Ok);
     EXPECT_EQ(prompts.shown[0].text,
               "Die Datei »whatsnew.htm« ist nicht vorhanden.\r"
-              "Aktuelle Versionen finden sie unter\r"
+              "Aktuelle Versionen finden Sie unter\r"
               "https://karvelin.example/de/.");
 }
 
@@ -99,19 +100,29 @@ QTextBrowser* HelpWindowShown() {
     return nullptr;
 }
 
-TEST(ShowHelp, OpensTheShippedDocumentAtEachWindowsTopic) {
+TEST(ShowHelp, OpensTheShippedDocumentOfTheLanguageAtEachWindowsTopic) {
     struct Case {
+        Language language;
         int context;
         QString heading;
         bool showsTitle;  // the top of the document, above the contents
+        QString windowTitle;
     };
-    for (const Case& c :
-         {Case{kMainWindowHelp, "Das Hauptfenster", false},
-          Case{kSettingsHelp, "Die Einstellungen", false}, Case{kHelpContents, "Inhalt", true}}) {
-        SCOPED_TRACE(c.context);
-        ShowHelp(nullptr, c.context, kShippedHelp);
+    const QString german = QStringLiteral("Karvelin – Hilfe");
+    const QString english = QStringLiteral("Karvelin – Help");
+    for (const Case& c : {
+             Case{Language::German, kMainWindowHelp, "Das Hauptfenster", false, german},
+             Case{Language::German, kSettingsHelp, "Die Einstellungen", false, german},
+             Case{Language::German, kHelpContents, "Inhalt", true, german},
+             Case{Language::English, kMainWindowHelp, "The main window", false, english},
+             Case{Language::English, kSettingsHelp, "The settings", false, english},
+             Case{Language::English, kHelpContents, "Contents", true, english},
+         }) {
+        SCOPED_TRACE(c.heading.toStdString());
+        ShowHelp(nullptr, c.context, c.language, kShippedHelp);
         QTextBrowser* browser = HelpWindowShown();
         ASSERT_NE(browser, nullptr);
+        EXPECT_EQ(browser->windowTitle(), c.windowTitle);
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 const QStringList shown = VisibleBlocks(*browser);
@@ -128,12 +139,42 @@ TEST(ShowHelp, OpensTheShippedDocumentAtEachWindowsTopic) {
     HelpWindowShown()->close();
 }
 
-TEST(ShowHelp, AMissingDocumentIsSaidInTheHelpWindow) {
+// Each document names the captions of its own language, so a reader finds what the help says.
+TEST(ShowHelp, EachDocumentNamesTheCaptionsOfItsLanguage) {
+    const auto document = [](const char* name) {
+        QFile file(kShippedHelp + "/" + name);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        return QString::fromUtf8(file.readAll());
+    };
+    const QString german = document("karvelin.hlp");
+    const QString english = document("karvelin_en.hlp");
+    for (const char* caption : {"Teildateien nach dem Kitten löschen", "Standardsplitgröße",
+                                "Automatisch kitten im", "Dateigröße (Byte)", "Batch-Datei"}) {
+        EXPECT_TRUE(german.contains(QString::fromUtf8(caption))) << caption;
+        EXPECT_FALSE(english.contains(QString::fromUtf8(caption))) << caption;
+    }
+    for (const char* caption : {"Delete the part files after joining", "Default split size (bytes)",
+                                "Join automatically into the", "File size (bytes)", "Batch file",
+                                "Show lines in the file view"}) {
+        EXPECT_TRUE(english.contains(QString::fromUtf8(caption))) << caption;
+    }
+}
+
+TEST(ShowHelp, AMissingDocumentIsSaidInTheHelpWindowInItsLanguage) {
     TempFolder folder;
-    ShowHelp(nullptr, kMainWindowHelp, QString::fromStdString(folder.path()));
+    ShowHelp(nullptr, kMainWindowHelp, Language::German, QString::fromStdString(folder.path()));
     QTextBrowser* browser = HelpWindowShown();
     ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->toPlainText().startsWith("Die Hilfedatei „"));
     EXPECT_TRUE(browser->toPlainText().contains("karvelin.hlp"));
+
+    {
+        const test::ScopedMessageLanguage english(KARVELIN_SOURCE_DIR "/src/lang/english.lng");
+        ShowHelp(nullptr, kMainWindowHelp, Language::English,
+                 QString::fromStdString(folder.path()));
+    }
+    EXPECT_TRUE(browser->toPlainText().startsWith("The help file “"));
+    EXPECT_TRUE(browser->toPlainText().contains("karvelin_en.hlp"));
     browser->close();
 }
 

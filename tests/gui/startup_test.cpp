@@ -17,6 +17,7 @@
 
 #include "app/frm_info.h"
 #include "app/frm_main.h"
+#include "app/help.h"
 #include "app/language.h"
 #include "app/qt_prompts.h"
 #include "app/settings_store.h"
@@ -380,6 +381,37 @@ TEST_F(StartupTest, MissingNewsNamesTheWebAddressOfTheLanguage) {
     EXPECT_EQ(prompts.texts(), std::vector<std::string>{
                                    "The file “whatsnew.htm” does not exist.\rCurrent versions can "
                                    "be found at\rhttps://karvelin.example/en/."});
+}
+
+// The help window speaks the language in force: the stored one, or the one tried in the dialog.
+TEST_F(StartupTest, HelpFollowsTheLanguageInForce) {
+    for (const char* name : {"karvelin.hlp", "karvelin_en.hlp"}) {
+        QFile::copy(QStringLiteral(KARVELIN_SOURCE_DIR "/src/app/help/") + name,
+                    Q(program.file(name)));
+    }
+    WriteSettings("[Options]\r\nLanguage=1\r\n");
+    Program& program = StartShown();
+    const auto helpTitle = [] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == "FrmHelp" && window->isVisible()) {
+                return window->windowTitle();
+            }
+        }
+        return QString();
+    };
+    emit program.FrmMain().helpRequested(kMainWindowHelp);
+    EXPECT_EQ(helpTitle(), "Karvelin – Help");
+
+    program.BtnInfoClick();
+    TFrmInfo& info = program.FrmInfo();
+    info.CmbLanguage->setCurrentIndex(0);
+    emit info.CmbLanguage->activated(0);
+    emit info.helpRequested(kSettingsHelp);
+    EXPECT_EQ(helpTitle(), "Karvelin – Hilfe");
+
+    info.BtnCancel->click();
+    emit program.FrmMain().helpRequested(kMainWindowHelp);
+    EXPECT_EQ(helpTitle(), "Karvelin – Help");
 }
 
 }  // namespace

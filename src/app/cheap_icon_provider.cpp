@@ -1,0 +1,88 @@
+#include "app/cheap_icon_provider.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QStyle>
+#include <algorithm>
+
+#include "lang/message_text.h"
+
+namespace karvelin {
+
+SetMember SetMemberOf(const QString& fileName) {
+    const QString suffix = QFileInfo(fileName).suffix();
+    if (suffix.compare(QLatin1String("kvl"), Qt::CaseInsensitive) == 0) {
+        return SetMember::Descriptor;
+    }
+    if (suffix.compare(QLatin1String("bat"), Qt::CaseInsensitive) == 0) return SetMember::Batch;
+    if (suffix.compare(QLatin1String("sha256"), Qt::CaseInsensitive) == 0) {
+        return SetMember::Checksum;
+    }
+    // Parts are numbered 001 to 999.
+    if (suffix.size() == 3 && suffix != QLatin1String("000") &&
+        std::all_of(suffix.begin(), suffix.end(), [](QChar c) { return c.isDigit(); })) {
+        return SetMember::Part;
+    }
+    return SetMember::None;
+}
+
+CheapIconProvider& CheapIconProvider::Shared() {
+    static CheapIconProvider* provider = new CheapIconProvider;
+    return *provider;
+}
+
+CheapIconProvider::CheapIconProvider()
+    : folder_(QApplication::style()->standardIcon(QStyle::SP_DirIcon)),
+      file_(QApplication::style()->standardIcon(QStyle::SP_FileIcon)),
+      member_(QStringLiteral(":/karvelin/karvelin.svg")) {
+    // Rendered now, on the UI thread; the views only copy them.
+    for (const QIcon* icon : {&folder_, &file_, &member_}) icon->pixmap(16, 16);
+    readTexts();
+}
+
+void CheapIconProvider::readTexts() {
+    const QString part = QString::fromStdString(Message("Teildatei"));
+    const QString descriptor = QString::fromStdString(Message("Beschreibungsdatei"));
+    const QString batch = QString::fromStdString(Message("Batch-Datei"));
+    const QString checksum = QString::fromStdString(Message("Prüfsummen-Datei"));
+    const QMutexLocker lock(&mutex_);
+    part_ = part;
+    descriptor_ = descriptor;
+    batch_ = batch;
+    checksum_ = checksum;
+}
+
+QIcon CheapIconProvider::icon(IconType type) const {
+    return type == Folder || type == Drive || type == Computer || type == Network ? folder_ : file_;
+}
+
+QIcon CheapIconProvider::icon(const QFileInfo& info) const {
+    if (info.isDir()) return folder_;
+    return SetMemberOf(info.fileName()) == SetMember::None ? file_ : member_;
+}
+
+QString CheapIconProvider::type(const QFileInfo& info) const {
+    if (info.isDir()) return QAbstractFileIconProvider::type(info);
+    {
+        const QMutexLocker lock(&mutex_);
+        switch (SetMemberOf(info.fileName())) {
+            case SetMember::Part:
+                return part_;
+            case SetMember::Descriptor:
+                return descriptor_;
+            case SetMember::Batch:
+                return batch_;
+            case SetMember::Checksum:
+                return checksum_;
+            case SetMember::None:
+                break;
+        }
+    }
+    // The extension alone: reading a file's first bytes for every entry would be a disk read
+    // per file.
+    static const QMimeDatabase mimeTypes;
+    return mimeTypes.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension).comment();
+}
+
+}  // namespace karvelin

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QAbstractFileIconProvider>
+#include <QIcon>
+#include <QMutex>
+#include <QString>
+
+namespace karvelin {
+
+// Icons and types for the folder views that cost no content sniff and no theme lookup per
+// file: a folder, a file, or our own icon for the members of a part set, and as type what a
+// set member is or the MIME comment guessed from the extension. Asked from the file system
+// model's gathering thread, so the icons are made once on the UI thread and the texts are held
+// under a lock.
+class CheapIconProvider : public QAbstractFileIconProvider {
+public:
+    // The one provider of the program; made on the UI thread on first use and kept to the end,
+    // since the gathering threads of the views may still ask while the views go.
+    static CheapIconProvider& Shared();
+
+    // Takes the type texts of the set members from the current language.
+    void readTexts();
+
+    QIcon icon(IconType type) const override;
+    QIcon icon(const QFileInfo& info) const override;
+    QString type(const QFileInfo& info) const override;
+
+private:
+    CheapIconProvider();
+
+    QIcon folder_;
+    QIcon file_;
+    QIcon member_;
+    mutable QMutex mutex_;
+    QString part_;
+    QString descriptor_;
+    QString batch_;
+    QString checksum_;
+};
+
+// What a file is as a member of a part set, by its name alone.
+enum class SetMember { None, Part, Descriptor, Batch, Checksum };
+SetMember SetMemberOf(const QString& fileName);
+
+}  // namespace karvelin

@@ -1,0 +1,40 @@
+#include "cli/cli_language.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "cli/cli_texts.h"
+#include "lang/message_text.h"
+#include "platform/paths.h"
+#include "platform/profile_file.h"
+#include "settings/settings.h"
+#include "settings/settings_file.h"
+
+namespace karvelin::cli {
+
+std::string WindowSettingsFile(const std::string& programFolder) {
+    return DefaultSettingsFile(FolderWithBackslash(programFolder) + "karvelin");
+}
+
+std::optional<Language> SettingsFileLanguage(const std::string& settingsFile) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(settingsFile, error)) return std::nullopt;
+    // Read as the window reads it, so both speak the same language.
+    return LanguageFromIndex(ReadSettings(ProfileFile(settingsFile), "").language);
+}
+
+Language ChooseCliLanguage(std::optional<Language> option, const std::string& programFolder) {
+    if (option) return *option;
+    if (auto chosen = SettingsFileLanguage(WindowSettingsFile(programFolder))) return *chosen;
+    return LanguageFromLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                              std::getenv("LANG"));
+}
+
+void UseCliLanguage(Language language, const std::string& programFolder) {
+    const std::string file = FolderWithBackslash(programFolder) + LanguageFileName(language);
+    std::error_code error;
+    SetMessageLanguageFile(std::filesystem::is_regular_file(file, error) ? file : "");
+    SetCliLanguage(language);
+}
+
+}  // namespace karvelin::cli

@@ -1,0 +1,171 @@
+#include "cli/cli_texts.h"
+
+#include "lang/message_text.h"
+
+namespace karvelin::cli {
+
+namespace {
+
+Language& CurrentLanguage() {
+    static Language language = Language::German;
+    return language;
+}
+
+constexpr const char* kGermanHelp =
+    R"(karvelin-cli: eine Datei in nummerierte Teile splitten und wieder zusammensetzen (kitten).
+
+  karvelin-cli split QUELLE (--size BYTES|MEDIUM | --count N) [--to ORDNER] [--no-batch]
+                     [--no-checksum]
+      Splittet QUELLE in die Teile NAME.001, NAME.002, ... in ORDNER (ohne --to: den Ordner
+      der Quelle; NAME ist der Name der Quelle ohne ihre Endung), schreibt vor dem ersten Teil
+      die KVL-Datei NAME.KVL, außer mit --no-batch nach dem letzten die Batch-Datei NAME.bat
+      und außer mit --no-checksum die Prüfsummen-Datei NAME.sha256 mit der SHA-256-Prüfsumme
+      jedes Teils (neben dem letzten Teil, im Format von sha256sum). Höchstens 999 Teile.
+      Meldet am Ende, in wie viele Teile geteilt wurde.
+      --size BYTES   die Größe jedes Teils außer dem letzten, in Bytes
+      --size MEDIUM  die Teilgröße eines Datenträgers, der Name in Anführungszeichen und genau
+                     so geschrieben: '3.5" HD', '3.5" DD', '5.25" HD', '5.25" DD', 'ZIP 100',
+                     '3.5" HD 1,7MB', 'CDROM 650MB', 'CDROM 700MB'
+      --count N      setzt die Teilgröße auf die Größe der Quelle geteilt durch N (abgerundet)
+                     plus ein Byte. Da jeder Teil außer dem letzten so groß ist, entstehen oft
+                     weniger als N Teile: 10 Bytes mit --count 6 ergeben 5 Teile zu 2 Bytes.
+
+  karvelin-cli join DATEI [--ext ENDUNG] [--to ORDNER] [--delete] [--yes]
+      Setzt die Teile, zu denen DATEI gehört (die KVL-Datei, die Prüfsummen-Datei oder ein
+      beliebiger Teil), zur ursprünglichen Datei zusammen, im Ordner von DATEI oder in ORDNER.
+      Ohne lesbare KVL-Datei reichen die Teile von 001 bis zum höchstnummerierten vorhandenen
+      (mindestens bis zur Nummer von DATEI), und --ext gibt die Endung der Zieldatei an; nach
+      einem fehlenden Teil wird als nächster Datenträger gefragt. Jeder Teil wird beim Kopieren
+      geprüft und, wenn es die Prüfsummen-Datei NAME.sha256 gibt (am Anfang oder auf dem
+      letzten Datenträger), mit ihr verglichen: Ein Teil, der nicht passt oder keine Zeile hat,
+      macht den Satz beschädigt. Die Zieldatei erhält ihren Namen erst, wenn sie vollständig
+      und geprüft ist; bis dahin bleibt eine frühere Datei dieses Namens, wie sie war. Ohne
+      Prüfsummen-Datei sagt die Abschlussmeldung, dass die Teile nicht geprüft wurden.
+      --ext ENDUNG   die Endung der Zieldatei, mit oder ohne Punkt (zip oder .zip); hat
+                     Vorrang vor der Endung aus der KVL-Datei
+      --delete       löscht nach dem vollständigen Zusammensetzen die Teile, die KVL-Datei, die
+                     Batch-Datei und die Prüfsummen-Datei, sobald die Zieldatei auf dem
+                     Datenträger steht
+      --yes          ersetzt eine vorhandene Zieldatei ohne Rückfrage
+
+  karvelin-cli verify DATEI
+      Prüft jeden Teil des Satzes, zu dem DATEI gehört (die KVL-Datei, ein Teil oder die
+      Prüfsummen-Datei NAME.sha256), gegen die Prüfsummen-Datei, die das Splitten neben den
+      letzten Teil geschrieben hat, und gegen die KVL-Datei, ohne etwas zu schreiben. Gibt für
+      jeden Teil eine Zeile aus: in Ordnung, beschädigt, fehlt, nicht in der Prüfsummen-Datei,
+      dann eine Zusammenfassung. Die Prüfsummen-Datei hat das Format von sha256sum, daher prüft
+      auch `sha256sum -c NAME.sha256` im Ordner der Teile die Teile.
+
+  karvelin-cli --help
+      Zeigt diesen Text.
+
+  --lang de|en   Sprache der Ausgaben. Ohne --lang gilt die Sprache aus den Einstellungen von
+                 Karvelin, sonst Deutsch, wenn LC_ALL, LC_MESSAGES oder LANG mit "de" beginnt,
+                 sonst Englisch. Darf vor oder nach dem Befehl stehen.
+  --             beendet die Optionen: Alles danach ist ein Dateiname, auch "-x" oder "--size".
+
+Fragen (nächster Datenträger, anderer Zielordner, Dateien eines vollen Datenträgers löschen,
+Datei ersetzen) werden im Terminal gestellt; kommt die Eingabe nicht von einem Terminal, gilt
+die Antwort, die aufhört (Abbrechen oder Nein). Der Fortschritt erscheint auf der
+Standardfehlerausgabe, solange sie ein Terminal ist.
+
+Rückgabewerte: 0 fertig, 1 vom Benutzer beendet oder Plan abgelehnt, 2 falscher Aufruf,
+3 Dateifehler, 4 die Teile sind beschädigt oder unvollständig (ein Teil der falschen Größe
+oder Prüfsumme; nichts zusammengesetzt oder gelöscht). verify: 0 jeder Teil ist da und passt,
+1 es gibt keine Prüfsummen-Datei zum Vergleich, 3 eine Datei ist nicht lesbar, 4 ein Teil ist
+beschädigt, fehlt oder steht nicht in der Prüfsummen-Datei.
+)";
+
+constexpr const char* kEnglishHelp =
+    R"(karvelin-cli: cut a file into numbered parts and join them again.
+
+  karvelin-cli split SOURCE (--size BYTES|PRESET | --count N) [--to FOLDER] [--no-batch]
+                     [--no-checksum]
+      Splits SOURCE into the parts NAME.001, NAME.002, ... in FOLDER (default: the source's
+      folder; NAME is SOURCE's name without its extension), writes the descriptor NAME.KVL
+      before the first part and, unless --no-batch, the rejoin batch file NAME.bat after the
+      last, and unless --no-checksum the checksum file NAME.sha256 with the SHA-256 of every
+      part (beside the last part, in sha256sum's form). At most 999 parts. Prints the closing
+      message when done.
+      --size BYTES   the size of every part but the last, in bytes
+      --size PRESET  a medium's part size, the name quoted and spelt exactly: '3.5" HD',
+                     '3.5" DD', '5.25" HD', '5.25" DD', 'ZIP 100', '3.5" HD 1,7MB',
+                     'CDROM 650MB', 'CDROM 700MB'
+      --count N      sets the part size to the source size divided by N (rounded down) plus
+                     one byte. As every part but the last has that size, there are often fewer
+                     than N parts: 10 bytes with --count 6 give 5 parts of 2 bytes.
+
+  karvelin-cli join FILE [--ext EXT] [--to FOLDER] [--delete] [--yes]
+      Joins the parts named by FILE (the descriptor, the checksum file or any part) into the
+      rebuilt file, in FILE's folder or FOLDER. Without a readable descriptor the parts run
+      from 001 to the highest-numbered one present (at least FILE's number) and --ext gives
+      the rebuilt file's extension; a missing part is asked for as the next disk. Every part is
+      hashed while it is copied and, when the set has its checksum file NAME.sha256 (found at
+      the start or on the last disk), compared with it: a part that does not match, or has no
+      line, makes the set damaged. The rebuilt file takes its name only once it is complete and
+      checked; until then an earlier file of that name stays as it was. Without a checksum
+      file the closing message says that the parts were not verified.
+      --ext EXT      the rebuilt file's extension, with or without its dot (zip or .zip);
+                     it takes precedence over the descriptor's
+      --delete       deletes the parts, the descriptor, the batch file and the checksum file
+                     after a full join, once the rebuilt file is on the disk
+      --yes          replaces an existing rebuilt file without asking
+
+  karvelin-cli verify FILE
+      Checks every part of the set named by FILE (the descriptor, any part or the checksum
+      file NAME.sha256) against the checksum file that the split wrote beside the last part,
+      and against the descriptor, without writing anything. Prints one line per part: ok,
+      damaged, missing or not listed, and a summary. The checksum file is in sha256sum's form,
+      so `sha256sum -c NAME.sha256` in the parts' folder checks the parts as well.
+
+  karvelin-cli --help
+      Shows this text.
+
+  --lang de|en   the language of the output. Without --lang it is the language of Karvelin's
+                 settings, else German when LC_ALL, LC_MESSAGES or LANG starts with "de", else
+                 English. It may stand before or after the command.
+  --             ends the options: everything after it is a file name, "-x" or "--size" too.
+
+Questions (next disk, another target folder, deleting a full disk's files, replacing a file)
+are asked on the terminal; when standard input is not a terminal they get the answer that
+stops (Cancel or No). Progress goes to standard error while it is a terminal.
+
+Exit codes: 0 done, 1 stopped by the user or plan refused, 2 usage error, 3 file error,
+4 the set is damaged or incomplete (a part of the wrong size or checksum; nothing joined or
+deleted). verify: 0 every part is there and matches, 1 there is no checksum file to check
+against, 3 a file cannot be read, 4 a part is damaged, missing or not listed.
+)";
+
+}  // namespace
+
+void SetCliLanguage(Language language) { CurrentLanguage() = language; }
+
+Language CliLanguage() { return CurrentLanguage(); }
+
+std::string HelpText() { return CliLanguage() == Language::English ? kEnglishHelp : kGermanHelp; }
+
+std::string UsageText(const std::string& command) {
+    const bool english = CliLanguage() == Language::English;
+    std::string usage = english ? "usage: karvelin-cli " : "Aufruf: karvelin-cli ";
+    if (command == "split") {
+        usage += english ? "split SOURCE (--size BYTES|PRESET | --count N) [--to FOLDER] "
+                           "[--no-batch] [--no-checksum]"
+                         : "split QUELLE (--size BYTES|MEDIUM | --count N) [--to ORDNER] "
+                           "[--no-batch] [--no-checksum]";
+    } else if (command == "join") {
+        usage += english ? "join FILE [--ext EXT] [--to FOLDER] [--delete] [--yes]"
+                         : "join DATEI [--ext ENDUNG] [--to ORDNER] [--delete] [--yes]";
+    } else {
+        usage += english ? "verify FILE" : "verify DATEI";
+    }
+    return usage + '\n';
+}
+
+std::string NotASetMember(const std::string& path) {
+    return Message(
+        "%s ist weder eine KVL-Datei noch eine Prüfsummen-Datei (.sha256) noch eine Teildatei "
+        "(.001, .002, …).",
+        {path});
+}
+
+}  // namespace karvelin::cli
