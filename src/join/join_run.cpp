@@ -14,6 +14,7 @@
 #include "platform/file_error.h"
 #include "platform/paths.h"
 #include "platform/temporary_file.h"
+#include "split/set_names.h"
 #include "split/split_plan.h"
 
 namespace karvelin {
@@ -23,9 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kNextDisk = "Bitte legen Sie den nächsten Datenträger ein.";
-constexpr const char* kDescriptorExtension = ".KVL";
-constexpr const char* kBatchExtension = ".bat";  // as a split writes it
-constexpr const char* kChecksumExtension = ".sha256";
 
 // Thrown from inside a copy when the user stops the join; caught by RunJoin.
 struct StopSignal {};

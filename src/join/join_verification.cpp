@@ -58,18 +58,16 @@ void JoinVerification::partBegun(int number, const File& part) {
 void JoinVerification::hashAhead(int number, const PartSetMembers& members) {
     std::int64_t ahead = 0;
     const int last = std::min(static_cast<int>(parts_.size()), number + hasher_.maxWorkers());
-    for (int next = number + 1; next <= last && ahead < kHashAheadBytes; ++next) {
-        Part& entry = parts_[static_cast<std::size_t>(next - 1)];
-        const std::optional<std::string> path = members.findPart(next);
-        if (!path) return;
-        if (!entry.hash.valid()) {
-            try {
-                startHash(entry, File::OpenForReading(*path));
-            } catch (const FileError&) {
-                return;  // the copy meets it in its turn and reports it
-            }
+    try {
+        for (int next = number + 1; next <= last && ahead < kHashAheadBytes; ++next) {
+            Part& entry = parts_[static_cast<std::size_t>(next - 1)];
+            const std::optional<std::string> path = members.findPart(next);
+            if (!path) return;
+            if (!entry.hash.valid()) startHash(entry, File::OpenForReading(*path));
+            ahead += entry.hashedStamp.size;
         }
-        ahead += entry.hashedStamp.size;
+    } catch (const FileError&) {
+        // The copy meets that part in its turn and reports it.
     }
 }
 
