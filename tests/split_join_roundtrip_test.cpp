@@ -169,6 +169,23 @@ TEST_F(DamagedSetTest, ASplitEndedMidwayOverAnEarlierSetLeavesNoSetThatJoinsAsWh
     };
     EXPECT_THROW(RunSplit(split, hooks), Crash);
     expectDamaged("film.001 ist beschädigt");
+
+    // An earlier set without a checksum file: the unfinished split leaves an empty one.
+    WriteFile(source.file("film.avi"), PatternBytes(4 * kPart + 100, 11));
+    split.writeChecksum = false;
+    ASSERT_TRUE(RunSplit(split, {}).completed);
+    ASSERT_FALSE(fs::exists(parts.file("film.sha256")));
+    WriteFile(source.file("film.avi"), PatternBytes(4 * kPart + 100, 12));
+    split.writeChecksum = true;
+    EXPECT_THROW(RunSplit(split, hooks), Crash);
+    expectDamaged("Die Prüfsummen-Datei " + parts.file("film.sha256") +
+                  " ist leer: das Splitten dieses Satzes wurde nicht beendet.");
+
+    // The next split that ends replaces the mark with the set's checksums.
+    ASSERT_TRUE(RunSplit(split, {}).checksumWritten);
+    ScriptedPrompts prompts;
+    EXPECT_EQ(RunJoin(JoinOf(parts.path(), joined.path()), prompts, {}).outcome,
+              JoinOutcome::Joined);
 }
 
 TEST_F(DamagedSetTest, APartWithoutALineOrALineWithoutAPartIsDamage) {

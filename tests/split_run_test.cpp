@@ -195,7 +195,10 @@ TEST(RunSplit, StoppedAtTheSecondCheckLeavesTheDescriptorAndTheFirstPart) {
     EXPECT_FALSE(result.completed);
     EXPECT_EQ(result.partsWritten, 1);
     EXPECT_FALSE(result.batchWritten);
-    EXPECT_EQ(FileNames(dst.path()), (std::set<std::string>{"x.001", "x.KVL", "x.bat"}));
+    // The empty checksum file marks the set as unfinished.
+    EXPECT_EQ(FileNames(dst.path()),
+              (std::set<std::string>{"x.001", "x.KVL", "x.bat", "x.sha256"}));
+    EXPECT_EQ(ReadFile(dst.file("x.sha256")), "");
     EXPECT_EQ(ReadFile(dst.file("x.KVL")), "ext\r\n5\r\n50\r\n");
     EXPECT_EQ(ReadFile(dst.file("x.bat")), "older batch file");
 }
@@ -332,7 +335,7 @@ TEST(RunSplit, ASourceChangedWhileItIsSplitIsAFileErrorAndThePartsStay) {
             EXPECT_EQ(error.systemText(), "Die Quelldatei wurde während des Splittens verändert.");
         }
         EXPECT_EQ(FileNames(dst.path()),
-                  (std::set<std::string>{"x.001", "x.002", "x.003", "x.KVL"}))
+                  (std::set<std::string>{"x.001", "x.002", "x.003", "x.KVL", "x.sha256"}))
             << c.change;
     }
 }
@@ -520,7 +523,8 @@ TEST(RunSplit, ChecksAgainWhenATargetCheckMovedTheTarget) {
 
     EXPECT_THROW(RunSplit(Request(src.file("data.bin"), 2, first.path()), recorder.hooks()),
                  SplitRefused);
-    EXPECT_EQ(FileNames(first.path()), (std::set<std::string>{"data.001", "data.KVL"}));
+    EXPECT_EQ(FileNames(first.path()),
+              (std::set<std::string>{"data.001", "data.KVL", "data.sha256"}));
     EXPECT_EQ(ReadFile(src.file("data.bin")), "abcdef");
 }
 

@@ -81,9 +81,18 @@ void WritePart(const File& source, std::int64_t offset, std::int64_t length,
     if (checksums) checksums->settle();
 }
 
+// An empty file under the checksum file's name holds nothing of the user's: it marks a set whose
+// split has not finished.
+bool IsEmptyFile(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error)) &&
+           std::filesystem::file_size(path, error) == 0 && !error;
+}
+
 // A checksum file left by an earlier split of the same name lists parts that this run replaces,
-// and would condemn them at the join where no new one takes its place: it goes. A file of that
-// name that lists none of them is not ours to remove, nor is the source.
+// and would condemn them at the join where no new one takes its place: it goes, as does the
+// mark of an unfinished split. A file of that name that lists none of them is not ours to remove,
+// nor is the source.
 void RemoveEarlierChecksumFile(const std::string& targetPath, const std::string& sourcePath) {
     const std::string path = ChecksumFilePath(targetPath);
     std::error_code error;
@@ -93,7 +102,9 @@ void RemoveEarlierChecksumFile(const std::string& targetPath, const std::string&
     }
     const std::string baseName = FileNameOf(ReplaceExtension(targetPath, ""));
     try {
-        if (ListsPartsOf(ReadChecksumFile(path), baseName)) std::filesystem::remove(path, error);
+        if (IsEmptyFile(path) || ListsPartsOf(ReadChecksumFile(path), baseName)) {
+            std::filesystem::remove(path, error);
+        }
     } catch (const FileError&) {
         // Unreadable, it is left as it is; the join will say what it makes of it.
     }
@@ -103,7 +114,8 @@ void RemoveEarlierChecksumFile(const std::string& targetPath, const std::string&
 // (backup.sha256 beside backup.tar); one that cannot be read is not ours to judge either.
 bool IsUsersOwnFile(const std::string& path, const std::string& targetPath) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error))) {
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error)) ||
+        IsEmptyFile(path)) {
         return false;
     }
     try {
@@ -111,6 +123,16 @@ bool IsUsersOwnFile(const std::string& path, const std::string& targetPath) {
     } catch (const FileError&) {
         return true;
     }
+}
+
+// Where no checksum file is there yet, an empty one stands in its place until the split ends: a
+// set that a run killed or failed midway leaves mixed with an older one of that name is then
+// damaged at the join, never joined unverified.
+void MarkUnfinished(const std::string& targetPath, const NewFileOptions& options) {
+    const std::string path = ChecksumFilePath(targetPath);
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) return;
+    WriteFileReplacing(path, "", options);
 }
 
 // With the checksums of every part: NAME.sha256 beside the last part, unless that is the source
@@ -196,6 +218,7 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
             // drive, where the next disk comes under the same folder, it goes now.
             if (checksums && !durable) {
                 checksumKeptBeside = result.targetPath;
+                MarkUnfinished(result.targetPath, {writing.permissions, false});
             } else {
                 RemoveEarlierChecksumFile(result.targetPath, request.sourcePath);
             }
