@@ -356,6 +356,7 @@ private:
         if (deleteOldFirst) {
             if (std::optional<JoinResult> ended = checkBeforeTheOldFileGoes()) return *ended;
             fs::remove(result_.targetPath);
+            oldFileGone_ = true;
         }
         TemporaryFile joined = TemporaryFile::CreateFor(result_.targetPath);
         if (std::optional<JoinResult> ended = copyParts(joined, verification, hashing)) {
@@ -475,7 +476,10 @@ private:
         return SizeFault(result_.targetPath, members_, sizes, request_.totalSize);
     }
 
+    // Once the old file has made room, a stop would leave the user neither file: the join then
+    // runs to its end.
     void stopIfAsked() const {
+        if (oldFileGone_) return;
         if (hooks_.stopRequested && hooks_.stopRequested()) throw StopSignal{};
     }
 
@@ -500,6 +504,7 @@ private:
     JoinResult result_;
     std::optional<std::string> zeroPart_;      // a .000 beside the set
     PartSurvey survey_;                        // the parts present before anything was written
+    bool oldFileGone_ = false;                 // deleted for room before the copy
     std::map<int, FileIdentity> copiedParts_;  // by part number, the files the join read
     std::string verificationLine_;             // whether and how the parts were checked
 };
