@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 #include "app/delete_files_dialog.h"
@@ -83,6 +84,19 @@ Answer AnswerOf(int button, Buttons buttons) {
     return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
 }
 
+// A preset may be the path of the file about to be written: the chooser opens in the nearest
+// folder of it that exists, else the file's name would stand in its folder field, and accepting
+// it would pick a folder that is not there.
+QString NearestFolder(const QString& path) {
+    QString folder = QFileInfo(path).absoluteFilePath();
+    while (!QFileInfo(folder).isDir()) {
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder) break;
+        folder = parent;
+    }
+    return folder;
+}
+
 }  // namespace
 
 QtPrompts::QtPrompts(QWidget* parent) : parent_(parent) {}
@@ -112,7 +126,7 @@ Answer QtPrompts::show(MessageKind kind, const std::string& text, Buttons button
 
 std::optional<std::string> QtPrompts::chooseFolder(const std::string& preset) {
     // Without a preset the chooser opens where it was left last time.
-    QString start = preset.empty() ? lastFolder_ : QFile::decodeName(preset.c_str());
+    QString start = preset.empty() ? lastFolder_ : NearestFolder(QFile::decodeName(preset.c_str()));
     QString folder = QFileDialog::getExistingDirectory(
         askingWindow(), QStringLiteral("Zielordner auswählen"), start);
     if (folder.isEmpty()) return std::nullopt;

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <string>
 
 #include "lang/message_text.h"
 #include "support/message_language.h"
+#include "support/temp_folder.h"
 
 namespace karvelin {
 namespace {
@@ -62,6 +67,27 @@ TEST_F(QtPromptsTest, TextsAreShownAsTheyAreWithLinesBrokenAtCR) {
     EXPECT_EQ(box->text(), "<b>a</b>\nb");
     EXPECT_EQ(box->textFormat(), Qt::PlainText);
     EXPECT_EQ(box->windowTitle(), QApplication::applicationName());
+}
+
+TEST_F(QtPromptsTest, TheFolderChooserPresetToAFilesPathOpensInItsFolderWithNoNameTyped) {
+    test::TempFolder folder;
+    const std::string expected =
+        QDir::cleanPath(QString::fromStdString(folder.path())).toStdString();
+    for (const std::string& preset : {folder.file("data.zip"), folder.file("gone/data.zip")}) {
+        SCOPED_TRACE(preset);
+        std::string opened;
+        std::string typed = "not looked at";
+        QTimer::singleShot(0, [&] {
+            auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(chooser, nullptr);
+            opened = chooser->directory().absolutePath().toStdString();
+            typed = chooser->findChild<QLineEdit*>("fileNameEdit")->text().toStdString();
+            chooser->reject();
+        });
+        EXPECT_EQ(prompts.chooseFolder(preset), std::nullopt);
+        EXPECT_EQ(opened, expected);
+        EXPECT_EQ(typed, "");
+    }
 }
 
 }  // namespace
