@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "app/cheap_icon_provider.h"
@@ -76,6 +77,8 @@ FileList::FileList(Mode mode, QWidget* parent) : QTableView(parent), mode_(mode)
     setShowGrid(false);
     setWordWrap(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this] { followingSelection_ = false; });
     setDragEnabled(true);
     setDefaultDropAction(Qt::CopyAction);
     // What is dropped here is chosen by the window, not copied into the folder.
@@ -131,6 +134,11 @@ void FileList::attachNewModel() {
                 if (QDir::cleanPath(path) == folder_) emit folderLoaded(folder_);
                 refilledLater();
             });
+    const auto showSelectionLater = [this] {
+        QMetaObject::invokeMethod(this, &FileList::showSelection, Qt::QueuedConnection);
+    };
+    connect(files_, &QAbstractItemModel::rowsInserted, this, showSelectionLater);
+    connect(files_, &QAbstractItemModel::layoutChanged, this, showSelectionLater);
     connect(files_, &QAbstractItemModel::rowsRemoved, this, refilledLater);
     connect(files_, &QAbstractItemModel::layoutChanged, this, refilledLater);
     connect(files_, &QAbstractItemModel::modelReset, this, refilledLater);
@@ -189,7 +197,19 @@ bool FileList::selectFile(const QString& path) {
     selectionModel()->setCurrentIndex(
         index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(index);
+    followSelection();
     return true;
+}
+
+void FileList::followSelection() {
+    followingSelection_ = true;
+    showSelection();
+}
+
+void FileList::showSelection() {
+    if (!followingSelection_) return;
+    const QModelIndex index = indexOf(selectedFilePath());
+    if (index.isValid()) scrollTo(index);
 }
 
 bool FileList::selectFirstStartingWith(const QString& name) {
@@ -222,6 +242,7 @@ void FileList::refresh() {
                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
     }
+    if (!kept.isEmpty()) followSelection();
     QMetaObject::invokeMethod(this, &FileList::refilled, Qt::QueuedConnection);
 }
 
@@ -263,6 +284,7 @@ void FileList::changeEvent(QEvent* event) {
 }
 
 QModelIndex FileList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    followingSelection_ = false;
     const QModelIndex root = rootIndex();
     const int rows = model()->rowCount(root);
     if (rows == 0) return QModelIndex();
@@ -282,6 +304,11 @@ QModelIndex FileList::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
     return moved.isValid() ? moved.siblingAtColumn(kNameColumn) : moved;
 }
 
+void FileList::wheelEvent(QWheelEvent* event) {
+    followingSelection_ = false;
+    QTableView::wheelEvent(event);
+}
+
 void FileList::scrollTo(const QModelIndex& index, ScrollHint hint) {
     const int horizontal = horizontalScrollBar()->value();
     QTableView::scrollTo(index, hint);
@@ -291,6 +318,7 @@ void FileList::scrollTo(const QModelIndex& index, ScrollHint hint) {
 // A right click opens the menu and leaves the selection as it is: the window acts on the
 // selection it was shown, never on one the menu changed behind its back.
 void FileList::mousePressEvent(QMouseEvent* event) {
+    followingSelection_ = false;
     if (event->button() == Qt::RightButton) {
         event->accept();
         return;

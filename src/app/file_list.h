@@ -67,6 +67,7 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -76,6 +77,10 @@ private:
     // The size column as wide as the widest size text it can show.
     void fitSizeColumn();
     void showFolder();
+    // Scrolls the selected file into view while the rows around it still arrive and are
+    // sorted; the user's own scrolling or moving ends that.
+    void followSelection();
+    void showSelection();
     QString pathOf(const QModelIndex& index) const;
 
     Mode mode_;
@@ -86,6 +91,7 @@ private:
     QString renaming_;
     bool watching_ = true;
     bool shownBefore_ = false;
+    bool followingSelection_ = false;
 };
 
 }  // namespace karvelin

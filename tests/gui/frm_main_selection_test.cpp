@@ -36,6 +36,25 @@ TEST_F(SelectionTest, ClickingAFileGivesSplitMode) {
     EXPECT_TRUE(prompts.shown.empty());
 }
 
+TEST_F(SelectionTest, TheSelectedFileIsInViewInAFolderOfThousandsOfFiles) {
+    for (int i = 1; i <= 3000; ++i) WriteFile(source.file("f" + std::to_string(i) + ".txt"), "x");
+    WriteFile(source.file("zz.bin"), "selected");
+    // Selected while the list may still be reading the folder, as at start-up.
+    bool done = false;
+    window->selectSourceFile(Q(source.file("zz.bin")), [&](bool) { done = true; });
+    ASSERT_TRUE(Eventually([&] { return done; }));
+    auto* list = control<FileList>("LstSrc");
+    QSignalSpy loaded(list, &FileList::folderLoaded);
+    window->BtnAktualisierenClick();
+    ASSERT_TRUE(Eventually([&] { return !loaded.isEmpty(); }));
+    EXPECT_TRUE(Eventually([&] {
+        QCoreApplication::processEvents();
+        const QModelIndex index = list->indexOf(Q(source.file("zz.bin")));
+        return index.isValid() && list->viewport()->rect().contains(list->visualRect(index));
+    }));
+    EXPECT_EQ(list->selectedFilePath(), Q(source.file("zz.bin")));
+}
+
 TEST_F(SelectionTest, AFileNameIsShownAsItIsNotAsMarkup) {
     WriteFile(source.file("<h1>big.avi"), "x");
     click("<h1>big.avi");
