@@ -281,6 +281,22 @@ TEST_F(JoinRunTest, APipeInThePlaceOfTheChecksumFileIsNamedAsSuch) {
     expectSetUntouched();
 }
 
+TEST_F(JoinRunTest, AStopAfterTheEarlierFileMadeRoomStillEndsWithTheJoinedFile) {
+    // Room for the joined file only without the earlier one, which therefore goes first.
+    const std::string earlier = "the earlier file";
+    WriteFile(target.file("data.zip"), earlier);
+    FakeDrives drives;
+    drives.set(target.path(), kParts * kPartSize - 10);
+    hooks.drives = &drives;
+    hooks.stopRequested = [this] { return progressSeen.size() >= 2; };
+    prompts.answer(Answer::Yes);
+
+    const JoinResult result = join();
+    EXPECT_EQ(result.outcome, JoinOutcome::Joined);
+    EXPECT_EQ(ReadFile(target.file("data.zip")), partsUpTo(kParts));
+    expectSetUntouched();
+}
+
 TEST_F(JoinRunTest, DeletingPassesOverAbsentCompanionsSilently) {
     fs::remove(source.file("data.bat"));
     fs::remove(source.file("data.KVL"));

@@ -1,5 +1,3 @@
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <filesystem>
 #include <iostream>
@@ -19,6 +17,7 @@
 #include "platform/drives.h"
 #include "platform/file_error.h"
 #include "platform/paths.h"
+#include "split/regular_file.h"
 #include "split/split_descriptor.h"
 #include "split/split_plan.h"
 #include "volumes/target_checks.h"
@@ -79,13 +78,7 @@ std::string ResolvedFolder(const std::string& folder) {
 // The named file keeps its name; only its folder is resolved. A FileError unless it is a file.
 std::string ResolvedFile(const std::string& file) {
     const std::string path = ResolvedFolder(FolderOf(file)) + FileNameOf(file);
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0) throw FileError::FromErrno(path, errno);
-    if (S_ISDIR(status.st_mode)) throw FileError::FromErrno(path, EISDIR);
-    if (!S_ISREG(status.st_mode)) {
-        throw FileError(path,
-                        Message("Keine gewöhnliche Datei, sondern eine Pipe oder ein Gerät."));
-    }
+    RegularFileSize(path);
     return path;
 }
 

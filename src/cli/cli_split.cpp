@@ -1,11 +1,9 @@
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cli/cli_commands.h"
@@ -17,8 +15,10 @@
 #include "lang/product_links.h"
 #include "platform/drives.h"
 #include "platform/file_error.h"
+#include "platform/folder_access.h"
 #include "platform/paths.h"
 #include "split/media_presets.h"
+#include "split/regular_file.h"
 #include "split/split_plan.h"
 #include "split/split_run.h"
 #include "volumes/target_checks.h"
@@ -79,24 +79,14 @@ std::string ResolvedFolder(const std::string& folder) {
     return FolderWithBackslash(resolved);
 }
 
-// The source's size; a FileError unless it is a regular file.
-std::int64_t SourceSize(const std::string& path) {
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0) throw FileError::FromErrno(path, errno);
-    if (S_ISDIR(status.st_mode)) throw FileError::FromErrno(path, EISDIR);
-    if (!S_ISREG(status.st_mode)) {
-        throw FileError(path,
-                        Message("Keine gewöhnliche Datei, sondern eine Pipe oder ein Gerät."));
-    }
-    return static_cast<std::int64_t>(status.st_size);
-}
-
 // Refuses a target folder that is missing, no folder or not writable, before anything is asked.
 void CheckTargetFolder(const std::string& folder) {
-    struct stat status {};
-    if (stat(folder.c_str(), &status) != 0) throw FileError::FromErrno(folder, errno);
-    if (!S_ISDIR(status.st_mode)) throw FileError::FromErrno(folder, ENOTDIR);
-    if (access(folder.c_str(), W_OK | X_OK) != 0) throw FileError::FromErrno(folder, errno);
+    std::error_code error;
+    const auto status = std::filesystem::status(folder, error);
+    if (error) throw FileError::FromErrno(folder, error.value());
+    if (!std::filesystem::is_directory(status)) throw FileError::FromErrno(folder, ENOTDIR);
+    if (const int refused = FolderCreationError(folder))
+        throw FileError::FromErrno(folder, refused);
 }
 
 // The part size text as the plan reads it: a preset name becomes its bytes, a count the size
@@ -127,7 +117,7 @@ SplitHooks TerminalHooks(RunPrompts& prompts, ProgressLine& progress) {
 
 int Split(const SplitOptions& options, Prompts& prompts) {
     SplitRequest request;
-    request.sourceSize = SourceSize(options.source);
+    request.sourceSize = RegularFileSize(options.source);
     // The source keeps the name it was given; only its folder is resolved.
     const std::string sourcePath = std::filesystem::absolute(options.source).string();
     request.sourcePath = ResolvedFolder(FolderOf(sourcePath)) + FileNameOf(sourcePath);

@@ -1,14 +1,13 @@
 #include "cli/progress_line.h"
 
-#include <unistd.h>
-
 #include <iostream>
 
+#include "cli/terminal.h"
 #include "lang/message_text.h"
 
 namespace karvelin::cli {
 
-ProgressLine::ProgressLine() : enabled_(isatty(STDERR_FILENO)) {}
+ProgressLine::ProgressLine() : enabled_(StandardErrorIsTerminal()) {}
 
 ProgressLine::~ProgressLine() { erase(); }
 

@@ -1,10 +1,9 @@
 #include "cli/terminal_prompts.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <iostream>
 
+#include "cli/terminal.h"
 #include "lang/message_text.h"
 #include "volumes/disk_clearing.h"
 
@@ -16,7 +15,8 @@ std::string TerminalText(const std::string& message) {
     return text;
 }
 
-TerminalPrompts::TerminalPrompts() : TerminalPrompts(std::cin, std::cerr, isatty(STDIN_FILENO)) {}
+TerminalPrompts::TerminalPrompts()
+    : TerminalPrompts(std::cin, std::cerr, StandardInputIsTerminal()) {}
 
 TerminalPrompts::TerminalPrompts(std::istream& in, std::ostream& out, bool interactive)
     : in_(in), out_(out), interactive_(interactive) {}

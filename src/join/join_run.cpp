@@ -1,8 +1,7 @@
 #include "join/join_run.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -14,16 +13,16 @@
 #include "platform/file_error.h"
 #include "platform/paths.h"
 #include "platform/temporary_file.h"
+#include "split/regular_file.h"
 #include "split/set_names.h"
 #include "split/split_plan.h"
+#include "volumes/next_disk_text.h"
 
 namespace karvelin {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* kNextDisk = "Bitte legen Sie den nächsten Datenträger ein.";
 
 // Thrown from inside a copy when the user stops the join; caught by RunJoin.
 struct StopSignal {};
@@ -145,7 +144,7 @@ std::int64_t SizeOf(const std::string& path) {
 // Only an absent part waits for a disk.
 bool WaitForPart(const PartSetMembers& members, int number, Prompts& prompts) {
     while (!members.findPart(number)) {
-        if (prompts.show(MessageKind::Information, Message(kNextDisk), Buttons::OkCancel) !=
+        if (prompts.show(MessageKind::Information, Message(kNextDiskText), Buttons::OkCancel) !=
             Answer::Ok) {
             return false;
         }
@@ -155,15 +154,7 @@ bool WaitForPart(const PartSetMembers& members, int number, Prompts& prompts) {
 
 // A part that is a folder, pipe or device is a file error by name before anything is written,
 // never a disk to wait for.
-void RefuseOddPart(const std::string& path) {
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0) throw FileError::FromErrno(path, errno);
-    if (S_ISDIR(status.st_mode)) throw FileError::FromErrno(path, EISDIR);
-    if (!S_ISREG(status.st_mode)) {
-        throw FileError(path,
-                        Message("Keine gewöhnliche Datei, sondern eine Pipe oder ein Gerät."));
-    }
-}
+void RefuseOddPart(const std::string& path) { RegularFileSize(path); }
 
 // The parts present now, each looked at and opened once: a file error or refusal here comes
 // before anything is written or deleted.
@@ -356,6 +347,7 @@ private:
         if (deleteOldFirst) {
             if (std::optional<JoinResult> ended = checkBeforeTheOldFileGoes()) return *ended;
             fs::remove(result_.targetPath);
+            oldFileGone_ = true;
         }
         TemporaryFile joined = TemporaryFile::CreateFor(result_.targetPath);
         if (std::optional<JoinResult> ended = copyParts(joined, verification, hashing)) {
@@ -475,7 +467,10 @@ private:
         return SizeFault(result_.targetPath, members_, sizes, request_.totalSize);
     }
 
+    // Once the old file has made room, a stop would leave the user neither file: the join then
+    // runs to its end.
     void stopIfAsked() const {
+        if (oldFileGone_) return;
         if (hooks_.stopRequested && hooks_.stopRequested()) throw StopSignal{};
     }
 
@@ -500,6 +495,7 @@ private:
     JoinResult result_;
     std::optional<std::string> zeroPart_;      // a .000 beside the set
     PartSurvey survey_;                        // the parts present before anything was written
+    bool oldFileGone_ = false;                 // deleted for room before the copy
     std::map<int, FileIdentity> copiedParts_;  // by part number, the files the join read
     std::string verificationLine_;             // whether and how the parts were checked
 };

@@ -4,8 +4,8 @@
 
 namespace karvelin {
 
-// Whether this program may create files in `folder`, as the system decides it for this user
-// (permission bits, ACLs, a read-only mount); false for a missing folder.
-bool CanCreateFilesIn(const std::string& folder);
+// 0 when this program may create files in `folder`, as the system decides it for this user
+// (permission bits, ACLs, a read-only mount); otherwise the system's error number for why not.
+int FolderCreationError(const std::string& folder);
 
 }  // namespace karvelin

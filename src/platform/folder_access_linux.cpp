@@ -1,12 +1,15 @@
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/folder_access.h"
 
 namespace karvelin {
 
-bool CanCreateFilesIn(const std::string& folder) {
+int FolderCreationError(const std::string& folder) {
+    if (folder.empty()) return ENOENT;
     // Creating a name needs search rights too, not only write rights.
-    return !folder.empty() && access(folder.c_str(), W_OK | X_OK) == 0;
+    return access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
 }
 
 }  // namespace karvelin

@@ -1,8 +1,5 @@
 #include "platform/message_format.h"
 
-#include <langinfo.h>
-#include <locale.h>
-
 #include <string_view>
 
 namespace karvelin {
@@ -53,15 +50,6 @@ std::optional<std::string> FormatMessage(const std::string& pattern,
     }
     if (nextArg != args.size()) return std::nullopt;
     return out;
-}
-
-std::string ThousandsSeparator() {
-    // The locale of the environment, whether or not the program has called setlocale.
-    const locale_t userLocale = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
-    if (userLocale == static_cast<locale_t>(0)) return {};
-    std::string separator = nl_langinfo_l(THOUSEP, userLocale);
-    freelocale(userLocale);
-    return separator;
 }
 
 std::string FormatThousands(std::int64_t value) {

@@ -8,7 +8,8 @@
 namespace karvelin {
 
 std::string DefaultSettingsFile(const std::string& programPath) {
-    if (CanCreateFilesIn(FolderOf(programPath))) return ReplaceExtension(programPath, ".INI");
+    if (FolderCreationError(FolderOf(programPath)) == 0)
+        return ReplaceExtension(programPath, ".INI");
     std::string config;
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
         config = xdg;

@@ -1,13 +1,11 @@
 #include "split/checksum_file.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
 
-#include "lang/message_text.h"
 #include "platform/file.h"
-#include "platform/file_error.h"
 #include "platform/paths.h"
+#include "split/regular_file.h"
 #include "split/set_names.h"
 
 namespace karvelin {
@@ -163,13 +161,7 @@ ChecksumList ParseChecksumText(std::string_view text) {
 
 ChecksumList ReadChecksumFile(const std::string& path) {
     // A pipe or device in its place would otherwise meet the user as "Invalid argument".
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
-        !std::filesystem::is_directory(status)) {
-        throw FileError(path,
-                        Message("Keine gewöhnliche Datei, sondern eine Pipe oder ein Gerät."));
-    }
+    RegularFileSize(path);
     const std::string bytes = File::OpenForReading(path).readAll(kMaxChecksumFileBytes + 1);
     if (bytes.size() > kMaxChecksumFileBytes) {
         ChecksumList list;

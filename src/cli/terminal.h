@@ -1,0 +1,10 @@
+#pragma once
+
+namespace karvelin::cli {
+
+// Whether a person is at the other end: questions are asked only when standard input is a
+// terminal, and the progress line is drawn only when standard error is one.
+bool StandardInputIsTerminal();
+bool StandardErrorIsTerminal();
+
+}  // namespace karvelin::cli

@@ -1,0 +1,17 @@
+#include <langinfo.h>
+#include <locale.h>
+
+#include "platform/message_format.h"
+
+namespace karvelin {
+
+std::string ThousandsSeparator() {
+    // The locale of the environment, whether or not the program has called setlocale.
+    const locale_t userLocale = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
+    if (userLocale == static_cast<locale_t>(0)) return {};
+    std::string separator = nl_langinfo_l(THOUSEP, userLocale);
+    freelocale(userLocale);
+    return separator;
+}
+
+}  // namespace karvelin
