@@ -81,7 +81,7 @@ windows() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l; }
 window_run() {
     local start pid begun shown box descriptor=${1%.*}.KVL waited=0
     start=$(now)
-    "$program/karvelin" "$1" >/dev/null 2>&1 &
+    "$program/karvelin" "$1" >/dev/null 2>>"$work_dir/window.log" &
     pid=$!
     until [[ -e $descriptor ]]; do
         kill -0 "$pid" 2>/dev/null || { echo "the window ended before splitting" >&2; exit 1; }
@@ -107,9 +107,12 @@ window_run() {
 startup_run() {
     local start pid shown
     start=$(now)
-    "$program/karvelin" >/dev/null 2>&1 &
+    "$program/karvelin" >/dev/null 2>>"$work_dir/window.log" &
     pid=$!
-    until [[ $(windows "$pid") -ge 1 ]]; do sleep 0.01; done
+    until [[ $(windows "$pid") -ge 1 ]]; do
+        kill -0 "$pid" 2>/dev/null || { echo "the window ended at its start" >&2; exit 1; }
+        sleep 0.01
+    done
     shown=$(now)
     kill "$pid"
     wait "$pid" || true
@@ -160,7 +163,7 @@ large_goal=$(printf '%.3f' "$(echo "1.3 * ${results[large.cli]} + $startup" | bc
 
 cat <<EOF
 Machine: $(nproc) CPUs, $(awk '/MemTotal/ {printf "%.0f GiB RAM", $2 / 1048576}' /proc/meminfo),
-file system $(stat -f -c %T "$work_dir"), Xvfb $display without a window manager.
+file system $(df --output=fstype "$work_dir" | tail -1), Xvfb $display without a window manager.
 Medians of $rounds rounds, wall seconds from the program's start.
 
 | Run | karvelin-cli | window: split begins | window: closing message shows | window: program ended |

@@ -1,6 +1,8 @@
 #include "split/checksum_file.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -133,6 +135,16 @@ TEST(ChecksumFile, AFolderOrPipeInItsPlaceIsAFileError) {
     std::filesystem::create_directory(folder.file("d.sha256"));
     EXPECT_THROW(ReadChecksumFile(folder.file("d.sha256")), FileError);
     EXPECT_THROW(ReadChecksumFile(folder.file("none.sha256")), FileError);
+    ASSERT_EQ(mkfifo(folder.file("p.sha256").c_str(), 0600), 0);
+    try {
+        ReadChecksumFile(folder.file("p.sha256"));
+        ADD_FAILURE() << "a pipe was read";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.path(), folder.file("p.sha256"));
+        EXPECT_THAT(
+            error.what(),
+            ::testing::HasSubstr("Keine gewöhnliche Datei, sondern eine Pipe oder ein Gerät."));
+    }
 }
 
 }  // namespace

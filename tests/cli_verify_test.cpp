@@ -135,12 +135,19 @@ TEST_F(CliVerify, WithoutAUsableChecksumFileItSaysSo) {
     EXPECT_EQ(run.out, "Die Prüfsummen-Datei " + folder.file(kName + ".sha256") +
                            " enthält keine gültige Zeile.\n");
 
-    fs::remove(folder.file(kName + ".sha256"));
-    run = verify(".001");
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, "Zu " + folder.file(kName) +
-                           " gibt es keine Prüfsummen-Datei; die Teildateien können nicht geprüft "
-                           "werden.\n");
+    // A file of that name with sums of other files only is the user's, not the set's.
+    for (const std::string& sums : {std::string(""), std::string(64, 'a') + "  holiday.jpg\n"}) {
+        if (sums.empty()) {
+            fs::remove(folder.file(kName + ".sha256"));
+        } else {
+            WriteFile(folder.file(kName + ".sha256"), sums);
+        }
+        run = verify(".001");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "Zu " + folder.file(kName) +
+                               " gibt es keine Prüfsummen-Datei; die Teildateien können nicht "
+                               "geprüft werden.\n");
+    }
 }
 
 TEST_F(CliVerify, ABadArgumentOrAMissingFileIsRefused) {

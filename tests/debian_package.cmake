@@ -22,6 +22,7 @@ execute_process(COMMAND "${dpkg_deb}" --contents "${packages}" OUTPUT_VARIABLE c
 foreach(file ./usr/bin/karvelin ./usr/bin/karvelin-cli ./usr/lib/karvelin/karvelin
              ./usr/lib/karvelin/karvelin-cli ./usr/lib/karvelin/deutsch.lng
              ./usr/lib/karvelin/english.lng ./usr/lib/karvelin/karvelin.hlp
+             ./usr/lib/karvelin/karvelin_en.hlp
              ./usr/share/applications/karvelin.desktop ./usr/share/mime/packages/karvelin.xml
              ./usr/share/metainfo/${APPSTREAM_ID}.metainfo.xml
              ./usr/share/icons/hicolor/scalable/apps/karvelin.svg

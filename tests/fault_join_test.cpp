@@ -211,6 +211,26 @@ TEST_F(FaultJoinTest, TheEarlierTargetMakesRoomOnlyWhenEveryPartIsAtHand) {
     expectPartsUntouched();
 }
 
+TEST_F(FaultJoinTest, ADamagedPartIsFoundBeforeTheEarlierTargetMakesRoom) {
+    SmallDrive drive(7 * kMiB);
+    KARVELIN_SKIP_UNLESS_MOUNTED(drive);
+    const std::string earlier = PatternBytes(3 * kMiB, 3);
+    test::WriteFile(drive.file("data.zip"), earlier);
+    std::string damagedPart = partsBefore["data.002"];
+    damagedPart[1234] ^= 1;
+    test::WriteFile(parts.file("data.002"), damagedPart);
+    partsBefore["data.002"] = damagedPart;
+
+    prompts.answer(Answer::Yes);
+    const JoinResult result =
+        RunJoin(requestInto(drive.path()), prompts, checksAgainst(SystemDrives()));
+    EXPECT_EQ(result.outcome, JoinOutcome::Damaged);
+    EXPECT_THAT(result.message, ::testing::HasSubstr("data.002"));
+    EXPECT_EQ(FileNames(drive.path()), std::set<std::string>{"data.zip"});
+    EXPECT_TRUE(ReadFile(drive.file("data.zip")) == earlier) << "the earlier file went for nothing";
+    expectPartsUntouched();
+}
+
 TEST_F(FaultJoinTest, WriteBackFailingUnderTheJoinedFileDeletesNoPart) {
     // 4 MiB of real room under a file system that takes the 6 MiB into its page cache.
     WriteBackFailingDrive stick(4 * kMiB);

@@ -95,7 +95,10 @@ TEST_F(FaultSplitTest, DriveFullInsideAPartReportsTheSystemsTextAndKeepsWhatWasW
     }
 
     EXPECT_TRUE(ReadFile(sourcePath()) == source);
-    EXPECT_THAT(FileNames(drive.path()), ElementsAre("film.001", "film.002", "film.KVL"));
+    // The empty checksum file marks the set as unfinished.
+    EXPECT_THAT(FileNames(drive.path()),
+                ElementsAre("film.001", "film.002", "film.KVL", "film.sha256"));
+    EXPECT_EQ(ReadFile(drive.file("film.sha256")), "");
     EXPECT_EQ(ReadFile(drive.file("film.KVL")), "avi\r\n3\r\n6291456\r\n");
     EXPECT_TRUE(ReadFile(drive.file("film.001")) == slice(0, partSize));
     // The part being written keeps what reached it, and nothing else.
@@ -163,7 +166,8 @@ TEST_F(FaultSplitTest, SourceTruncatedDuringTheRunEndsWithAnErrorOnTheSource) {
         EXPECT_FALSE(error.systemText().empty());
     }
 
-    EXPECT_THAT(FileNames(target.path()), ElementsAre("film.001", "film.002", "film.KVL"));
+    EXPECT_THAT(FileNames(target.path()),
+                ElementsAre("film.001", "film.002", "film.KVL", "film.sha256"));
     EXPECT_TRUE(ReadFile(target.file("film.001")) == slice(0, partSize));
     const std::string cut = ReadFile(target.file("film.002"));
     EXPECT_LE(cut.size(), static_cast<std::size_t>(shrunkTo - partSize));

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "join/join_facts.h"
 #include "platform/file_error.h"
@@ -224,6 +226,75 @@ TEST_F(JoinRunTest, DeletingRemovesThePartsAndCompanionsInAnyLetterCaseOnly) {
     EXPECT_EQ(result.message, source.file("data.zip") +
                                   " wurde zusammengesetzt.\rDie Teildateien wurden gelöscht.\r" +
                                   kNotVerified);
+}
+
+TEST_F(JoinRunTest, DeletingLeavesAnOlderPartOfTheSameNameOnTheLastDisk) {
+    // The first disk holds data.001..003; the second data.004, data.005 and an older data.001
+    // from another split, which this join never reads.
+    TempFolder firstDisk;
+    for (int i = 1; i <= 3; ++i) fs::rename(part(i), firstDisk.file("data." + PartNumberText(i)));
+    TempFolder drive;
+    const std::string slot = drive.file("slot");
+    fs::create_directory_symlink(firstDisk.path(), slot);
+    DiskSwappingPrompts swapping;
+    swapping.answer(Answer::Ok);
+    swapping.onOk = [&] {
+        fs::remove(slot);
+        fs::create_directory_symlink(source.path(), slot);
+        WriteFile(part(1), "an older part");
+    };
+    request.sourceFolder = slot;
+    request.deleteParts = true;
+
+    const JoinResult result = RunJoin(request, swapping, hooks);
+    EXPECT_EQ(result.outcome, JoinOutcome::Joined) << result.message;
+    EXPECT_EQ(ReadFile(target.file("data.zip")), partsUpTo(kParts));
+    EXPECT_EQ(ReadFile(part(1)), "an older part");
+    EXPECT_FALSE(fs::exists(part(4)));
+    EXPECT_FALSE(fs::exists(part(5)));
+}
+
+TEST_F(JoinRunTest, AFileOfTheChecksumFilesNameWithTheUsersOwnSumsIsNeitherUsedNorDeleted) {
+    const std::string users = std::string(64, 'a') + "  holiday.jpg\n";
+    WriteFile(source.file("data.sha256"), users);
+    request.deleteParts = true;
+
+    const JoinResult result = join();
+    EXPECT_EQ(result.outcome, JoinOutcome::Joined) << result.message;
+    EXPECT_TRUE(result.message.ends_with("\r" + kNotVerified)) << result.message;
+    EXPECT_EQ(ReadFile(target.file("data.zip")), partsUpTo(kParts));
+    EXPECT_EQ(FileNames(source.path()), std::set<std::string>{"data.sha256"});
+    EXPECT_EQ(ReadFile(source.file("data.sha256")), users);
+}
+
+TEST_F(JoinRunTest, APipeInThePlaceOfTheChecksumFileIsNamedAsSuch) {
+    ASSERT_EQ(mkfifo(source.file("data.sha256").c_str(), 0600), 0);
+    try {
+        join();
+        ADD_FAILURE() << "joined";
+    } catch (const FileError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  source.file("data.sha256") +
+                      ": Keine gewöhnliche Datei, sondern eine Pipe oder ein Gerät.");
+    }
+    EXPECT_TRUE(FileNames(target.path()).empty());
+    expectSetUntouched();
+}
+
+TEST_F(JoinRunTest, AStopAfterTheEarlierFileMadeRoomStillEndsWithTheJoinedFile) {
+    // Room for the joined file only without the earlier one, which therefore goes first.
+    const std::string earlier = "the earlier file";
+    WriteFile(target.file("data.zip"), earlier);
+    FakeDrives drives;
+    drives.set(target.path(), kParts * kPartSize - 10);
+    hooks.drives = &drives;
+    hooks.stopRequested = [this] { return progressSeen.size() >= 2; };
+    prompts.answer(Answer::Yes);
+
+    const JoinResult result = join();
+    EXPECT_EQ(result.outcome, JoinOutcome::Joined);
+    EXPECT_EQ(ReadFile(target.file("data.zip")), partsUpTo(kParts));
+    expectSetUntouched();
 }
 
 TEST_F(JoinRunTest, DeletingPassesOverAbsentCompanionsSilently) {
@@ -456,6 +527,34 @@ TEST_F(JoinRunTest, EitherTheWholeFileIsInPlaceOrEverythingIsAsBefore) {
             sourceAfter[c.changedMidJoin] = sourceBefore[c.changedMidJoin];
         EXPECT_TRUE(sourceAfter == sourceBefore) << "the set changed";
     }
+}
+
+TEST(RunJoin, APartWrittenIntoAtTheSameSizeWhileItIsCopiedIsDamage) {
+    // Large enough for the copy to pulse while it runs; its times an hour old, as a part's are.
+    TempFolder source, target;
+    constexpr std::int64_t kSize = 9 << 20;
+    WriteFile(source.file("big.001"), PatternBytes(kSize));
+    fs::last_write_time(source.file("big.001"),
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
+    JoinHooks hooks;
+    bool written = false;
+    hooks.pulse = [&] {
+        if (std::exchange(written, true)) return;
+        std::fstream(source.file("big.001"), std::ios::in | std::ios::out | std::ios::binary)
+            << "xyz";
+    };
+    ScriptedPrompts prompts;
+    const JoinResult result =
+        RunJoin({source.path(), "big.001", "bin", 1, kSize, target.path(), /*deleteParts=*/true},
+                prompts, hooks);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(result.outcome, JoinOutcome::Damaged);
+    EXPECT_NE(
+        result.message.find(source.file("big.001") + " hat sich während des Kittens geändert"),
+        std::string::npos)
+        << result.message;
+    EXPECT_TRUE(FileNames(target.path()).empty());
+    EXPECT_TRUE(fs::exists(source.file("big.001")));
 }
 
 // Sets without a descriptor, joined the way the window and karvelin-cli do: from their facts.

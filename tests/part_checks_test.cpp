@@ -54,8 +54,7 @@ TEST(CheckParts, NamesEveryPartThatIsNotRight) {
          {{"d.001", Ok}, {"d.002", NotListed}},
          false},
         {"a line for a part beyond the set",
-         Line(kOne, "d.001") + Line(kTwo, "d.002") + Line(kOther, "D.003") +
-             Line(kOther, "d.000"),
+         Line(kOne, "d.001") + Line(kTwo, "d.002") + Line(kOther, "D.003") + Line(kOther, "d.000"),
          TwoParts(),
          {{"d.001", Ok}, {"d.002", Ok}, {"D.003", NotInSet}, {"d.000", NotInSet}},
          false},
@@ -130,6 +129,9 @@ TEST(CheckParts, TheDamageMessageNamesEveryBadPartAndAsksToCopyThemAgain) {
 TEST(CheckParts, AFileWithoutAnyLineOrTooLargeCannotServe) {
     EXPECT_EQ(UnusableChecksumFileMessage(ParseChecksumText("junk\n"), "/d/d.sha256"),
               "Die Prüfsummen-Datei /d/d.sha256 enthält keine gültige Zeile.");
+    EXPECT_EQ(UnusableChecksumFileMessage(ParseChecksumText(""), "/d/d.sha256"),
+              "Die Prüfsummen-Datei /d/d.sha256 ist leer: das Splitten dieses Satzes wurde nicht "
+              "beendet.");
     ChecksumList large;
     large.tooLarge = true;
     EXPECT_NE(UnusableChecksumFileMessage(large, "/d/d.sha256"), "");

@@ -153,6 +153,41 @@ TEST_F(DamagedSetTest, APartOfTheSameSizeFromAnotherSplitIsCaught) {
     expectDamaged("film.002 ist beschädigt");
 }
 
+TEST_F(DamagedSetTest, ASplitEndedMidwayOverAnEarlierSetLeavesNoSetThatJoinsAsWhole) {
+    // Another file of the same name and size split over the set, ending after its second part
+    // as a killed program or a failing disk ends it: new film.001 and film.002, old film.003 on.
+    struct Crash {};
+    WriteFile(source.file("film.avi"), PatternBytes(4 * kPart + 100, 12));
+    SplitRequest split;
+    split.sourcePath = source.file("film.avi");
+    split.sourceSize = 4 * kPart + 100;
+    split.partSize = kPart;
+    split.targetPath = parts.file("film.avi");
+    SplitHooks hooks;
+    hooks.progress = [](int part, int) {
+        if (part == 3) throw Crash{};
+    };
+    EXPECT_THROW(RunSplit(split, hooks), Crash);
+    expectDamaged("film.001 ist beschädigt");
+
+    // An earlier set without a checksum file: the unfinished split leaves an empty one.
+    WriteFile(source.file("film.avi"), PatternBytes(4 * kPart + 100, 11));
+    split.writeChecksum = false;
+    ASSERT_TRUE(RunSplit(split, {}).completed);
+    ASSERT_FALSE(fs::exists(parts.file("film.sha256")));
+    WriteFile(source.file("film.avi"), PatternBytes(4 * kPart + 100, 12));
+    split.writeChecksum = true;
+    EXPECT_THROW(RunSplit(split, hooks), Crash);
+    expectDamaged("Die Prüfsummen-Datei " + parts.file("film.sha256") +
+                  " ist leer: das Splitten dieses Satzes wurde nicht beendet.");
+
+    // The next split that ends replaces the mark with the set's checksums.
+    ASSERT_TRUE(RunSplit(split, {}).checksumWritten);
+    ScriptedPrompts prompts;
+    EXPECT_EQ(RunJoin(JoinOf(parts.path(), joined.path()), prompts, {}).outcome,
+              JoinOutcome::Joined);
+}
+
 TEST_F(DamagedSetTest, APartWithoutALineOrALineWithoutAPartIsDamage) {
     const std::string lines = sums();
     const std::size_t third = lines.find("film.003");

@@ -195,7 +195,10 @@ TEST(RunSplit, StoppedAtTheSecondCheckLeavesTheDescriptorAndTheFirstPart) {
     EXPECT_FALSE(result.completed);
     EXPECT_EQ(result.partsWritten, 1);
     EXPECT_FALSE(result.batchWritten);
-    EXPECT_EQ(FileNames(dst.path()), (std::set<std::string>{"x.001", "x.KVL", "x.bat"}));
+    // The empty checksum file marks the set as unfinished.
+    EXPECT_EQ(FileNames(dst.path()),
+              (std::set<std::string>{"x.001", "x.KVL", "x.bat", "x.sha256"}));
+    EXPECT_EQ(ReadFile(dst.file("x.sha256")), "");
     EXPECT_EQ(ReadFile(dst.file("x.KVL")), "ext\r\n5\r\n50\r\n");
     EXPECT_EQ(ReadFile(dst.file("x.bat")), "older batch file");
 }
@@ -332,7 +335,7 @@ TEST(RunSplit, ASourceChangedWhileItIsSplitIsAFileErrorAndThePartsStay) {
             EXPECT_EQ(error.systemText(), "Die Quelldatei wurde während des Splittens verändert.");
         }
         EXPECT_EQ(FileNames(dst.path()),
-                  (std::set<std::string>{"x.001", "x.002", "x.003", "x.KVL"}))
+                  (std::set<std::string>{"x.001", "x.002", "x.003", "x.KVL", "x.sha256"}))
             << c.change;
     }
 }
@@ -491,7 +494,18 @@ TEST(RunSplit, AChecksumFileOfAnEarlierSplitGoesEvenWhenNoneIsAskedForAUsersFile
     RunSplit(request, {});
     EXPECT_EQ(ReadFile(dst.file("x.sha256")), users);
 
+    // Nor does a split with checksums write over it: it says so instead.
     request.writeChecksum = true;
+    const SplitResult besideUsers = RunSplit(request, {});
+    EXPECT_TRUE(besideUsers.completed);
+    EXPECT_FALSE(besideUsers.checksumWritten);
+    EXPECT_EQ(besideUsers.checksumNote,
+              "Es wurde keine Prüfsummen-Datei geschrieben, da die "
+              "vorhandene Datei " +
+                  dst.file("x.sha256") + " nicht zu diesen Teildateien gehört.");
+    EXPECT_EQ(ReadFile(dst.file("x.sha256")), users);
+
+    fs::remove(dst.file("x.sha256"));
     ASSERT_TRUE(RunSplit(request, {}).checksumWritten);
     EXPECT_EQ(ReadFile(dst.file("x.sha256")),
               HexDigest(Sha256Of("abcd")) + "  x.001\n" + HexDigest(Sha256Of("ef")) + "  x.002\n");
@@ -509,7 +523,8 @@ TEST(RunSplit, ChecksAgainWhenATargetCheckMovedTheTarget) {
 
     EXPECT_THROW(RunSplit(Request(src.file("data.bin"), 2, first.path()), recorder.hooks()),
                  SplitRefused);
-    EXPECT_EQ(FileNames(first.path()), (std::set<std::string>{"data.001", "data.KVL"}));
+    EXPECT_EQ(FileNames(first.path()),
+              (std::set<std::string>{"data.001", "data.KVL", "data.sha256"}));
     EXPECT_EQ(ReadFile(src.file("data.bin")), "abcdef");
 }
 

@@ -80,6 +80,9 @@ const DialogTexts& TextsFor(int languageIndex) {
 
 enum Column { NameColumn, SizeColumn, ModifiedColumn, NoteColumn };
 
+// Between the question mark and the question.
+constexpr int kIconGap = 8;
+
 // A failure report stays readable however much could not be deleted.
 constexpr std::size_t kFailuresShown = 10;
 
@@ -169,7 +172,7 @@ TFrmDeleteFiles::TFrmDeleteFiles(Prompts& prompts, int languageIndex, QWidget* p
     layout->setContentsMargins(8, 8, 8, 8);
     auto* question = new QHBoxLayout;
     question->addWidget(Img, 0, Qt::AlignTop);
-    question->addSpacing(8);
+    question->addSpacing(kIconGap);
     question->addWidget(LblConfirmation, 1);
     question->addWidget(BtnAktualisieren, 0, Qt::AlignTop);
     layout->addLayout(question);
@@ -200,10 +203,17 @@ void TFrmDeleteFiles::showEvent(QShowEvent* event) {
     if (const QScreen* screen = this->screen()) {
         const QRect available = screen->availableGeometry();
         // Wide enough for the path in one piece and for every column, within the screen.
-        const int wanted = std::max({width(), minimumSizeHint().width(), listedWidth()});
+        const int wanted = std::max({width(), questionWidth(), listedWidth()});
         resize(std::min(wanted, available.width() * 9 / 10), height());
         move(available.center() - rect().center());
     }
+}
+
+int TFrmDeleteFiles::questionWidth() const {
+    const QMargins margins = layout()->contentsMargins();
+    const int spacing = std::max(layout()->spacing(), 0);
+    return margins.left() + Img->width() + kIconGap + LblConfirmation->minimumWidth() +
+           BtnAktualisieren->width() + 3 * spacing + margins.right();
 }
 
 int TFrmDeleteFiles::listedWidth() const {

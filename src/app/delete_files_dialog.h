@@ -46,7 +46,8 @@ protected:
 
 private:
     void FormShow();
-    // The width that shows every column whole.
+    // The widths that show the question's path in one line and every column whole.
+    int questionWidth() const;
     int listedWidth() const;
     void fillList();
     void deleteListedEntries();

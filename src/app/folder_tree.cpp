@@ -145,10 +145,23 @@ void FolderTree::scrollToFolderWhileLoading() {
     if (keepFolderInView_ && currentIndex().isValid()) scrollTo(currentIndex());
 }
 
+QStringList FolderTree::expandedFolders(const QModelIndex& parent) const {
+    QStringList expanded;
+    for (int row = 0; row < model_->rowCount(parent); ++row) {
+        const QModelIndex index = model_->index(row, 0, parent);
+        if (!isExpanded(index)) continue;
+        expanded << model_->filePath(index) << expandedFolders(index);
+    }
+    return expanded;
+}
+
 void FolderTree::refresh() {
     const QString kept = folder_;
+    // Read again after every run: the folders the user opened stay open.
+    const QStringList expanded = expandedFolders(QModelIndex());
     quiet_ = true;
     attachNewModel();
+    for (const QString& path : expanded) expand(model_->index(path));
     setFolder(kept);
     quiet_ = false;
     if (folder_ != kept) emit folderChanged();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTreeView>
 
 class QFileSystemModel;
@@ -58,6 +59,8 @@ protected:
 
 private:
     void attachNewModel();
+    // The paths of the expanded folders under `parent`, outer ones first.
+    QStringList expandedFolders(const QModelIndex& parent) const;
     void scrollToFolderWhileLoading();
     // Takes `folder` as the chosen one; tells whoever follows the tree when it is another.
     void choose(const QString& folder);

@@ -119,8 +119,6 @@ signals:
     void infoRequested();
     void helpRequested(int context);
     void newsRequested();
-    // A split or join run is over; see CommandDone.
-    void runEnded(bool ended);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

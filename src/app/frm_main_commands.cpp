@@ -76,7 +76,6 @@ void TFrmMain::runWhileBusy(int partCount, std::function<void()> work,
         SetBusy(false);
         Gauge->setValue(0);
         if (done) done(ended);
-        emit runEnded(ended);
     });
 }
 

@@ -72,20 +72,22 @@ int Verify(const std::string& given) {
     }
     const PartSetMembers members(FolderOf(file), PartSetBaseName(name));
     const std::optional<std::string> checksumPath = members.findCompanion(kChecksumExtension);
-    if (!checksumPath) {
+    const std::optional<ChecksumList> list =
+        checksumPath ? std::optional(ReadChecksumFile(*checksumPath)) : std::nullopt;
+    // A file of that name that names none of the parts holds the user's own sums.
+    if (!list || (!list->lines.empty() && !ListsPartsOf(*list, members.baseName()))) {
         Tell(
             Message("Zu %s gibt es keine Prüfsummen-Datei; die Teildateien können nicht "
                     "geprüft werden.",
                     {members.folder() + members.baseName()}));
         return kStopped;
     }
-    const ChecksumList list = ReadChecksumFile(*checksumPath);
-    if (const std::string unusable = UnusableChecksumFileMessage(list, *checksumPath);
+    if (const std::string unusable = UnusableChecksumFileMessage(*list, *checksumPath);
         !unusable.empty()) {
         Tell(unusable);
         return kDamaged;
     }
-    const SetExtent extent = ExtentOf(members, name, list);
+    const SetExtent extent = ExtentOf(members, name, *list);
     if (!extent.descriptorProblem.empty()) Tell(extent.descriptorProblem);
 
     JoinVerification verification(members.baseName(), extent.count);

@@ -229,14 +229,31 @@ std::string SizeFault(const std::string& target, const PartSetMembers& members,
         {Sum(sizes), total});
 }
 
-void DeleteSet(const PartSetMembers& members, int count) {
-    std::error_code ignored;
-    for (int i = 1; i <= count; ++i) {
-        if (const auto part = members.findPart(i)) fs::remove(*part, ignored);
+// Whether the file now at `path` is the one that was read as `copied`.
+bool IsTheFileCopied(const std::string& path, const FileIdentity& copied) {
+    try {
+        return File::OpenForReading(path).identity() == copied;
+    } catch (const FileError&) {
+        return false;
     }
-    for (const char* companion : {kDescriptorExtension, kBatchExtension, kChecksumExtension}) {
+}
+
+// A part goes only when it is the very file that was joined: a disk changed during the join may
+// hold an older part of that name that was never read. The checksum file goes only when the parts
+// were checked against it; one of that name they were not checked against is the user's.
+void DeleteSet(const PartSetMembers& members, const std::map<int, FileIdentity>& copiedParts,
+               const std::optional<FileIdentity>& checksumFile) {
+    std::error_code ignored;
+    for (const auto& [number, copied] : copiedParts) {
+        const auto part = members.findPart(number);
+        if (part && IsTheFileCopied(*part, copied)) fs::remove(*part, ignored);
+    }
+    for (const char* companion : {kDescriptorExtension, kBatchExtension}) {
         if (const auto found = members.findCompanion(companion)) fs::remove(*found, ignored);
     }
+    const auto found = members.findCompanion(kChecksumExtension);
+    if (found && checksumFile && IsTheFileCopied(*found, *checksumFile))
+        fs::remove(*found, ignored);
 }
 
 // The verification's line comes last, so the lines before it read as they always have.
@@ -327,7 +344,11 @@ private:
         verification.checksumFileFound(members_.findCompanion(kChecksumExtension));
         const bool hashing = verification.needed(survey_.sizes.contains(request_.partCount));
 
-        if (deleteOldFirst) fs::remove(result_.targetPath);
+        if (deleteOldFirst) {
+            if (std::optional<JoinResult> ended = checkBeforeTheOldFileGoes()) return *ended;
+            fs::remove(result_.targetPath);
+            oldFileGone_ = true;
+        }
         TemporaryFile joined = TemporaryFile::CreateFor(result_.targetPath);
         if (std::optional<JoinResult> ended = copyParts(joined, verification, hashing)) {
             return *ended;
@@ -344,7 +365,7 @@ private:
 
         result_.outcome = JoinOutcome::Joined;
         if (request_.deleteParts) {
-            DeleteSet(members_, request_.partCount);
+            DeleteSet(members_, copiedParts_, verification.checksumFileUsed());
             result_.partsDeleted = true;
         }
         result_.message = ClosingMessage(result_, zeroPart_, verificationLine_);
@@ -357,6 +378,23 @@ private:
         const std::int64_t free = drives().freeSpace(FolderOf(result_.targetPath));
         return free >= 0 && free < request_.totalSize &&
                free + SizeOf(result_.targetPath) >= request_.totalSize;
+    }
+
+    // The old file is about to go for room: parts its replacement would fail on by their
+    // checksums are found now, while it is still there. Costs one more read, only here.
+    std::optional<JoinResult> checkBeforeTheOldFileGoes() {
+        JoinVerification early(members_.baseName(), request_.partCount);
+        early.checksumFileFound(members_.findCompanion(kChecksumExtension));
+        if (!early.needed(true)) return std::nullopt;
+        for (int i = 1; i <= request_.partCount; ++i) {
+            const File part = File::OpenForReading(
+                members_.findPart(i).value_or(members_.folder() + members_.partName(i)));
+            early.partBegun(i, part);
+            early.partCopied(i, part, part.size());
+        }
+        const JoinVerdict verdict = early.finish();
+        if (verdict.kind != JoinVerdict::Kind::Damaged) return std::nullopt;
+        return damaged(DamagedMessage(result_.targetPath, Literal(verdict.message), {}));
     }
 
     // Appends parts 1..N to `joined`, each checked against its size when it was found; the
@@ -387,18 +425,22 @@ private:
             RefuseOddPart(partPath);
             const File part = File::OpenForReading(partPath);
             if (i == 1) firstPartMode = part.permissions();
-            const std::int64_t before = part.size();
+            copiedParts_[i] = part.identity();
+            // Written into meanwhile, even at the same size, the copy may hold neither version,
+            // and the hash, which reads beside it, another one than the copy.
+            const FileStamp before = part.stamp();
             if (hashing) {
                 verification.partBegun(i, part);
                 verification.hashAhead(i, members_);
             }
             const std::int64_t copied = AppendWholeFile(part, joined.file(), pulse);
             verification.partCopied(i, part, copied);
-            const std::int64_t after = part.size();
+            const FileStamp afterStamp = part.stamp();
+            const std::int64_t after = afterStamp.size;
             const auto surveyed = survey_.sizes.find(i);
             const std::int64_t expected =
-                surveyed != survey_.sizes.end() ? surveyed->second : before;
-            if (copied != expected || after != expected) {
+                surveyed != survey_.sizes.end() ? surveyed->second : before.size;
+            if (copied != expected || after != expected || afterStamp != before) {
                 return damaged(DamagedMessage(
                     result_.targetPath,
                     Key("Die Teildatei %s hat sich während des Kittens geändert (vorher %d Bytes, "
@@ -425,7 +467,10 @@ private:
         return SizeFault(result_.targetPath, members_, sizes, request_.totalSize);
     }
 
+    // Once the old file has made room, a stop would leave the user neither file: the join then
+    // runs to its end.
     void stopIfAsked() const {
+        if (oldFileGone_) return;
         if (hooks_.stopRequested && hooks_.stopRequested()) throw StopSignal{};
     }
 
@@ -448,9 +493,11 @@ private:
     const JoinHooks& hooks_;
     const PartSetMembers members_;
     JoinResult result_;
-    std::optional<std::string> zeroPart_;  // a .000 beside the set
-    PartSurvey survey_;                    // the parts present before anything was written
-    std::string verificationLine_;         // whether and how the parts were checked
+    std::optional<std::string> zeroPart_;      // a .000 beside the set
+    PartSurvey survey_;                        // the parts present before anything was written
+    bool oldFileGone_ = false;                 // deleted for room before the copy
+    std::map<int, FileIdentity> copiedParts_;  // by part number, the files the join read
+    std::string verificationLine_;             // whether and how the parts were checked
 };
 
 }  // namespace

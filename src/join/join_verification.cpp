@@ -29,7 +29,10 @@ JoinVerification::JoinVerification(std::string baseName, int partCount)
 
 void JoinVerification::checksumFileFound(const std::optional<std::string>& path) {
     if (!path || list_) return;
-    list_ = ReadChecksumFile(*path);
+    ChecksumList list = ReadChecksumFile(*path);
+    if (!list.lines.empty() && !ListsPartsOf(list, baseName_)) return;
+    checksumIdentity_ = File::OpenForReading(*path).identity();
+    list_ = std::move(list);
     checksumPath_ = path;
 }
 
@@ -55,18 +58,16 @@ void JoinVerification::partBegun(int number, const File& part) {
 void JoinVerification::hashAhead(int number, const PartSetMembers& members) {
     std::int64_t ahead = 0;
     const int last = std::min(static_cast<int>(parts_.size()), number + hasher_.maxWorkers());
-    for (int next = number + 1; next <= last && ahead < kHashAheadBytes; ++next) {
-        Part& entry = parts_[static_cast<std::size_t>(next - 1)];
-        const std::optional<std::string> path = members.findPart(next);
-        if (!path) return;
-        if (!entry.hash.valid()) {
-            try {
-                startHash(entry, File::OpenForReading(*path));
-            } catch (const FileError&) {
-                return;  // the copy meets it in its turn and reports it
-            }
+    try {
+        for (int next = number + 1; next <= last && ahead < kHashAheadBytes; ++next) {
+            Part& entry = parts_[static_cast<std::size_t>(next - 1)];
+            const std::optional<std::string> path = members.findPart(next);
+            if (!path) return;
+            if (!entry.hash.valid()) startHash(entry, File::OpenForReading(*path));
+            ahead += entry.hashedStamp.size;
         }
-        ahead += entry.hashedStamp.size;
+    } catch (const FileError&) {
+        // The copy meets that part in its turn and reports it.
     }
 }
 

@@ -33,8 +33,11 @@ public:
     // Looks for the checksum file in the source folder and reads it at once, since its disk may
     // be taken out later: at the start, and again once the last part has been found (the last
     // disk holds it). `path` is the file as found by the set's letter-case rule, nothing when
-    // there is none. Throws FileError when it cannot be read.
+    // there is none. Throws FileError when it cannot be read. A file that names no part of the
+    // set holds the user's own sums, not the set's: it is passed over.
     void checksumFileFound(const std::optional<std::string>& path);
+    // The checksum file the parts are checked against; nothing while there is none.
+    const std::optional<FileIdentity>& checksumFileUsed() const { return checksumIdentity_; }
     // Whether parts need hashing: not when there is no checksum file and the last part is there
     // already, since no later disk can bring one.
     bool needed(bool lastPartPresent) const;
@@ -71,6 +74,7 @@ private:
     std::string baseName_;
     std::optional<std::string> checksumPath_;
     std::optional<ChecksumList> list_;
+    std::optional<FileIdentity> checksumIdentity_;
     FileHasher hasher_;
     std::vector<Part> parts_;
 };

@@ -98,6 +98,12 @@ std::string UnusableChecksumFileMessage(const ChecksumList& list, const std::str
         return Message("Die Prüfsummen-Datei %s ist zu groß, um zu diesem Satz zu gehören.",
                        {path});
     }
+    // Empty is how a split leaves it until it ends.
+    if (list.lines.empty() && list.malformedLines == 0) {
+        return Message(
+            "Die Prüfsummen-Datei %s ist leer: das Splitten dieses Satzes wurde nicht beendet.",
+            {path});
+    }
     if (list.lines.empty()) {
         return Message("Die Prüfsummen-Datei %s enthält keine gültige Zeile.", {path});
     }

@@ -19,6 +19,13 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
+// Which file an open file is, whatever name or link it was opened by.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
 // What a new file asks for when nothing else is given: read and write for all, less the umask.
 constexpr unsigned kNewFilePermissions = 0666;
 
@@ -60,6 +67,7 @@ public:
     // The permission bits (rwx for owner, group and others), without set-id and sticky bits.
     unsigned permissions() const;
     FileStamp stamp() const;
+    FileIdentity identity() const;
     // Waits until the written bytes are on the device.
     void flushData();
     // Starts writing back what has been written so far, without waiting for it; a hint only.

@@ -408,6 +408,11 @@ FileStamp File::stamp() const {
             static_cast<std::uint64_t>(status.st_ino)};
 }
 
+FileIdentity File::identity() const {
+    const struct stat status = StatOf(*this);
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
 void File::flushData() {
     if (fdatasync(descriptor_) != 0) {
         throw FileError::FromErrno(path_, errno);

@@ -1,9 +1,11 @@
 #include "split/checksum_file.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/file.h"
 #include "platform/paths.h"
+#include "split/regular_file.h"
 #include "split/set_names.h"
 
 namespace karvelin {
@@ -114,6 +116,12 @@ std::optional<int> ListedPartNumber(const std::string& lineName, const std::stri
     return std::stoi(digits);
 }
 
+bool ListsPartsOf(const ChecksumList& list, const std::string& baseName) {
+    return std::any_of(list.lines.begin(), list.lines.end(), [&](const ChecksumLine& line) {
+        return ListedPartNumber(line.fileName, baseName).has_value();
+    });
+}
+
 std::string ChecksumFilePath(const std::string& targetPath) {
     return ReplaceExtension(targetPath, kChecksumExtension);
 }
@@ -152,6 +160,8 @@ ChecksumList ParseChecksumText(std::string_view text) {
 }
 
 ChecksumList ReadChecksumFile(const std::string& path) {
+    // A pipe or device in its place would otherwise meet the user as "Invalid argument".
+    RegularFileSize(path);
     const std::string bytes = File::OpenForReading(path).readAll(kMaxChecksumFileBytes + 1);
     if (bytes.size() > kMaxChecksumFileBytes) {
         ChecksumList list;

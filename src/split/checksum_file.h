@@ -32,6 +32,10 @@ constexpr std::size_t kMaxChecksumFileBytes = 999 * 600;
 // not matter.
 std::optional<int> ListedPartNumber(const std::string& lineName, const std::string& baseName);
 
+// Whether a line names a part of `baseName`: a file of that name that names none is not a set's
+// checksum file but one of the user's own (sums of other files).
+bool ListsPartsOf(const ChecksumList& list, const std::string& baseName);
+
 // NAME.sha256 beside `targetPath`, named as NAME.KVL is.
 std::string ChecksumFilePath(const std::string& targetPath);
 

@@ -81,9 +81,18 @@ void WritePart(const File& source, std::int64_t offset, std::int64_t length,
     if (checksums) checksums->settle();
 }
 
+// An empty file under the checksum file's name holds nothing of the user's: it marks a set whose
+// split has not finished.
+bool IsEmptyFile(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error)) &&
+           std::filesystem::file_size(path, error) == 0 && !error;
+}
+
 // A checksum file left by an earlier split of the same name lists parts that this run replaces,
-// and would condemn them at the join: it goes before the first part is written into its folder.
-// A file of that name that lists none of them is not ours to remove, nor is the source.
+// and would condemn them at the join where no new one takes its place: it goes, as does the
+// mark of an unfinished split. A file of that name that lists none of them is not ours to remove,
+// nor is the source.
 void RemoveEarlierChecksumFile(const std::string& targetPath, const std::string& sourcePath) {
     const std::string path = ChecksumFilePath(targetPath);
     std::error_code error;
@@ -93,18 +102,41 @@ void RemoveEarlierChecksumFile(const std::string& targetPath, const std::string&
     }
     const std::string baseName = FileNameOf(ReplaceExtension(targetPath, ""));
     try {
-        const ChecksumList earlier = ReadChecksumFile(path);
-        const bool listsOurParts =
-            std::any_of(earlier.lines.begin(), earlier.lines.end(), [&](const ChecksumLine& line) {
-                return ListedPartNumber(line.fileName, baseName).has_value();
-            });
-        if (listsOurParts) std::filesystem::remove(path, error);
+        if (IsEmptyFile(path) || ListsPartsOf(ReadChecksumFile(path), baseName)) {
+            std::filesystem::remove(path, error);
+        }
     } catch (const FileError&) {
         // Unreadable, it is left as it is; the join will say what it makes of it.
     }
 }
 
-// With the checksums of every part: NAME.sha256 beside the last part, unless that is the source.
+// A file under the checksum file's name that names no part of this set holds the user's own sums
+// (backup.sha256 beside backup.tar); one that cannot be read is not ours to judge either.
+bool IsUsersOwnFile(const std::string& path, const std::string& targetPath) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error)) ||
+        IsEmptyFile(path)) {
+        return false;
+    }
+    try {
+        return !ListsPartsOf(ReadChecksumFile(path), FileNameOf(ReplaceExtension(targetPath, "")));
+    } catch (const FileError&) {
+        return true;
+    }
+}
+
+// Where no checksum file is there yet, an empty one stands in its place until the split ends: a
+// set that a run killed or failed midway leaves mixed with an older one of that name is then
+// damaged at the join, never joined unverified.
+void MarkUnfinished(const std::string& targetPath, const NewFileOptions& options) {
+    const std::string path = ChecksumFilePath(targetPath);
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) return;
+    WriteFileReplacing(path, "", options);
+}
+
+// With the checksums of every part: NAME.sha256 beside the last part, unless that is the source
+// or a file of the user's.
 void WriteChecksums(PartChecksums& checksums, const SplitRequest& request,
                     const NewFileOptions& options, SplitResult& result) {
     const std::string path = ChecksumFilePath(result.targetPath);
@@ -112,6 +144,13 @@ void WriteChecksums(PartChecksums& checksums, const SplitRequest& request,
         result.checksumNote =
             Message("Es wurde keine Prüfsummen-Datei geschrieben, da %s die Quelldatei selbst ist.",
                     {path});
+        return;
+    }
+    if (IsUsersOwnFile(path, result.targetPath)) {
+        result.checksumNote = Message(
+            "Es wurde keine Prüfsummen-Datei geschrieben, da die vorhandene Datei %s nicht zu "
+            "diesen Teildateien gehört.",
+            {path});
         return;
     }
     checksums.write(path, options);
@@ -148,6 +187,7 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
     std::optional<PartChecksums> checksums;
     if (request.writeChecksum) checksums.emplace();
     std::string folderWritten;
+    std::string checksumKeptBeside;  // the target path whose folder's earlier checksum file stays
     std::int64_t offset = 0;
     do {
         if (hooks.checkTarget && !hooks.checkTarget(result.targetPath, request.partSize, keep)) {
@@ -168,7 +208,20 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
         RefuseIfSource(partPath, request.sourcePath);
         if (FolderOf(partPath) != folderWritten) {
             folderWritten = FolderOf(partPath);
-            RemoveEarlierChecksumFile(result.targetPath, request.sourcePath);
+            if (!checksumKeptBeside.empty()) {
+                RemoveEarlierChecksumFile(checksumKeptBeside, request.sourcePath);
+                checksumKeptBeside.clear();
+            }
+            // While the run stays in this folder, the new checksum file replaces the earlier one
+            // at the end; until then the earlier one condemns a set that a run killed or failed
+            // midway leaves mixed with its older parts. Without a new one, or on a removable
+            // drive, where the next disk comes under the same folder, it goes now.
+            if (checksums && !durable) {
+                checksumKeptBeside = result.targetPath;
+                MarkUnfinished(result.targetPath, {writing.permissions, false});
+            } else {
+                RemoveEarlierChecksumFile(result.targetPath, request.sourcePath);
+            }
         }
         keep.push_back(partPath);
         const std::int64_t length = std::min(request.partSize, request.sourceSize - offset);

@@ -120,7 +120,7 @@ int LineOf(const QLabel& label, int at) {
 }
 
 TEST_F(DeleteFilesDialogTest, ThePathStaysInOnePieceAndTheColumnsShowWhole) {
-    const std::string deep = disk + "/a-rather-long-folder-name/and-another-one";
+    const std::string deep = disk + "/a-rather-long-folder-name/and-another-one/and-a-third";
     fs::create_directories(deep);
     const std::vector<std::string> keep = {disk + "/movie.001"};
     auto dialog = std::make_unique<TFrmDeleteFiles>(prompts, 0);
@@ -135,6 +135,12 @@ TEST_F(DeleteFilesDialogTest, ThePathStaysInOnePieceAndTheColumnsShowWhole) {
     const int start = static_cast<int>(text.indexOf(QStringLiteral("auf /"))) + 4;
     const int end = static_cast<int>(text.indexOf(QStringLiteral(". Sollen"))) - 1;
     EXPECT_EQ(LineOf(*dialog->LblConfirmation, start), LineOf(*dialog->LblConfirmation, end));
+    // ... and that line fits inside the dialog, clear of the refresh button.
+    const QLabel& question = *dialog->LblConfirmation;
+    EXPECT_GE(question.contentsRect().width(),
+              question.fontMetrics().horizontalAdvance(QString::fromStdString(deep)));
+    EXPECT_LE(question.mapTo(dialog.get(), question.rect().topRight()).x(),
+              dialog->BtnAktualisieren->x());
 
     // "bleibt erhalten" and the other columns fit inside the list without scrolling.
     QTreeWidget& list = *dialog->ShellList;

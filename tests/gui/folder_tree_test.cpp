@@ -48,6 +48,20 @@ protected:
     FolderTree tree{FolderTree::Access::Browsing};
 };
 
+TEST_F(FolderTreeTest, ReadingAgainKeepsTheOpenedFoldersOpen) {
+    std::filesystem::create_directory(folder.file("beta/inner"));
+    const auto* model = static_cast<QFileSystemModel*>(tree.model());
+    tree.expand(model->index(Q(folder.file("beta"))));
+
+    tree.refresh();
+
+    const auto* again = static_cast<QFileSystemModel*>(tree.model());
+    ASSERT_NE(again, model) << "read again";
+    EXPECT_TRUE(tree.isExpanded(again->index(Q(folder.file("beta")))));
+    EXPECT_FALSE(tree.isExpanded(again->index(Q(folder.file("alpha")))));
+    EXPECT_EQ(tree.folder(), Q(folder.file("alpha")));
+}
+
 TEST_F(FolderTreeTest, ARightClickLeavesTheChosenFolder) {
     QSignalSpy changed(&tree, &FolderTree::folderChanged);
     QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, rectOf("beta").center());

@@ -11,7 +11,9 @@
 #include <QUrl>
 
 #include "lang/message_text.h"
+#include "lang/translatable_properties.h"
 #include "platform/ansi_codec.h"
+#include "platform/profile_file.h"
 #include "support/message_language.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
@@ -139,25 +141,32 @@ TEST(ShowHelp, OpensTheShippedDocumentOfTheLanguageAtEachWindowsTopic) {
     HelpWindowShown()->close();
 }
 
-// Each document names the captions of its own language, so a reader finds what the help says.
-TEST(ShowHelp, EachDocumentNamesTheCaptionsOfItsLanguage) {
+// Every caption the German help names in bold, the English help names in bold in its English
+// words, so a reader finds on the screen what the help speaks of.
+TEST(ShowHelp, TheEnglishDocumentNamesTheEnglishCaptionsWhereTheGermanNamesTheGerman) {
     const auto document = [](const char* name) {
         QFile file(kShippedHelp + "/" + name);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-        return QString::fromUtf8(file.readAll());
+        // As shown: a line break in the source is a blank.
+        return QString::fromUtf8(file.readAll()).simplified();
     };
-    const QString german = document("karvelin.hlp");
-    const QString english = document("karvelin_en.hlp");
-    for (const char* caption : {"Teildateien nach dem Kitten löschen", "Standardsplitgröße",
-                                "Automatisch kitten im", "Dateigröße (Byte)", "Batch-Datei"}) {
-        EXPECT_TRUE(german.contains(QString::fromUtf8(caption))) << caption;
-        EXPECT_FALSE(english.contains(QString::fromUtf8(caption))) << caption;
+    const QString germanHelp = document("karvelin.hlp");
+    const QString englishHelp = document("karvelin_en.hlp");
+    const ProfileFile german(KARVELIN_SOURCE_DIR "/src/lang/deutsch.lng");
+    const ProfileFile english(KARVELIN_SOURCE_DIR "/src/lang/english.lng");
+    const auto bold = [](const std::string& caption) {
+        return "<b>" + QString::fromStdString(caption).remove('&') + "</b>";
+    };
+    int named = 0;
+    for (const std::string& entry : ProgramTranslatableProperties()) {
+        if (entry.find(".Caption") == std::string::npos) continue;
+        const std::string germanCaption = german.readString("Translations", entry, "");
+        if (!germanHelp.contains(bold(germanCaption))) continue;
+        ++named;
+        const std::string englishCaption = english.readString("Translations", entry, "");
+        EXPECT_TRUE(englishHelp.contains(bold(englishCaption))) << entry << ": " << englishCaption;
     }
-    for (const char* caption : {"Delete the part files after joining", "Default split size (bytes)",
-                                "Join automatically into the", "File size (bytes)", "Batch file",
-                                "Show lines in the file view"}) {
-        EXPECT_TRUE(english.contains(QString::fromUtf8(caption))) << caption;
-    }
+    EXPECT_GE(named, 15) << "the German help names the window's captions";
 }
 
 TEST(ShowHelp, AMissingDocumentIsSaidInTheHelpWindowInItsLanguage) {
