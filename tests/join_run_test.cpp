@@ -297,6 +297,37 @@ TEST_F(JoinRunTest, AStopAfterTheEarlierFileMadeRoomStillEndsWithTheJoinedFile) 
     expectSetUntouched();
 }
 
+TEST_F(JoinRunTest, ADamagedSetAfterTheEarlierFileMadeRoomSaysThatFileIsGone) {
+    WriteFile(target.file("data.zip"), "the earlier file");
+    FakeDrives drives;
+    drives.set(target.path(), kParts * kPartSize - 10);
+    hooks.drives = &drives;
+    hooks.progress = [this](int part, int) {
+        if (part == 3) WriteFile(this->part(4), partBytes(4) + "grown");
+    };
+    prompts.answer(Answer::Yes);
+    request.deleteParts = true;
+
+    const JoinResult result = join();
+    EXPECT_EQ(result.outcome, JoinOutcome::Damaged);
+    EXPECT_TRUE(result.message.ends_with(
+        "\rDie frühere Datei dieses Namens wurde gelöscht, um Platz zu schaffen; sonst wurde "
+        "keine Datei gelöscht oder ersetzt."))
+        << result.message;
+    EXPECT_TRUE(FileNames(target.path()).empty());
+    EXPECT_EQ(FileNames(source.path()).size(), static_cast<std::size_t>(kParts + 2));
+}
+
+TEST_F(JoinRunTest, AKilledJoinsHiddenFileInTheTargetFolderGoesAndNothingElse) {
+    const std::string leftover = target.file(".karvelin-0killed000.tmp");
+    WriteFile(leftover, partsUpTo(kParts));
+    fs::last_write_time(leftover, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    WriteFile(target.file(".karvelin-notes.tmp"), "the user's");
+
+    EXPECT_EQ(join().outcome, JoinOutcome::Joined);
+    EXPECT_EQ(FileNames(target.path()), (std::set<std::string>{"data.zip", ".karvelin-notes.tmp"}));
+}
+
 TEST_F(JoinRunTest, DeletingPassesOverAbsentCompanionsSilently) {
     fs::remove(source.file("data.bat"));
     fs::remove(source.file("data.KVL"));

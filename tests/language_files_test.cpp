@@ -47,6 +47,8 @@ const std::vector<std::string> kMessageKeys = {
     "Die Datei %s wurde nicht zusammengesetzt, denn die Teildateien sind beschädigt oder "
     "unvollständig:",
     "Es wurde keine Datei gelöscht oder ersetzt.",
+    "Die frühere Datei dieses Namens wurde gelöscht, um Platz zu schaffen; sonst wurde keine "
+    "Datei gelöscht oder ersetzt.",
     "Die Teildatei %s ist %d Bytes groß, erwartet wurden %d Bytes.",
     "Die Teildateien sind zusammen %d Bytes groß, die KVL-Datei nennt %d Bytes.",
     "Die Teildatei %s hat sich während des Kittens geändert (vorher %d Bytes, jetzt %d Bytes).",

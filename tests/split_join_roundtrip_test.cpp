@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "join/join_facts.h"
 #include "join/join_run.h"
@@ -63,6 +64,34 @@ TEST(SplitJoinRoundTrip, RebuildsEveryByteForSizesAroundThePartSize) {
         EXPECT_EQ(result.outcome, JoinOutcome::Joined);
         EXPECT_TRUE(prompts.shown.empty());
         EXPECT_EQ(ReadFile(joined.file("movie.avi")), bytes);
+    }
+}
+
+TEST(SplitJoinRoundTrip, ASourceNamedLikeItsChecksumFileJoinsUnverifiedAndStays) {
+    // Split in place, the source stays beside its parts under the checksum file's name.
+    for (const std::string& bytes :
+         {PatternBytes(10000, 7), std::string(64, 'b') + "  notes.txt\n"}) {
+        SCOPED_TRACE(bytes.size());
+        TempFolder parts, joined;
+        WriteFile(parts.file("sums.sha256"), bytes);
+        SplitRequest split;
+        split.sourcePath = parts.file("sums.sha256");
+        split.sourceSize = static_cast<std::int64_t>(bytes.size());
+        split.partSize = 4096;
+        split.targetPath = parts.file("sums.sha256");
+        RunSplit(split, {});
+
+        JoinRequest join = JoinRequestFor(ReadJoinFacts(parts.path(), "sums.KVL"));
+        join.targetFolder = joined.path();
+        join.deleteParts = true;
+        ScriptedPrompts prompts;
+        const JoinResult result = RunJoin(join, prompts, {});
+        EXPECT_EQ(result.outcome, JoinOutcome::Joined) << result.message;
+        EXPECT_TRUE(result.message.ends_with("da keine Prüfsummen-Datei vorhanden ist."))
+            << result.message;
+        EXPECT_TRUE(ReadFile(joined.file("sums.sha256")) == bytes);
+        EXPECT_EQ(FileNames(parts.path()), std::set<std::string>{"sums.sha256"});
+        EXPECT_TRUE(ReadFile(parts.file("sums.sha256")) == bytes);
     }
 }
 

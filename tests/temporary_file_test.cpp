@@ -1,12 +1,18 @@
 #include "platform/temporary_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/file_error.h"
 #include "support/temp_folder.h"
@@ -86,6 +92,61 @@ TEST(TemporaryFile, AMissingFolderIsAFileErrorOnTheFinalPath) {
         EXPECT_EQ(error.path(), folder.file("missing/data.zip"));
         EXPECT_EQ(error.systemText(), std::strerror(ENOENT));
     }
+}
+
+// A file of that name, last written an hour ago, as a killed run leaves it.
+void WriteLeftover(const std::string& path) {
+    WriteFile(path, "left over");
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+}
+
+TEST(AbandonedHiddenFiles, OnlyOurOwnUnheldOlderOnesGo) {
+    TempFolder folder;
+    const std::string abandoned = ".karvelin-a1b2c3d4e5.tmp";
+    const std::vector<std::string> kept = {
+        ".karvelin-a1b2c3d4e.tmp",   ".karvelin-a1b2c3d4e5f.tmp",
+        ".karvelin-A1B2C3D4E5.tmp",  "karvelin-a1b2c3d4e5.tmp",
+        ".karvelin-a1b2c3d4e5.tmp~", ".karvelin-a1b2c3-4e5.tmp",
+        ".karvelin-a1b2c3d4e5.TMP",  "data.zip",
+    };
+    WriteLeftover(folder.file(abandoned));
+    for (const std::string& name : kept) WriteLeftover(folder.file(name));
+    // Held by a running program, written after the run began, a folder, a link to a file
+    // elsewhere: all of our naming, none abandoned.
+    const std::string held = folder.file(".karvelin-heldheld00.tmp");
+    WriteLeftover(held);
+    const int holder = open(held.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    WriteFile(folder.file(".karvelin-newnewnew0.tmp"), "still being written");
+    fs::create_directory(folder.file(".karvelin-folder0000.tmp"));
+    TempFolder elsewhere;
+    WriteLeftover(elsewhere.file("target"));
+    fs::create_symlink(elsewhere.file("target"), folder.file(".karvelin-link000000.tmp"));
+
+    RemoveAbandonedHiddenFiles(folder.path(),
+                               std::chrono::system_clock::now() - std::chrono::minutes(1));
+    close(holder);
+
+    std::set<std::string> expected(kept.begin(), kept.end());
+    expected.insert({".karvelin-heldheld00.tmp", ".karvelin-newnewnew0.tmp",
+                     ".karvelin-folder0000.tmp", ".karvelin-link000000.tmp"});
+    EXPECT_EQ(FileNames(folder.path()), expected);
+    EXPECT_EQ(ReadFile(elsewhere.file("target")), "left over");
+}
+
+TEST(AbandonedHiddenFiles, ALiveTemporaryFileIsHeldOnceItHasItsHiddenName) {
+    TempFolder folder;
+    TemporaryFile file = TemporaryFile::CreateFor(folder.file("data.zip"));
+    file.file().write("joined");
+    // The moment between the hidden name and the final one, as another run sees it.
+    const std::string self = "/proc/self/fd/" + std::to_string(file.file().descriptor());
+    const std::string named = folder.file(".karvelin-midcommit0.tmp");
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        GTEST_SKIP() << "no unnamed files here";
+    }
+    fs::last_write_time(named, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    RemoveAbandonedHiddenFiles(folder.path(), std::chrono::system_clock::now());
+    EXPECT_TRUE(fs::exists(named));
 }
 
 }  // namespace

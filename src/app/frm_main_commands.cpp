@@ -48,6 +48,8 @@ void TFrmMain::readViewsAgain() {
     // Every file the run wrote is listed with its size on disk, also on a disk swapped in.
     for (FileList* list : {LstSrc, LstDst}) list->refresh();
     for (FolderTree* tree : {TreeSrc, TreeDst}) tree->refresh();
+    ShowFreeSpace(LblSrcDiskFree, TreeSrc->folder());
+    ShowFreeSpace(LblDstDiskFree, TreeDst->folder());
 }
 
 void TFrmMain::runWhileBusy(int partCount, std::function<void()> work,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -177,14 +178,24 @@ PartSurvey SurveyParts(const PartSetMembers& members, int count) {
     return survey;
 }
 
-std::string DamagedMessage(const std::string& target, const MessagePiece& detail,
-                           const std::vector<MessageArg>& detailArgs) {
+// What is wrong with a set, in a message's words: a key with its arguments, or a literal.
+struct SetFault {
+    MessagePiece detail;
+    std::vector<MessageArg> args = {};
+};
+
+// The last line says what became of the files; the earlier target may have gone for room.
+std::string DamagedMessage(const std::string& target, const SetFault& fault,
+                           bool earlierFileDeleted) {
     std::vector<MessageArg> args{target};
-    args.insert(args.end(), detailArgs.begin(), detailArgs.end());
+    args.insert(args.end(), fault.args.begin(), fault.args.end());
     return ComposeMessage(
         {Key("Die Datei %s wurde nicht zusammengesetzt, denn die Teildateien sind beschädigt oder "
              "unvollständig:"),
-         LineBreak(), detail, LineBreak(), Key("Es wurde keine Datei gelöscht oder ersetzt.")},
+         LineBreak(), fault.detail, LineBreak(),
+         Key(earlierFileDeleted ? "Die frühere Datei dieses Namens wurde gelöscht, um Platz zu "
+                                  "schaffen; sonst wurde keine Datei gelöscht oder ersetzt."
+                                : "Es wurde keine Datei gelöscht oder ersetzt.")},
         args);
 }
 
@@ -197,8 +208,8 @@ std::int64_t Sum(const std::vector<std::int64_t>& sizes) {
 // What is wrong with part sizes that do not add up to the recorded total, naming a part where
 // the sizes point at one: every part but the last holds the part size, the last the rest. The
 // part size is the one among the parts' own sizes that explains most of them.
-std::string SizeFault(const std::string& target, const PartSetMembers& members,
-                      const std::vector<std::int64_t>& sizes, std::int64_t total) {
+SetFault SizeFault(const PartSetMembers& members, const std::vector<std::int64_t>& sizes,
+                   std::int64_t total) {
     const std::size_t count = sizes.size();
     const auto expected = [&](std::int64_t partSize, std::size_t k) {
         return k + 1 < count ? partSize : total - partSize * static_cast<std::int64_t>(count - 1);
@@ -219,14 +230,12 @@ std::string SizeFault(const std::string& target, const PartSetMembers& members,
     }
     for (std::size_t k = 0; partSize && k < count; ++k) {
         if (sizes[k] == expected(*partSize, k)) continue;
-        return DamagedMessage(target,
-                              Key("Die Teildatei %s ist %d Bytes groß, erwartet wurden %d Bytes."),
-                              {members.folder() + members.partName(static_cast<int>(k) + 1),
-                               sizes[k], expected(*partSize, k)});
+        return {Key("Die Teildatei %s ist %d Bytes groß, erwartet wurden %d Bytes."),
+                {members.folder() + members.partName(static_cast<int>(k) + 1), sizes[k],
+                 expected(*partSize, k)}};
     }
-    return DamagedMessage(
-        target, Key("Die Teildateien sind zusammen %d Bytes groß, die KVL-Datei nennt %d Bytes."),
-        {Sum(sizes), total});
+    return {Key("Die Teildateien sind zusammen %d Bytes groß, die KVL-Datei nennt %d Bytes."),
+            {Sum(sizes), total}};
 }
 
 // Whether the file now at `path` is the one that was read as `copied`.
@@ -306,11 +315,10 @@ private:
 
         zeroPart_ = members_.findPart(0);
         if (zeroPart_ && !request_.recordedTotal) {
-            return damaged(DamagedMessage(
-                result_.targetPath,
-                Key("Neben den Teildateien liegt %s, ohne KVL-Datei ist nicht zu erkennen, ob sie "
-                    "dazugehört."),
-                {*zeroPart_}));
+            return damaged(
+                {Key("Neben den Teildateien liegt %s, ohne KVL-Datei ist nicht zu erkennen, ob "
+                     "sie dazugehört."),
+                 {*zeroPart_}});
         }
         survey_ = SurveyParts(members_, request_.partCount);
         if (request_.recordedTotal && survey_.allPresent) {
@@ -318,6 +326,9 @@ private:
             for (const auto& [number, size] : survey_.sizes) sizes.push_back(size);
             if (Sum(sizes) != request_.totalSize) return damaged(sizeFault(sizes));
         }
+
+        // A join killed before its rename leaves its whole file under a hidden name; it takes room.
+        RemoveAbandonedHiddenFiles(FolderOf(result_.targetPath), startedAt_);
 
         // Where the drive holds the new file only without the old one, the old one goes just
         // before the copy, and only with every part at hand: a set spread over disks could
@@ -341,7 +352,7 @@ private:
         // Every part is hashed beside its copy when there is a checksum file to compare with,
         // or when a later disk may still bring one.
         JoinVerification verification(members_.baseName(), request_.partCount);
-        verification.checksumFileFound(members_.findCompanion(kChecksumExtension));
+        verification.checksumFileFound(setsChecksumFile());
         const bool hashing = verification.needed(survey_.sizes.contains(request_.partCount));
 
         if (deleteOldFirst) {
@@ -372,6 +383,13 @@ private:
         return result_;
     }
 
+    // A split of NAME.sha256 leaves that file beside its parts: it is their source, whatever it
+    // holds, never the checksum file of the set.
+    std::optional<std::string> setsChecksumFile() const {
+        if (SameNameIgnoringCase("." + request_.extension, kChecksumExtension)) return std::nullopt;
+        return members_.findCompanion(kChecksumExtension);
+    }
+
     const Drives& drives() const { return hooks_.drives ? *hooks_.drives : SystemDrives(); }
 
     bool oldFileMakesTheRoom() const {
@@ -384,7 +402,7 @@ private:
     // checksums are found now, while it is still there. Costs one more read, only here.
     std::optional<JoinResult> checkBeforeTheOldFileGoes() {
         JoinVerification early(members_.baseName(), request_.partCount);
-        early.checksumFileFound(members_.findCompanion(kChecksumExtension));
+        early.checksumFileFound(setsChecksumFile());
         if (!early.needed(true)) return std::nullopt;
         for (int i = 1; i <= request_.partCount; ++i) {
             const File part = File::OpenForReading(
@@ -394,7 +412,7 @@ private:
         }
         const JoinVerdict verdict = early.finish();
         if (verdict.kind != JoinVerdict::Kind::Damaged) return std::nullopt;
-        return damaged(DamagedMessage(result_.targetPath, Literal(verdict.message), {}));
+        return damaged({Literal(verdict.message)});
     }
 
     // Appends parts 1..N to `joined`, each checked against its size when it was found; the
@@ -416,8 +434,7 @@ private:
                 result_.missingPart = members_.folder() + members_.partName(i);
                 return result_;
             }
-            if (i == request_.partCount)
-                verification.checksumFileFound(members_.findCompanion(kChecksumExtension));
+            if (i == request_.partCount) verification.checksumFileFound(setsChecksumFile());
             if (hooks_.progress) hooks_.progress(i, request_.partCount);
             // Gone again since it was found: a file error, not another disk.
             const std::string partPath =
@@ -441,11 +458,10 @@ private:
             const std::int64_t expected =
                 surveyed != survey_.sizes.end() ? surveyed->second : before.size;
             if (copied != expected || after != expected || afterStamp != before) {
-                return damaged(DamagedMessage(
-                    result_.targetPath,
-                    Key("Die Teildatei %s hat sich während des Kittens geändert (vorher %d Bytes, "
-                        "jetzt %d Bytes)."),
-                    {partPath, expected, copied != expected ? copied : after}));
+                return damaged(
+                    {Key("Die Teildatei %s hat sich während des Kittens geändert (vorher %d "
+                         "Bytes, jetzt %d Bytes)."),
+                     {partPath, expected, copied != expected ? copied : after}});
             }
             result_.bytesWritten += copied;
             copiedSizes.push_back(copied);
@@ -455,7 +471,7 @@ private:
         }
         const JoinVerdict verdict = verification.finish();
         if (verdict.kind == JoinVerdict::Kind::Damaged) {
-            return damaged(DamagedMessage(result_.targetPath, Literal(verdict.message), {}));
+            return damaged({Literal(verdict.message)});
         }
         verificationLine_ = verdict.message;
         stopIfAsked();
@@ -463,8 +479,8 @@ private:
         return std::nullopt;
     }
 
-    std::string sizeFault(const std::vector<std::int64_t>& sizes) const {
-        return SizeFault(result_.targetPath, members_, sizes, request_.totalSize);
+    SetFault sizeFault(const std::vector<std::int64_t>& sizes) const {
+        return SizeFault(members_, sizes, request_.totalSize);
     }
 
     // Once the old file has made room, a stop would leave the user neither file: the join then
@@ -482,9 +498,9 @@ private:
         return result_;
     }
 
-    JoinResult damaged(std::string message) {
+    JoinResult damaged(const SetFault& fault) {
         result_.outcome = JoinOutcome::Damaged;
-        result_.message = std::move(message);
+        result_.message = DamagedMessage(result_.targetPath, fault, oldFileGone_);
         return result_;
     }
 
@@ -493,9 +509,10 @@ private:
     const JoinHooks& hooks_;
     const PartSetMembers members_;
     JoinResult result_;
-    std::optional<std::string> zeroPart_;      // a .000 beside the set
-    PartSurvey survey_;                        // the parts present before anything was written
-    bool oldFileGone_ = false;                 // deleted for room before the copy
+    std::optional<std::string> zeroPart_;  // a .000 beside the set
+    PartSurvey survey_;                    // the parts present before anything was written
+    bool oldFileGone_ = false;             // deleted for room before the copy
+    const std::chrono::system_clock::time_point startedAt_ = std::chrono::system_clock::now();
     std::map<int, FileIdentity> copiedParts_;  // by part number, the files the join read
     std::string verificationLine_;             // whether and how the parts were checked
 };

@@ -96,7 +96,14 @@ std::int64_t AppendWholeFile(const File& source, File& target, const CopyPulse& 
 
 // A hidden name with a random part in the folder of `path`, for a file that takes `path` only
 // once it is complete; create it with O_EXCL, since it is still only very likely unused.
+// Whoever writes under such a name holds an advisory lock on it (LockHiddenFile) for as long as it
+// may still be renamed, so that a name nobody holds is known to be a killed run's leftover.
 std::string HiddenNameBeside(const std::string& path);
+// Whether `fileName` has exactly the form HiddenNameBeside gives, and no other.
+bool IsHiddenName(const std::string& fileName);
+// Takes the lock that marks the hidden file open on `descriptor` as in use. A file system
+// without locks keeps no mark; its leftovers are then never taken for abandoned.
+void LockHiddenFile(int descriptor);
 
 // Waits until the entries of `folder` (names created, renamed or removed) are on the device.
 void FlushFolder(const std::string& folder);

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -249,18 +250,39 @@ private:
 
 }  // namespace
 
+namespace {
+
+constexpr char kHiddenLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::string_view kHiddenPrefix = ".karvelin-";
+constexpr std::string_view kHiddenSuffix = ".tmp";
+constexpr std::size_t kHiddenRandomLength = 10;
+
+}  // namespace
+
+bool IsHiddenName(const std::string& fileName) {
+    if (fileName.size() != kHiddenPrefix.size() + kHiddenRandomLength + kHiddenSuffix.size() ||
+        !fileName.starts_with(kHiddenPrefix) || !fileName.ends_with(kHiddenSuffix)) {
+        return false;
+    }
+    const std::string_view random =
+        std::string_view(fileName).substr(kHiddenPrefix.size(), kHiddenRandomLength);
+    return random.find_first_not_of(kHiddenLetters) == std::string_view::npos;
+}
+
+void LockHiddenFile(int descriptor) { flock(descriptor, LOCK_EX | LOCK_NB); }
+
 std::string HiddenNameBeside(const std::string& path) {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char random[10] = {};
+    unsigned char random[kHiddenRandomLength] = {};
     if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
         throw FileError::FromErrno(path, errno);
     }
-    std::string name = ".karvelin-";
+    std::string name(kHiddenPrefix);
     for (unsigned char byte : random) {
-        name += kLetters[byte % (sizeof kLetters - 1)];
+        name += kHiddenLetters[byte % (sizeof kHiddenLetters - 1)];
     }
     const std::size_t slash = path.rfind('/');
-    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + name + ".tmp";
+    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + name +
+           std::string(kHiddenSuffix);
 }
 
 File::File(std::string path, int descriptor) : path_(std::move(path)), descriptor_(descriptor) {}
@@ -449,6 +471,13 @@ void WriteFileReplacing(const std::string& path, std::string_view bytes,
             throw FileError::FromErrno(path, errno);
         }
     }
+    // The lock is held through a second open, so that it lasts past the writer's close until
+    // the rename.
+    const int holder = open(hidden.c_str(), O_RDONLY | O_CLOEXEC);
+    LockHiddenFile(holder >= 0 ? holder : descriptor);
+    const auto release = [holder] {
+        if (holder >= 0) ::close(holder);
+    };
     try {
         WriteAll(descriptor, bytes, path);
         if (options.durable && fdatasync(descriptor) != 0) {
@@ -466,8 +495,10 @@ void WriteFileReplacing(const std::string& path, std::string_view bytes,
             ::close(descriptor);
         }
         unlink(hidden.c_str());
+        release();
         throw;
     }
+    release();
     if (options.durable) {
         FlushFolder(FolderOfPath(path));
     }

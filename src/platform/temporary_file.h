@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "platform/file.h"
@@ -41,5 +42,12 @@ private:
     std::string hiddenPath_;  // "" while unnamed
     bool committed_ = false;
 };
+
+// Removes from `folder` the hidden files of our own naming that a killed run left behind: only
+// regular files of this user, last written before `startedAt` (the start of the run that
+// clears), that no running program holds. Anything else of any name stays. Errors are passed
+// over: a leftover that cannot go takes only room.
+void RemoveAbandonedHiddenFiles(const std::string& folder,
+                                std::chrono::system_clock::time_point startedAt);
 
 }  // namespace karvelin

@@ -1,11 +1,14 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <fstream>
 #include <utility>
+#include <vector>
 
 #include "platform/file_error.h"
 #include "platform/paths.h"
@@ -31,6 +34,38 @@ mode_t CurrentUmask() {
     const mode_t mask = umask(022);
     umask(mask);
     return mask;
+}
+
+bool WrittenBefore(const struct stat& status, std::chrono::system_clock::time_point time) {
+    const auto written = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(status.st_mtim.tv_sec) +
+            std::chrono::nanoseconds(status.st_mtim.tv_nsec)));
+    return written < time;
+}
+
+// Removes `name` in the open folder when it is an abandoned hidden file: the lock shows that no
+// one holds it, and it is still the file that was looked at when it goes.
+void RemoveIfAbandoned(int folder, const char* name,
+                       std::chrono::system_clock::time_point startedAt) {
+    struct stat named {};
+    if (fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
+        named.st_uid != geteuid() || !WrittenBefore(named, startedAt)) {
+        return;
+    }
+    const int descriptor =
+        openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) return;
+    struct stat opened {};
+    if (fstat(descriptor, &opened) == 0 && opened.st_dev == named.st_dev &&
+        opened.st_ino == named.st_ino && flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+        struct stat still {};
+        if (fstatat(folder, name, &still, AT_SYMLINK_NOFOLLOW) == 0 &&
+            still.st_dev == opened.st_dev && still.st_ino == opened.st_ino) {
+            unlinkat(folder, name, 0);
+        }
+    }
+    ::close(descriptor);
 }
 
 [[noreturn]] void Fail(const std::string& path, int errorNumber) {
@@ -59,7 +94,11 @@ TemporaryFile TemporaryFile::CreateFor(const std::string& finalPath) {
     if (CanNameUnnamedFiles()) {
         const int descriptor =
             open(FolderForSystem(folder).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-        if (descriptor >= 0) return TemporaryFile(File(finalPath, descriptor), folder, "");
+        if (descriptor >= 0) {
+            // Held from before it has a name, so no other run takes the name for a leftover.
+            LockHiddenFile(descriptor);
+            return TemporaryFile(File(finalPath, descriptor), folder, "");
+        }
         // Only a file system without unnamed files goes on to a named one; any other failure
         // would meet the named file too.
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) Fail(finalPath, errno);
@@ -67,7 +106,10 @@ TemporaryFile TemporaryFile::CreateFor(const std::string& finalPath) {
     for (;;) {
         const std::string hidden = HiddenNameBeside(finalPath);
         const int descriptor = open(hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (descriptor >= 0) return TemporaryFile(File(finalPath, descriptor), folder, hidden);
+        if (descriptor >= 0) {
+            LockHiddenFile(descriptor);
+            return TemporaryFile(File(finalPath, descriptor), folder, hidden);
+        }
         if (errno != EEXIST) Fail(finalPath, errno);
     }
 }
@@ -107,6 +149,19 @@ void TemporaryFile::commit(bool replace, bool durable) {
     committed_ = true;
     hiddenPath_.clear();
     if (durable) FlushFolder(folder_);
+}
+
+void RemoveAbandonedHiddenFiles(const std::string& folder,
+                                std::chrono::system_clock::time_point startedAt) {
+    DIR* entries = opendir(FolderForSystem(folder).c_str());
+    if (!entries) return;
+    const int descriptor = dirfd(entries);
+    std::vector<std::string> names;
+    while (const dirent* entry = readdir(entries)) {
+        if (IsHiddenName(entry->d_name)) names.emplace_back(entry->d_name);
+    }
+    for (const std::string& name : names) RemoveIfAbandoned(descriptor, name.c_str(), startedAt);
+    closedir(entries);
 }
 
 }  // namespace karvelin

@@ -66,6 +66,20 @@ TEST_F(CommandsTest, SplitWithAPresetAndJoinGiveTheFileBack) {
     EXPECT_EQ(label("LblFileName"), "");
 }
 
+TEST_F(CommandsTest, TheFreeSpaceShownFollowsWhatTheRunWrote) {
+    WriteFile(source.file("film.avi"), PatternBytes(300000));
+    control<QRadioButton>("RadOtherDir")->click();
+    ASSERT_TRUE(select("film.avi"));
+    type("CbxDstSize", "100000");
+    // The drives as the parts leave them.
+    drives.set(Bare(source), 1000000).set(Bare(target), 700000);
+    QTest::mouseClick(control<QWidget>("BtnSplit"), Qt::LeftButton);
+    ASSERT_TRUE(idle());
+
+    EXPECT_EQ(label("LblSrcDiskFree"), Q(FormatThousands(1000000) + " Bytes frei"));
+    EXPECT_EQ(label("LblDstDiskFree"), Q(FormatThousands(700000) + " Bytes frei"));
+}
+
 TEST_F(CommandsTest, ADamagedPartIsNamedInAWarningAndNothingIsDeletedOrJoined) {
     TempFolder elsewhere;
     WriteFile(elsewhere.file("film.avi"), PatternBytes(3000, 5));
