@@ -7,21 +7,27 @@
 #include <algorithm>
 
 #include "lang/message_text.h"
+#include "split/set_names.h"
 
 namespace karvelin {
 
+namespace {
+
+// A companion's extension as the split writes it, without its dot, for a test in any case.
+bool HasExtension(const QString& suffix, const char* extension) {
+    return suffix.compare(QLatin1String(extension + 1), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
 SetMember SetMemberOf(const QString& fileName) {
     const QString suffix = QFileInfo(fileName).suffix();
-    if (suffix.compare(QLatin1String("kvl"), Qt::CaseInsensitive) == 0) {
-        return SetMember::Descriptor;
-    }
-    if (suffix.compare(QLatin1String("bat"), Qt::CaseInsensitive) == 0) return SetMember::Batch;
-    if (suffix.compare(QLatin1String("sha256"), Qt::CaseInsensitive) == 0) {
-        return SetMember::Checksum;
-    }
+    if (HasExtension(suffix, kDescriptorExtension)) return SetMember::Descriptor;
+    if (HasExtension(suffix, kBatchExtension)) return SetMember::Batch;
+    if (HasExtension(suffix, kChecksumExtension)) return SetMember::Checksum;
     // Parts are numbered 001 to 999.
     if (suffix.size() == 3 && suffix != QLatin1String("000") &&
-        std::all_of(suffix.begin(), suffix.end(), [](QChar c) { return c.isDigit(); })) {
+        std::all_of(suffix.begin(), suffix.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
         return SetMember::Part;
     }
     return SetMember::None;

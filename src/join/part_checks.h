@@ -28,9 +28,10 @@ struct HashedPart {
 };
 
 // One check per part 1..N, in order, then one per line that names a part number of `baseName`
-// the set does not have (NAME.007 in a set of five, NAME.000). A line is found by the part's name as on disk, or
-// else by the one line that matches it ignoring letter case. Lines for other files (other names,
-// names with folders, "../" included) are passed over: they never reach a file.
+// the set does not have (NAME.007 in a set of five, NAME.000). A line is found by the part's
+// name as on disk, or else by the one line that matches it ignoring letter case. Lines for other
+// files (other names, names with folders, "../" included) are passed over: they never reach a
+// file.
 std::vector<PartCheck> CheckParts(const ChecksumList& list, const std::string& baseName,
                                   const std::vector<HashedPart>& parts);
 
