@@ -95,6 +95,7 @@ const std::vector<std::string> kMessageKeys = {
     "j/N",
     "Weiter?",
     "(kein Terminal für die Antwort)",
+    "Zielordner auswählen",
     "Zielordner auswählen, leer zum Abbrechen:",
     "Zielordner auswählen (bisher %s), leer zum Abbrechen:",
     "bleibt erhalten",

@@ -128,7 +128,7 @@ std::optional<std::string> QtPrompts::chooseFolder(const std::string& preset) {
     // Without a preset the chooser opens where it was left last time.
     QString start = preset.empty() ? lastFolder_ : NearestFolder(QFile::decodeName(preset.c_str()));
     QString folder = QFileDialog::getExistingDirectory(
-        askingWindow(), QStringLiteral("Zielordner auswählen"), start);
+        askingWindow(), QString::fromStdString(Message("Zielordner auswählen")), start);
     if (folder.isEmpty()) return std::nullopt;
     lastFolder_ = folder;
     return QFile::encodeName(folder).toStdString();

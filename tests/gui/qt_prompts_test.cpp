@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <string>
+#include <utility>
 
 #include "lang/message_text.h"
 #include "support/message_language.h"
@@ -67,6 +68,23 @@ TEST_F(QtPromptsTest, TextsAreShownAsTheyAreWithLinesBrokenAtCR) {
     EXPECT_EQ(box->text(), "<b>a</b>\nb");
     EXPECT_EQ(box->textFormat(), Qt::PlainText);
     EXPECT_EQ(box->windowTitle(), QApplication::applicationName());
+}
+
+TEST_F(QtPromptsTest, TheFolderChoosersTitleComesFromTheLanguageFile) {
+    for (const auto& [file, title] : {std::pair{"deutsch.lng", "Zielordner auswählen"},
+                                      std::pair{"english.lng", "Choose the target folder"}}) {
+        SCOPED_TRACE(file);
+        SetMessageLanguageFile(kLanguageFolder + file);
+        std::string shown;
+        QTimer::singleShot(0, [&] {
+            QWidget* chooser = QApplication::activeModalWidget();
+            ASSERT_NE(chooser, nullptr);
+            shown = chooser->windowTitle().toStdString();
+            qobject_cast<QDialog*>(chooser)->reject();
+        });
+        EXPECT_EQ(prompts.chooseFolder(""), std::nullopt);
+        EXPECT_EQ(shown, title);
+    }
 }
 
 TEST_F(QtPromptsTest, TheFolderChooserPresetToAFilesPathOpensInItsFolderWithNoNameTyped) {
