@@ -21,8 +21,9 @@ namespace karvelin {
 namespace {
 
 constexpr const char* kMimeType = "application/x-karvelin";
-// The association's own entry and icon: an installed karvelin.desktop and karvelin.svg are the
-// menu entry and the program's icon, which switching the association off must leave alone.
+// The association's own entry, icon and file type: an installed karvelin.desktop, karvelin.svg
+// and mime/packages/karvelin.xml are the menu entry, the program's icon and the installed type,
+// which switching the association off must leave alone.
 constexpr const char* kDesktopId = "karvelin-kvl.desktop";
 constexpr const char* kIconName = "karvelin-kvl";
 constexpr const char* kDescription = "Karvelin";
@@ -45,7 +46,7 @@ struct Places {
     QString configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 
     QString mimePackages() const { return dataHome + "/mime/packages"; }
-    QString mimePackage() const { return mimePackages() + "/karvelin.xml"; }
+    QString mimePackage() const { return mimePackages() + "/karvelin-kvl.xml"; }
     QString applications() const { return dataHome + "/applications"; }
     QString desktopEntry() const { return applications() + '/' + kDesktopId; }
     QString icon() const { return dataHome + "/icons/hicolor/scalable/apps/" + kIconName + ".svg"; }

@@ -89,7 +89,7 @@ protected:
 };
 
 const std::set<QString> kEntries = {"data/applications/karvelin-kvl.desktop",
-                                    "data/mime/packages/karvelin.xml",
+                                    "data/mime/packages/karvelin-kvl.xml",
                                     "data/icons/hicolor/scalable/apps/karvelin-kvl.svg",
                                     "data/Thunar/sendto/karvelin.desktop",
                                     "data/kio/servicemenus/karvelin.desktop",
@@ -259,12 +259,17 @@ TEST_F(ShellIntegrationTest, OkInTheSettingsDialogRegistersAndRemovesTheAssociat
 TEST_F(ShellIntegrationTest, OkLeavesTheInstalledMenuEntryAndIconAlone) {
     const std::string entry = "data/applications/karvelin.desktop";
     const std::string icon = "data/icons/hicolor/scalable/apps/karvelin.svg";
+    const std::string mimePackage = "data/mime/packages/karvelin.xml";
     const std::string installedEntry = ReadFile(KARVELIN_SOURCE_DIR "/src/app/karvelin.desktop");
     const std::string installedIcon = ReadFile(KARVELIN_SOURCE_DIR "/src/app/karvelin.svg");
-    QDir().mkpath(QFileInfo(at(entry)).path());
-    QDir().mkpath(QFileInfo(at(icon)).path());
+    const std::string installedMimePackage =
+        ReadFile(KARVELIN_SOURCE_DIR "/packaging/karvelin-mime.xml");
+    for (const std::string* path : {&entry, &icon, &mimePackage}) {
+        QDir().mkpath(QFileInfo(at(*path)).path());
+    }
     WriteFile(temp.file(entry), installedEntry);
     WriteFile(temp.file(icon), installedIcon);
+    WriteFile(temp.file(mimePackage), installedMimePackage);
 
     test::ScriptedPrompts prompts;
     test::FakeDrives drives;
@@ -283,6 +288,7 @@ TEST_F(ShellIntegrationTest, OkLeavesTheInstalledMenuEntryAndIconAlone) {
         ASSERT_FALSE(program.FrmInfo().isVisible());
         EXPECT_EQ(text(entry), installedEntry);
         EXPECT_EQ(text(icon), installedIcon);
+        EXPECT_EQ(text(mimePackage), installedMimePackage);
         EXPECT_EQ(QFileInfo::exists(at("data/applications/karvelin-kvl.desktop")), checked);
     }
     EXPECT_TRUE(prompts.shown.empty());
