@@ -20,10 +20,12 @@ namespace karvelin {
 namespace {
 
 constexpr const char* kMimeType = "application/x-karvelin";
-// The association's own entry and icon: an installed karvelin.desktop and karvelin.svg are the
-// menu entry and the program's icon, which switching the association off must leave alone.
+// The association's own type package, entry and icon: an installed karvelin.xml, karvelin.desktop
+// and karvelin.svg are the installed type, menu entry and icon, which switching the association
+// off must leave alone.
 constexpr const char* kDesktopId = "karvelin-kvl.desktop";
 constexpr const char* kIconName = "karvelin-kvl";
+constexpr const char* kMimePackageName = "karvelin-kvl.xml";
 constexpr const char* kDescription = "Karvelin";
 
 constexpr const char* kMimePackage = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -44,7 +46,7 @@ struct Places {
     QString configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 
     QString mimePackages() const { return dataHome + "/mime/packages"; }
-    QString mimePackage() const { return mimePackages() + "/karvelin.xml"; }
+    QString mimePackage() const { return mimePackages() + '/' + kMimePackageName; }
     QString applications() const { return dataHome + "/applications"; }
     QString desktopEntry() const { return applications() + '/' + kDesktopId; }
     QString icon() const { return dataHome + "/icons/hicolor/scalable/apps/" + kIconName + ".svg"; }
