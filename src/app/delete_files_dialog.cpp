@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/core_path.h"
 #include "app/named_widget.h"
 #include "app/program_icons.h"
 #include "lang/message_text.h"
@@ -85,8 +86,6 @@ constexpr int kIconGap = 8;
 
 // A failure report stays readable however much could not be deleted.
 constexpr std::size_t kFailuresShown = 10;
-
-QString FromPath(const std::string& path) { return QFile::decodeName(path.c_str()); }
 
 constexpr int PathRole = Qt::UserRole;
 
@@ -193,7 +192,7 @@ void TFrmDeleteFiles::setFolder(const std::string& folder, const std::vector<std
     if (!watcher_.directories().isEmpty()) watcher_.removePaths(watcher_.directories());
     listFolder_ = folder;
     keep_ = keep;
-    watcher_.addPath(FromPath(folder));
+    watcher_.addPath(FromCorePath(folder));
     fillList();
 }
 
@@ -232,13 +231,13 @@ void TFrmDeleteFiles::FormShow() {
     BtnNo->setText(QString::fromUtf8(texts.no));
     BtnAktualisieren->setToolTip(QString::fromUtf8(texts.refreshHint));
     // The path is one piece: broken at a slash or a hyphen it would read as several folders.
-    const QString path = Unbreakable(FromPath(listFolder_));
+    const QString path = Unbreakable(FromCorePath(listFolder_));
     LblConfirmation->setText(QString::fromStdString(
         Message("Folgende Dateien/Ordner befinden sich auf %s. Sollen sie gelöscht werden?",
                 {path.toStdString()})));
     // With room for the punctuation that follows it on its line.
     const int pathWidth =
-        LblConfirmation->fontMetrics().horizontalAdvance(FromPath(listFolder_) + "?.");
+        LblConfirmation->fontMetrics().horizontalAdvance(FromCorePath(listFolder_) + "?.");
     const int screenWidth = screen() ? screen()->availableGeometry().width() * 3 / 4 : pathWidth;
     LblConfirmation->setMinimumWidth(std::min(pathWidth, screenWidth));
     folderPath_ = listFolder_;
@@ -270,7 +269,7 @@ void TFrmDeleteFiles::fillList() {
     ShellList->clear();
     ShellList->setHeaderLabels(texts.columns);
     const QFileIconProvider icons;
-    const QString folder = FromPath(FolderWithBackslash(listFolder_));
+    const QString folder = FromCorePath(FolderWithBackslash(listFolder_));
     auto entries = ListFolderEntries(listFolder_, keep_);
     // Folders first, then by name, as a file manager lists them.
     std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {
@@ -278,9 +277,9 @@ void TFrmDeleteFiles::fillList() {
         return CaseFolded(a.name) < CaseFolded(b.name);
     });
     for (const FolderEntry& entry : entries) {
-        const QFileInfo info(folder + FromPath(entry.name));
+        const QFileInfo info(folder + FromCorePath(entry.name));
         auto* item = new QTreeWidgetItem(ShellList);
-        item->setText(NameColumn, FromPath(entry.name));
+        item->setText(NameColumn, FromCorePath(entry.name));
         item->setData(NameColumn, PathRole, info.filePath());
         item->setIcon(NameColumn, icons.icon(entry.isFolder ? QFileIconProvider::Folder
                                                             : QFileIconProvider::File));

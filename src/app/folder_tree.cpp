@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "app/cheap_icon_provider.h"
+#include "app/core_path.h"
 #include "app/entry_menu.h"
 #include "lang/message_text.h"
 #include "platform/prompts.h"
@@ -171,7 +172,7 @@ QString FolderTree::createNewFolder() {
     if (folder_.isEmpty()) return QString();
     const QString path = QDir(folder_).filePath(UniqueFolderName(folder_));
     std::error_code error;
-    std::filesystem::create_directory(QFile::encodeName(path).toStdString(), error);
+    std::filesystem::create_directory(ToCorePath(path), error);
     if (error) {
         return QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(error.message()));
     }

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <optional>
 
+#include "app/core_path.h"
 #include "lang/message_text.h"
 #include "platform/profile_file.h"
 
@@ -156,7 +157,7 @@ TLanguage::TLanguage(QObject* owner) : QObject(owner) {}
 
 void TLanguage::setLanguageFile(const QString& path) {
     languageFile_ = path;
-    SetMessageLanguageFile(QFile::encodeName(path).toStdString());
+    SetMessageLanguageFile(ToCorePath(path));
 }
 
 void TLanguage::setSeparator(const QString& separator) {
@@ -165,7 +166,7 @@ void TLanguage::setSeparator(const QString& separator) {
 
 void TLanguage::Translate() {
     emit OnBeforeTranslation(this);
-    const ProfileFile file(QFile::encodeName(languageFile_).toStdString());
+    const ProfileFile file(ToCorePath(languageFile_));
     for (const QString& entry : properties_) {
         if (Trimmed(entry).isEmpty()) continue;
         std::string value = languageFile_.isEmpty()

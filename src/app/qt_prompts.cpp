@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "app/core_path.h"
 #include "app/delete_files_dialog.h"
 #include "lang/message_text.h"
 
@@ -126,12 +127,12 @@ Answer QtPrompts::show(MessageKind kind, const std::string& text, Buttons button
 
 std::optional<std::string> QtPrompts::chooseFolder(const std::string& preset) {
     // Without a preset the chooser opens where it was left last time.
-    QString start = preset.empty() ? lastFolder_ : NearestFolder(QFile::decodeName(preset.c_str()));
+    QString start = preset.empty() ? lastFolder_ : NearestFolder(FromCorePath(preset));
     QString folder = QFileDialog::getExistingDirectory(
         askingWindow(), QString::fromStdString(Message("Zielordner auswählen")), start);
     if (folder.isEmpty()) return std::nullopt;
     lastFolder_ = folder;
-    return QFile::encodeName(folder).toStdString();
+    return ToCorePath(folder);
 }
 
 bool QtPrompts::confirmDeleteFiles(const std::string& folder,

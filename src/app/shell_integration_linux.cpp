@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/core_path.h"
 #include "app/shell_integration.h"
 #include "platform/desktop_entry.h"
 #include "platform/mime_apps_list.h"
@@ -55,9 +56,6 @@ struct Places {
     QString dolphinServiceMenu() const { return dataHome + "/kio/servicemenus/karvelin.desktop"; }
     QString nautilusScript() const { return dataHome + "/nautilus/scripts/Karvelin"; }
 };
-
-std::string ToPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-QString FromPath(const std::string& path) { return QFile::decodeName(path.c_str()); }
 
 // Writes through a temporary file and a rename: a failure leaves the old file or none, never
 // a half-written one.
@@ -187,7 +185,7 @@ void Register(const Places& places, const std::string& program) {
         [&] { return WriteWhole(places.icon(), Resource("karvelin.svg")); },
         [&] { return WriteWhole(places.desktopEntry(), ApplicationEntry(program)); },
         [&] { return SetDefaultApplication(places); },
-        [&] { return CreateShellLink(program, ToPath(places.thunarSendTo()), kDescription); },
+        [&] { return CreateShellLink(program, ToCorePath(places.thunarSendTo()), kDescription); },
         [&] { return WriteWhole(places.dolphinServiceMenu(), DolphinServiceMenu(program), true); },
         [&] { return WriteWhole(places.nautilusScript(), NautilusScript(program), true); },
     };
@@ -212,7 +210,7 @@ bool Unregister(const Places& places) {
 }  // namespace
 
 void UpdateShellIntegration(bool enabled) {
-    UpdateShellIntegration(enabled, ToPath(QCoreApplication::applicationFilePath()));
+    UpdateShellIntegration(enabled, ToCorePath(QCoreApplication::applicationFilePath()));
 }
 
 void UpdateShellIntegration(bool enabled, const std::string& programPath) {
@@ -241,7 +239,7 @@ bool CreateShellLink(const std::string& target, const std::string& link,
         "\n"
         "Icon=" +
         kIconName + "\n";
-    return WriteWhole(FromPath(link), entry);
+    return WriteWhole(FromCorePath(link), entry);
 }
 
 }  // namespace karvelin

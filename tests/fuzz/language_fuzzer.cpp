@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_scratch.h"
 #include "app/language.h"
+#include "fuzz_scratch.h"
 #include "lang/message_text.h"
 #include "lang/translatable_properties.h"
 #include "platform/ansi_codec.h"

@@ -200,6 +200,14 @@ std::int64_t ListedSize(FileList& list, const std::string& path) {
     return files->size(proxy->mapToSource(index));
 }
 
+// The sanitizers slow every event several times over; the bound is about the run blocking the
+// event loop, not about their cost.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kLongestHeartbeatGap = 1000;
+#else
+constexpr qint64 kLongestHeartbeatGap = 250;
+#endif
+
 TEST_F(CommandsTest, ThreeHundredPartsWhileTheWindowKeepsServingItsEvents) {
     constexpr int kParts = 300;
     constexpr std::int64_t kPartSize = 100000;
@@ -235,7 +243,7 @@ TEST_F(CommandsTest, ThreeHundredPartsWhileTheWindowKeepsServingItsEvents) {
     longestGap = std::max(longestGap, clock.elapsed() - lastBeat);
     heartbeat.stop();
 
-    EXPECT_LE(longestGap, 250);
+    EXPECT_LE(longestGap, kLongestHeartbeatGap);
     EXPECT_EQ(mostPartsShown, kParts);
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].text, "data.bin wurde im Ordner\r" + target.path() + "\rin " +

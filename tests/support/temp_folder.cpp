@@ -11,7 +11,8 @@
 namespace karvelin::test {
 
 TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "karvelin-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "karvelin-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
     path_ = pattern + "/";
 }
