@@ -330,6 +330,28 @@ TEST(ProfileFileWrite, ReplacesTheFileWholeAndKeepsItsMode) {
               2);
 }
 
+// A link into a drive that is not there now stays a link; it is not replaced by a new file.
+TEST(ProfileFileWrite, ALinkToAMissingFileIsNotReplaced) {
+    TempFolder folder;
+    const std::string link = folder.file("link.INI");
+    ASSERT_EQ(symlink(folder.file("unmounted/karvelin.INI").c_str(), link.c_str()), 0);
+    try {
+        ProfileFile(link).writeString("Options", "Batch", "1");
+        FAIL() << "no FileError";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.path(), link);
+        EXPECT_EQ(error.systemText(), std::strerror(ENOENT));
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::filesystem::read_symlink(link), folder.file("unmounted/karvelin.INI"));
+
+    // Once the folder is there, the file is made where the link leads.
+    std::filesystem::create_directory(folder.file("unmounted"));
+    ProfileFile(link).writeString("Options", "Batch", "1");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadFile(folder.file("unmounted/karvelin.INI")), "[Options]\r\nBatch=1\r\n");
+}
+
 TEST(ProfileFileWrite, ThrowsTheSystemsTextWhenItCannotWrite) {
     TempFolder folder;
     const std::string inMissingFolder = folder.file("missing/karvelin.INI");

@@ -21,11 +21,12 @@ namespace karvelin {
 namespace {
 
 constexpr const char* kMimeType = "application/x-karvelin";
-// The association's own entry, icon and file type: an installed karvelin.desktop, karvelin.svg
-// and mime/packages/karvelin.xml are the menu entry, the program's icon and the installed type,
-// which switching the association off must leave alone.
+// The association's own type package, entry and icon: an installed karvelin.xml, karvelin.desktop
+// and karvelin.svg are the installed type, menu entry and icon, which switching the association
+// off must leave alone.
 constexpr const char* kDesktopId = "karvelin-kvl.desktop";
 constexpr const char* kIconName = "karvelin-kvl";
+constexpr const char* kMimePackageName = "karvelin-kvl.xml";
 constexpr const char* kDescription = "Karvelin";
 
 constexpr const char* kMimePackage = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -46,7 +47,7 @@ struct Places {
     QString configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 
     QString mimePackages() const { return dataHome + "/mime/packages"; }
-    QString mimePackage() const { return mimePackages() + "/karvelin-kvl.xml"; }
+    QString mimePackage() const { return mimePackages() + '/' + kMimePackageName; }
     QString applications() const { return dataHome + "/applications"; }
     QString desktopEntry() const { return applications() + '/' + kDesktopId; }
     QString icon() const { return dataHome + "/icons/hicolor/scalable/apps/" + kIconName + ".svg"; }

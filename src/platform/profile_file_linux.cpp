@@ -62,13 +62,27 @@ std::optional<std::string> ReadProfileContent(const std::string& path, bool thro
     return content;
 }
 
-void ReplaceProfileContent(const std::string& path, std::string_view content) {
-    std::string target = path;
-    std::error_code ignored;
-    if (std::filesystem::is_symlink(path, ignored)) {
-        const auto resolved = std::filesystem::canonical(path, ignored);
-        if (!ignored) target = resolved.string();
+namespace {
+
+// The file a link leads to, also when that file is not there yet: the new file is renamed onto
+// it, so the link stays. Where its folder is missing too (a drive not mounted now), the
+// temporary file cannot be made beside it and the link is left as it was.
+std::string LinkedFile(const std::string& path) {
+    std::filesystem::path file = path;
+    std::error_code error;
+    for (int hops = 0; std::filesystem::is_symlink(file, error); ++hops) {
+        if (hops == 40) throw FileError::FromErrno(path, ELOOP);
+        const std::filesystem::path next = std::filesystem::read_symlink(file, error);
+        if (error) throw FileError::FromErrno(path, error.value());
+        file = next.is_absolute() ? next : file.parent_path() / next;
     }
+    return file.string();  // ".." is left to the system, which takes it after the links
+}
+
+}  // namespace
+
+void ReplaceProfileContent(const std::string& path, std::string_view content) {
+    const std::string target = LinkedFile(path);
     struct stat existing {};
     const bool exists = stat(target.c_str(), &existing) == 0;
     // The rename would replace a file its owner made read-only (and root may write anything):

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <set>
 #include <tuple>
+#include <utility>
 
 #include "app/frm_info.h"
 #include "app/startup.h"
@@ -254,22 +255,22 @@ TEST_F(ShellIntegrationTest, OkInTheSettingsDialogRegistersAndRemovesTheAssociat
     EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text;
 }
 
-// `cmake --install build --prefix ~/.local` puts the menu entry and the program's icon where
-// the association writes its own; switching the association off takes only its own away.
-TEST_F(ShellIntegrationTest, OkLeavesTheInstalledMenuEntryAndIconAlone) {
+// `cmake --install build --prefix ~/.local` puts the menu entry, the program's icon and the
+// descriptor type where the association writes its own; switching the association off takes
+// only its own away.
+TEST_F(ShellIntegrationTest, OkLeavesTheInstalledMenuEntryIconAndTypeAlone) {
     const std::string entry = "data/applications/karvelin.desktop";
     const std::string icon = "data/icons/hicolor/scalable/apps/karvelin.svg";
-    const std::string mimePackage = "data/mime/packages/karvelin.xml";
+    const std::string type = "data/mime/packages/karvelin.xml";
     const std::string installedEntry = ReadFile(KARVELIN_SOURCE_DIR "/src/app/karvelin.desktop");
     const std::string installedIcon = ReadFile(KARVELIN_SOURCE_DIR "/src/app/karvelin.svg");
-    const std::string installedMimePackage =
-        ReadFile(KARVELIN_SOURCE_DIR "/packaging/karvelin-mime.xml");
-    for (const std::string* path : {&entry, &icon, &mimePackage}) {
-        QDir().mkpath(QFileInfo(at(*path)).path());
+    const std::string installedType = ReadFile(KARVELIN_SOURCE_DIR "/packaging/karvelin-mime.xml");
+    for (const auto& [file, content] :
+         {std::pair{entry, installedEntry}, std::pair{icon, installedIcon},
+          std::pair{type, installedType}}) {
+        QDir().mkpath(QFileInfo(at(file)).path());
+        WriteFile(temp.file(file), content);
     }
-    WriteFile(temp.file(entry), installedEntry);
-    WriteFile(temp.file(icon), installedIcon);
-    WriteFile(temp.file(mimePackage), installedMimePackage);
 
     test::ScriptedPrompts prompts;
     test::FakeDrives drives;
@@ -288,7 +289,7 @@ TEST_F(ShellIntegrationTest, OkLeavesTheInstalledMenuEntryAndIconAlone) {
         ASSERT_FALSE(program.FrmInfo().isVisible());
         EXPECT_EQ(text(entry), installedEntry);
         EXPECT_EQ(text(icon), installedIcon);
-        EXPECT_EQ(text(mimePackage), installedMimePackage);
+        EXPECT_EQ(text(type), installedType);
         EXPECT_EQ(QFileInfo::exists(at("data/applications/karvelin-kvl.desktop")), checked);
     }
     EXPECT_TRUE(prompts.shown.empty());
