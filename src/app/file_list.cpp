@@ -94,6 +94,9 @@ FileList::FileList(Mode mode, QWidget* parent) : QTableView(parent), mode_(mode)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     horizontalHeader()->resizeSection(kNameColumn, 2 * horizontalHeader()->defaultSectionSize());
     fitSizeColumn();
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (column == kNameColumn && !fittingName_) nameSizedByUser_ = true;
+    });
     setSortingEnabled(true);
     sortByColumn(0, Qt::AscendingOrder);
 }
@@ -263,15 +266,26 @@ void FileList::fitSizeColumn() {
         kSizeColumn, std::max(text, horizontalHeader()->sectionSizeHint(kSizeColumn)));
 }
 
-// A narrow list shows names and sizes side by side rather than names alone.
+// A narrow list shows names and sizes side by side rather than names alone, however narrow the
+// window or its splitter makes it, until the user sizes the name column by hand.
+void FileList::fitNameColumn() {
+    if (nameSizedByUser_) return;
+    const int preferred = 2 * horizontalHeader()->defaultSectionSize();
+    const int room = viewport()->width() - columnWidth(kSizeColumn);
+    fittingName_ = true;
+    horizontalHeader()->resizeSection(
+        kNameColumn, std::clamp(room, std::min(preferred, kNarrowestName), preferred));
+    fittingName_ = false;
+}
+
 void FileList::showEvent(QShowEvent* event) {
     QTableView::showEvent(event);
-    if (shownBefore_) return;
-    shownBefore_ = true;
-    const int room = viewport()->width() - columnWidth(kSizeColumn);
-    const int name = horizontalHeader()->sectionSize(kNameColumn);
-    horizontalHeader()->resizeSection(kNameColumn,
-                                      std::clamp(room, std::min(name, kNarrowestName), name));
+    fitNameColumn();
+}
+
+void FileList::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    fitNameColumn();
 }
 
 void FileList::changeEvent(QEvent* event) {
@@ -280,6 +294,7 @@ void FileList::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::FontChange ||
         event->type() == QEvent::LocaleChange) {
         fitSizeColumn();
+        fitNameColumn();
     }
 }
 

@@ -71,11 +71,13 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void attachNewModel();
     // The size column as wide as the widest size text it can show.
     void fitSizeColumn();
+    void fitNameColumn();
     void showFolder();
     // Scrolls the selected file into view while the rows around it still arrive and are
     // sorted; the user's own scrolling or moving ends that.
@@ -90,7 +92,8 @@ private:
     QString folder_;
     QString renaming_;
     bool watching_ = true;
-    bool shownBefore_ = false;
+    bool nameSizedByUser_ = false;
+    bool fittingName_ = false;
     bool followingSelection_ = false;
 };
 

@@ -125,6 +125,30 @@ TEST_F(FileListTest, TheSizeColumnShowsItsTextsWhole) {
               list->fontMetrics().horizontalAdvance(QLocale().formattedDataSize(1023LL << 30)));
 }
 
+// Names and sizes stay side by side when a window first shown wide grows narrower, until the
+// user sizes the name column by hand.
+TEST_F(FileListTest, ANarrowerWindowKeepsTheSizesInView) {
+    QWidget wide;
+    auto* layout = new QVBoxLayout(&wide);
+    auto* shown = new FileList(FileList::Mode::Source);
+    layout->addWidget(shown);
+    wide.resize(700, 300);
+    wide.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wide));
+    const auto fits = [&] {
+        return shown->columnWidth(0) + shown->columnWidth(1) <= shown->viewport()->width();
+    };
+    wide.resize(260, 300);
+    ASSERT_TRUE(Eventually([&] { return shown->viewport()->width() < 260; }));
+    EXPECT_TRUE(Eventually(fits)) << shown->columnWidth(0) << " + " << shown->columnWidth(1)
+                                  << " > " << shown->viewport()->width();
+
+    shown->horizontalHeader()->resizeSection(0, 250);
+    wide.resize(240, 300);
+    ASSERT_TRUE(Eventually([&] { return shown->viewport()->width() < 240; }));
+    EXPECT_EQ(shown->columnWidth(0), 250);
+}
+
 TEST_F(FileListTest, ARightClickKeepsTheSelection) {
     ASSERT_TRUE(list->selectFile(Q(folder.file("a.txt"))));
     QTest::mouseClick(list->viewport(), Qt::RightButton, {}, centreOf("c.txt"));
