@@ -142,15 +142,16 @@ std::int64_t SizeOf(const std::string& path) {
     return error ? 0 : static_cast<std::int64_t>(size);
 }
 
-// Only an absent part waits for a disk.
-bool WaitForPart(const PartSetMembers& members, int number, Prompts& prompts) {
-    while (!members.findPart(number)) {
+// Asks for the next disk until the part is there; nothing when the user cancels.
+std::optional<std::string> WaitForPart(const PartSetMembers& members, int number,
+                                       Prompts& prompts) {
+    for (;;) {
         if (prompts.show(MessageKind::Information, Message(kNextDiskText), Buttons::OkCancel) !=
             Answer::Ok) {
-            return false;
+            return std::nullopt;
         }
+        if (std::optional<std::string> part = members.findPart(number)) return part;
     }
-    return true;
 }
 
 // A part that is a folder, pipe or device is a file error by name before anything is written,
@@ -427,9 +428,13 @@ private:
         unsigned firstPartMode = kNewFilePermissions;
         for (int i = 1; i <= request_.partCount; ++i) {
             stopIfAsked();
-            // The parts read so far are let go of before the user changes the disk.
-            if (!members_.findPart(i)) verification.settle();
-            if (!WaitForPart(members_, i, prompts_)) {
+            std::optional<std::string> found = members_.findPart(i);
+            if (!found) {
+                // The parts read so far are let go of before the user changes the disk.
+                verification.settle();
+                found = WaitForPart(members_, i, prompts_);
+            }
+            if (!found) {
                 result_.outcome = JoinOutcome::Cancelled;
                 result_.missingPart = members_.folder() + members_.partName(i);
                 return result_;
@@ -437,8 +442,7 @@ private:
             if (i == request_.partCount) verification.checksumFileFound(setsChecksumFile());
             if (hooks_.progress) hooks_.progress(i, request_.partCount);
             // Gone again since it was found: a file error, not another disk.
-            const std::string partPath =
-                members_.findPart(i).value_or(members_.folder() + members_.partName(i));
+            const std::string& partPath = *found;
             RefuseOddPart(partPath);
             const File part = File::OpenForReading(partPath);
             if (i == 1) firstPartMode = part.permissions();
