@@ -12,6 +12,7 @@
 
 #include "platform/file.h"
 #include "platform/file_error.h"
+#include "platform/paths.h"
 
 namespace karvelin {
 
@@ -280,9 +281,7 @@ std::string HiddenNameBeside(const std::string& path) {
     for (unsigned char byte : random) {
         name += kHiddenLetters[byte % (sizeof kHiddenLetters - 1)];
     }
-    const std::size_t slash = path.rfind('/');
-    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + name +
-           std::string(kHiddenSuffix);
+    return FolderOf(path) + name + std::string(kHiddenSuffix);
 }
 
 File::File(std::string path, int descriptor) : path_(std::move(path)), descriptor_(descriptor) {}
@@ -396,16 +395,6 @@ std::int64_t Nanoseconds(const timespec& time) {
     return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
 
-// A name beside `path` that no set member and no file of the user's has: hidden, ours, random.
-
-std::string FolderOfPath(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 void WriteAll(int descriptor, std::string_view bytes, const std::string& shownPath) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
@@ -500,7 +489,7 @@ void WriteFileReplacing(const std::string& path, std::string_view bytes,
     }
     release();
     if (options.durable) {
-        FlushFolder(FolderOfPath(path));
+        FlushFolder(FolderOf(path));
     }
 }
 
