@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "support/temp_folder.h"
 
@@ -98,6 +100,28 @@ TEST(DeleteFolderEntries, KeepsAHardLinkToAKeptFileButRemovesASymbolicOne) {
     EXPECT_TRUE(fs::exists(disk.file("hard")));
     EXPECT_FALSE(fs::is_symlink(disk.file("soft")));
     EXPECT_EQ(ReadFile(src.file("source.bin")), "source");
+}
+
+TEST(DeleteFolderEntries, KeepsFilesNamedThroughALinkThatIsRemovedBeforeThem) {
+    // Each file is kept through its own link to "real"; whichever entry the folder lists first,
+    // most links go before "real" is reached.
+    TempFolder disk;
+    fs::create_directory(disk.file("real"));
+    std::vector<std::string> keep;
+    for (int i = 0; i < 20; ++i) {
+        const std::string n = std::to_string(i);
+        WriteFile(disk.file("real/k" + n), n);
+        fs::create_directory_symlink(disk.file("real"), disk.file("l" + n));
+        keep.push_back(disk.file("l" + n + "/k" + n));
+    }
+
+    EXPECT_TRUE(DeleteFolderEntries(disk.path(), keep).empty());
+
+    for (int i = 0; i < 20; ++i) {
+        const std::string n = std::to_string(i);
+        EXPECT_FALSE(fs::is_symlink(disk.file("l" + n)));
+        EXPECT_EQ(ReadFile(disk.file("real/k" + n)), n);
+    }
 }
 
 TEST(DeleteFolderEntries, ReportsProgressPerEntryAndStopsWhenAsked) {

@@ -26,6 +26,17 @@ using test::SmallDrive;
 using test::TempFolder;
 using test::WriteFile;
 
+// A split of `sourcePath` (`size` bytes) into parts of `partSize` beside `targetPath`.
+SplitRequest SplitOf(const std::string& sourcePath, std::int64_t size, std::int64_t partSize,
+                     const std::string& targetPath) {
+    SplitRequest split;
+    split.sourcePath = sourcePath;
+    split.sourceSize = size;
+    split.partSize = partSize;
+    split.targetPath = targetPath;
+    return split;
+}
+
 TEST(SplitJoinRoundTrip, RebuildsEveryByteForSizesAroundThePartSize) {
     constexpr std::int64_t kPart = 4096;
     struct Case {
@@ -39,11 +50,8 @@ TEST(SplitJoinRoundTrip, RebuildsEveryByteForSizesAroundThePartSize) {
         const std::string bytes = PatternBytes(c.size, static_cast<unsigned>(c.size));
         WriteFile(source.file("movie.avi"), bytes);
 
-        SplitRequest split;
-        split.sourcePath = source.file("movie.avi");
-        split.sourceSize = c.size;
-        split.partSize = kPart;
-        split.targetPath = parts.file("movie.avi");
+        const SplitRequest split =
+            SplitOf(source.file("movie.avi"), c.size, kPart, parts.file("movie.avi"));
         ASSERT_EQ(RunSplit(split, {}).partsWritten, c.parts);
 
         const JoinFacts facts = ReadJoinFacts(parts.path(), "movie.001");
@@ -74,11 +82,9 @@ TEST(SplitJoinRoundTrip, ASourceNamedLikeItsChecksumFileJoinsUnverifiedAndStays)
         SCOPED_TRACE(bytes.size());
         TempFolder parts, joined;
         WriteFile(parts.file("sums.sha256"), bytes);
-        SplitRequest split;
-        split.sourcePath = parts.file("sums.sha256");
-        split.sourceSize = static_cast<std::int64_t>(bytes.size());
-        split.partSize = 4096;
-        split.targetPath = parts.file("sums.sha256");
+        const SplitRequest split =
+            SplitOf(parts.file("sums.sha256"), static_cast<std::int64_t>(bytes.size()), 4096,
+                    parts.file("sums.sha256"));
         RunSplit(split, {});
 
         JoinRequest join = JoinRequestFor(ReadJoinFacts(parts.path(), "sums.KVL"));
@@ -136,11 +142,8 @@ class DamagedSetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         WriteFile(source.file("film.avi"), PatternBytes(4 * kPart + 100, 11));
-        SplitRequest split;
-        split.sourcePath = source.file("film.avi");
-        split.sourceSize = 4 * kPart + 100;
-        split.partSize = kPart;
-        split.targetPath = parts.file("film.avi");
+        const SplitRequest split =
+            SplitOf(source.file("film.avi"), 4 * kPart + 100, kPart, parts.file("film.avi"));
         ASSERT_TRUE(RunSplit(split, {}).checksumWritten);
     }
 
@@ -171,11 +174,8 @@ TEST_F(DamagedSetTest, AFlippedByteInPartFourNamesPartFour) {
 TEST_F(DamagedSetTest, APartOfTheSameSizeFromAnotherSplitIsCaught) {
     TempFolder other, otherParts;
     WriteFile(other.file("film.avi"), PatternBytes(4 * kPart + 100, 12));
-    SplitRequest split;
-    split.sourcePath = other.file("film.avi");
-    split.sourceSize = 4 * kPart + 100;
-    split.partSize = kPart;
-    split.targetPath = otherParts.file("film.avi");
+    const SplitRequest split =
+        SplitOf(other.file("film.avi"), 4 * kPart + 100, kPart, otherParts.file("film.avi"));
     ASSERT_TRUE(RunSplit(split, {}).completed);
     fs::copy_file(otherParts.file("film.002"), parts.file("film.002"),
                   fs::copy_options::overwrite_existing);
@@ -187,11 +187,8 @@ TEST_F(DamagedSetTest, ASplitEndedMidwayOverAnEarlierSetLeavesNoSetThatJoinsAsWh
     // as a killed program or a failing disk ends it: new film.001 and film.002, old film.003 on.
     struct Crash {};
     WriteFile(source.file("film.avi"), PatternBytes(4 * kPart + 100, 12));
-    SplitRequest split;
-    split.sourcePath = source.file("film.avi");
-    split.sourceSize = 4 * kPart + 100;
-    split.partSize = kPart;
-    split.targetPath = parts.file("film.avi");
+    SplitRequest split =
+        SplitOf(source.file("film.avi"), 4 * kPart + 100, kPart, parts.file("film.avi"));
     SplitHooks hooks;
     hooks.progress = [](int part, int) {
         if (part == 3) throw Crash{};
@@ -300,11 +297,9 @@ TEST(SplitJoinRoundTrip, ASpanOverTwoSticksPutsTheChecksumFileOnTheLastAndTheJoi
     FakeDrives drives;
     drives.set(first.path(), 1LL << 30, true).set(second.path(), 1LL << 30, true);
 
-    SplitRequest split;
-    split.sourcePath = source.file("film.avi");
-    split.sourceSize = static_cast<std::int64_t>(bytes.size());
-    split.partSize = kPart;
-    split.targetPath = first.file("film.avi");
+    const SplitRequest split =
+        SplitOf(source.file("film.avi"), static_cast<std::int64_t>(bytes.size()), kPart,
+                first.file("film.avi"));
     SplitHooks hooks;
     hooks.drives = &drives;
     int checks = 0;
@@ -358,11 +353,9 @@ TEST(SplitJoinRoundTrip, ADamagedPartOnTheFirstDiskIsFoundWhenTheLastDiskBringsT
     TempFolder source, first, second, joined, slot;
     const std::string bytes = PatternBytes(4 * kPart + 100, 14);
     WriteFile(source.file("film.avi"), bytes);
-    SplitRequest split;
-    split.sourcePath = source.file("film.avi");
-    split.sourceSize = static_cast<std::int64_t>(bytes.size());
-    split.partSize = kPart;
-    split.targetPath = first.file("film.avi");
+    const SplitRequest split =
+        SplitOf(source.file("film.avi"), static_cast<std::int64_t>(bytes.size()), kPart,
+                first.file("film.avi"));
     SplitHooks hooks;
     int checks = 0;
     hooks.checkTarget = [&](std::string& targetPath, std::int64_t, const auto&) {

@@ -4,8 +4,9 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QStyle>
-#include <algorithm>
 
+#include "app/core_path.h"
+#include "join/part_set.h"
 #include "lang/message_text.h"
 #include "split/set_names.h"
 
@@ -25,12 +26,8 @@ SetMember SetMemberOf(const QString& fileName) {
     if (HasExtension(suffix, kDescriptorExtension)) return SetMember::Descriptor;
     if (HasExtension(suffix, kBatchExtension)) return SetMember::Batch;
     if (HasExtension(suffix, kChecksumExtension)) return SetMember::Checksum;
-    // Parts are numbered 001 to 999.
-    if (suffix.size() == 3 && suffix != QLatin1String("000") &&
-        std::all_of(suffix.begin(), suffix.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
-        return SetMember::Part;
-    }
-    return SetMember::None;
+    // Named a part by the rule the join itself uses.
+    return PartNumberOf(ToCorePath(fileName)) ? SetMember::Part : SetMember::None;
 }
 
 CheapIconProvider& CheapIconProvider::Shared() {

@@ -177,7 +177,9 @@ void Program::CloseAfterCommand(bool ended) {
     // After an unexpected error the program stays open with the error shown.
     if (!ended) return;
     frmMain_->BtnCloseClick();
-    RefreshFolders();
+    // A closed window is not read again: the selection would be weighed, and its errors shown,
+    // a second time behind it. Only a window kept open by unsaved settings is.
+    if (frmMain_->isVisible()) RefreshFolders();
 }
 
 void Program::RefreshFolders() {

@@ -1,6 +1,7 @@
 #include "settings/settings.h"
 
 #include <climits>
+#include <utility>
 #include <vector>
 
 #include "platform/profile_file.h"
@@ -82,20 +83,20 @@ Settings ReadSettings(const ProfileFile& stored, const std::string& programFolde
 
 Settings WithStoredSettings(Settings current, const Settings& stored, SettingsReading reading) {
     if (reading == SettingsReading::StartUp) return stored;
-    current.showSrcDst = stored.showSrcDst;
-    current.hints = stored.hints;
-    current.batch = stored.batch;
-    current.gridLines = stored.gridLines;
-    current.sendTo = stored.sendTo;
-    current.automatic = stored.automatic;
-    current.kittSel = stored.kittSel;
-    current.kittFolder = stored.kittFolder;
-    current.splitSel = stored.splitSel;
-    current.splitFolder = stored.splitFolder;
-    current.dstSize = stored.dstSize;
-    current.language = stored.language;
-    current.checksum = stored.checksum;
-    return current;
+    // Every option comes from the file, a new one too; the window keeps what it holds of its own.
+    Settings merged = stored;
+    merged.left = current.left;
+    merged.top = current.top;
+    merged.height = current.height;
+    merged.width = current.width;
+    merged.splitClient = current.splitClient;
+    merged.splitSrc = current.splitSrc;
+    merged.splitDst = current.splitDst;
+    merged.deleteParts = current.deleteParts;
+    merged.src = std::move(current.src);
+    merged.dst = std::move(current.dst);
+    merged.srcDst = current.srcDst;
+    return merged;
 }
 
 void WriteSettings(ProfileFile& file, const Settings& settings) {

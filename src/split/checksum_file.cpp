@@ -58,6 +58,14 @@ std::optional<std::string> Unescaped(std::string_view name) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+std::optional<ChecksumLine> NamedLine(std::string_view name, const Sha256Digest& digest,
+                                      bool escaped) {
+    std::optional<std::string> fileName =
+        escaped ? Unescaped(name) : std::optional<std::string>(std::string(name));
+    if (!fileName) return std::nullopt;
+    return ChecksumLine{std::move(*fileName), digest};
+}
+
 // "HEX  NAME" or "HEX *NAME" (one blank before the name is taken too, as sha256sum does).
 std::optional<ChecksumLine> PlainLine(std::string_view line, bool escaped) {
     if (line.size() < kHexDigits + 2 || !IsBlank(line[kHexDigits])) return std::nullopt;
@@ -65,10 +73,7 @@ std::optional<ChecksumLine> PlainLine(std::string_view line, bool escaped) {
     if (!digest) return std::nullopt;
     std::string_view name = line.substr(kHexDigits + 1);
     if (name.front() == ' ' || name.front() == '*') name.remove_prefix(1);
-    std::optional<std::string> fileName =
-        escaped ? Unescaped(name) : std::optional<std::string>(std::string(name));
-    if (!fileName) return std::nullopt;
-    return ChecksumLine{std::move(*fileName), *digest};
+    return NamedLine(name, *digest, escaped);
 }
 
 // "SHA256 (NAME) = HEX".
@@ -83,10 +88,7 @@ std::optional<ChecksumLine> TaggedLine(std::string_view line, bool escaped) {
     if (!digest || !rest.ends_with(kSeparator)) return std::nullopt;
     const std::string_view name =
         rest.substr(kTag.size(), rest.size() - kTag.size() - kSeparator.size());
-    std::optional<std::string> fileName =
-        escaped ? Unescaped(name) : std::optional<std::string>(std::string(name));
-    if (!fileName) return std::nullopt;
-    return ChecksumLine{std::move(*fileName), *digest};
+    return NamedLine(name, *digest, escaped);
 }
 
 std::optional<ChecksumLine> ParseLine(std::string_view line) {

@@ -81,48 +81,44 @@ void WritePart(const File& source, std::int64_t offset, std::int64_t length,
     if (checksums) checksums->settle();
 }
 
-// An empty file under the checksum file's name holds nothing of the user's: it marks a set whose
-// split has not finished.
-bool IsEmptyFile(const std::string& path) {
+// What lies under the checksum file's name before this run writes its own.
+enum class EarlierChecksumFile {
+    None,        // nothing, or no regular file
+    OfThisName,  // lists parts of this name, or is empty: the mark of an unfinished split
+    UsersOwn,    // names no part of this set: the user's own sums (backup.sha256 by backup.tar)
+    Unreadable,  // not ours to judge
+};
+
+EarlierChecksumFile EarlierChecksumFileAt(const std::string& targetPath) {
+    const std::string path = ChecksumFilePath(targetPath);
     std::error_code error;
-    return std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error)) &&
-           std::filesystem::file_size(path, error) == 0 && !error;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error))) {
+        return EarlierChecksumFile::None;
+    }
+    if (std::filesystem::file_size(path, error) == 0 && !error) {
+        return EarlierChecksumFile::OfThisName;
+    }
+    try {
+        return ListsPartsOf(ReadChecksumFile(path), FileNameOf(ReplaceExtension(targetPath, "")))
+                   ? EarlierChecksumFile::OfThisName
+                   : EarlierChecksumFile::UsersOwn;
+    } catch (const FileError&) {
+        return EarlierChecksumFile::Unreadable;
+    }
 }
 
 // A checksum file left by an earlier split of the same name lists parts that this run replaces,
 // and would condemn them at the join where no new one takes its place: it goes, as does the
-// mark of an unfinished split. A file of that name that lists none of them is not ours to remove,
-// nor is the source.
+// mark of an unfinished split. Any other file of that name is left, as is the source; so is one
+// that cannot be read, and the join will say what it makes of it.
 void RemoveEarlierChecksumFile(const std::string& targetPath, const std::string& sourcePath) {
     const std::string path = ChecksumFilePath(targetPath);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error)) ||
-        IsSameFile(path, sourcePath)) {
+    if (IsSameFile(path, sourcePath) ||
+        EarlierChecksumFileAt(targetPath) != EarlierChecksumFile::OfThisName) {
         return;
     }
-    const std::string baseName = FileNameOf(ReplaceExtension(targetPath, ""));
-    try {
-        if (IsEmptyFile(path) || ListsPartsOf(ReadChecksumFile(path), baseName)) {
-            std::filesystem::remove(path, error);
-        }
-    } catch (const FileError&) {
-        // Unreadable, it is left as it is; the join will say what it makes of it.
-    }
-}
-
-// A file under the checksum file's name that names no part of this set holds the user's own sums
-// (backup.sha256 beside backup.tar); one that cannot be read is not ours to judge either.
-bool IsUsersOwnFile(const std::string& path, const std::string& targetPath) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error)) ||
-        IsEmptyFile(path)) {
-        return false;
-    }
-    try {
-        return !ListsPartsOf(ReadChecksumFile(path), FileNameOf(ReplaceExtension(targetPath, "")));
-    } catch (const FileError&) {
-        return true;
-    }
+    std::filesystem::remove(path, error);
 }
 
 // Where no checksum file is there yet, an empty one stands in its place until the split ends: a
@@ -146,7 +142,8 @@ void WriteChecksums(PartChecksums& checksums, const SplitRequest& request,
                     {path});
         return;
     }
-    if (IsUsersOwnFile(path, result.targetPath)) {
+    if (const EarlierChecksumFile earlier = EarlierChecksumFileAt(result.targetPath);
+        earlier == EarlierChecksumFile::UsersOwn || earlier == EarlierChecksumFile::Unreadable) {
         result.checksumNote = Message(
             "Es wurde keine Prüfsummen-Datei geschrieben, da die vorhandene Datei %s nicht zu "
             "diesen Teildateien gehört.",

@@ -16,18 +16,31 @@ namespace {
 // What the clearing of one folder leaves alone: the files the split keeps, and every other file
 // system mounted inside the folder (clearing a stick never reaches into a disk mounted on it).
 struct Spared {
-    std::vector<std::string> keep;
+    std::vector<std::string> keep;  // as given, and as resolved
     std::vector<std::string> mountPoints;
+    std::vector<fs::path> resolved;           // both kinds, for finding the folders that hold one
     std::optional<std::uint64_t> fileSystem;  // the cleared folder's
 
     Spared(const std::string& folder, const std::vector<std::string>& kept)
-        : keep(kept), mountPoints(MountPointsBelow(folder)), fileSystem(FileSystemOf(folder)) {}
+        : keep(kept), mountPoints(MountPointsBelow(folder)), fileSystem(FileSystemOf(folder)) {
+        // Resolved before anything goes: a symbolic link on the way to a kept file may be one of
+        // the entries removed, and the file must stay found without it.
+        for (const std::string& path : kept) {
+            if (const std::optional<fs::path> real = Resolved(path)) {
+                if (real->string() != path) keep.push_back(real->string());
+                resolved.push_back(*real);
+            }
+        }
+        for (const std::string& path : mountPoints) {
+            if (const std::optional<fs::path> real = Resolved(path)) resolved.push_back(*real);
+        }
+    }
 
-    // Both kinds at once, for finding the folders that hold one.
-    std::vector<std::string> all() const {
-        std::vector<std::string> paths = keep;
-        paths.insert(paths.end(), mountPoints.begin(), mountPoints.end());
-        return paths;
+    static std::optional<fs::path> Resolved(const std::string& path) {
+        std::error_code error;
+        fs::path real = fs::weakly_canonical(path, error);
+        if (error) return std::nullopt;
+        return real;
     }
 };
 
@@ -70,11 +83,7 @@ bool HoldsSpared(const fs::path& folder, const Spared& spared) {
     std::error_code error;
     const fs::path base = fs::canonical(folder, error);
     if (error) return true;  // cannot tell: leave it
-    const std::vector<std::string> paths = spared.all();
-    return std::any_of(paths.begin(), paths.end(), [&](const std::string& kept) {
-        std::error_code keptError;
-        const fs::path path = fs::weakly_canonical(kept, keptError);
-        if (keptError) return false;
+    return std::any_of(spared.resolved.begin(), spared.resolved.end(), [&](const fs::path& path) {
         const fs::path relative = path.lexically_relative(base);
         return !relative.empty() && *relative.begin() != "..";
     });

@@ -19,6 +19,7 @@ TEST(CheapIconProvider, NamesWhatASetMemberIsAndOtherFilesByTheirExtension) {
     } cases[] = {
         {"film.001", "Teildatei", true},
         {"film.999", "Teildatei", true},
+        {"film.05", "Teildatei", true},
         {"film.KVL", "Beschreibungsdatei", true},
         {"film.kvl", "Beschreibungsdatei", true},
         {"film.bat", "Batch-Datei", true},

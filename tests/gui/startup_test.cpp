@@ -227,6 +227,18 @@ TEST_F(StartupTest, FileErrorInTheAutomaticJoinKeepsTheProgramOpen) {
     EXPECT_TRUE(program.FrmMain().isVisible());
 }
 
+TEST_F(StartupTest, UnreadableDescriptorOnTheCommandLineIsReportedOnce) {
+    test::WriteFile(data.file("ARCHIVE.KVL"), "dat\r\nmany\r\n6\r\n");
+    test::WriteFile(data.file("ARCHIVE.001"), "abc");
+    Program& program = StartShown({Q(data.file("ARCHIVE.KVL"))});
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !program.FrmMain().isVisible(); }, 5000));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompts.shown.size(), 2u) << "the error, then the missing extension, no more";
+    EXPECT_EQ(prompts.shown[0].kind, MessageKind::Error);
+    EXPECT_EQ(prompts.shown[1].kind, MessageKind::Information);
+}
+
 TEST_F(StartupTest, DescriptorIsJoinedIntoTheJoinFolderWhileAssociated) {
     test::WriteFile(data.file("movie.kvl"), "avi\r\n1\r\n4\r\n");
     test::WriteFile(data.file("movie.001"), "film");
