@@ -297,6 +297,33 @@ TEST_F(JoinRunTest, AStopAfterTheEarlierFileMadeRoomStillEndsWithTheJoinedFile) 
     expectSetUntouched();
 }
 
+TEST_F(JoinRunTest, AnEarlierLinkOrSharedFileIsNotDeletedForRoomItDoesNotGive) {
+    // Deleting a link or one of two names frees nothing: a stop must leave the name as it was.
+    TempFolder elsewhere;
+    const std::string held = elsewhere.file("held.zip");
+    const std::string heldBytes(16, 'h');  // more than the room missing
+    for (const bool symbolic : {true, false}) {
+        SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+        fs::remove(target.file("data.zip"));
+        WriteFile(held, heldBytes);
+        if (symbolic) {
+            fs::create_symlink(held, target.file("data.zip"));
+        } else {
+            fs::create_hard_link(held, target.file("data.zip"));
+        }
+        FakeDrives drives;
+        drives.set(target.path(), kParts * kPartSize - 10);
+        hooks.drives = &drives;
+        progressSeen.clear();
+        hooks.stopRequested = [this] { return progressSeen.size() >= 2; };
+        prompts.answer(Answer::Yes);
+
+        EXPECT_EQ(join().outcome, JoinOutcome::Stopped);
+        EXPECT_EQ(ReadFile(target.file("data.zip")), heldBytes);
+        EXPECT_EQ(symbolic, fs::is_symlink(target.file("data.zip")));
+    }
+}
+
 TEST_F(JoinRunTest, ADamagedSetAfterTheEarlierFileMadeRoomSaysThatFileIsGone) {
     WriteFile(target.file("data.zip"), "the earlier file");
     FakeDrives drives;

@@ -136,8 +136,13 @@ std::optional<bool> MayReplace(const std::string& target, Prompts& prompts) {
     return true;
 }
 
-std::int64_t SizeOf(const std::string& path) {
+// The room deleting `path` gives back: none for a link, or for a file another name still holds.
+std::int64_t RoomFreedByRemoving(const std::string& path) {
     std::error_code error;
+    if (!fs::is_regular_file(fs::symlink_status(path, error)) ||
+        fs::hard_link_count(path, error) != 1 || error) {
+        return 0;
+    }
     const auto size = fs::file_size(path, error);
     return error ? 0 : static_cast<std::int64_t>(size);
 }
@@ -396,7 +401,7 @@ private:
     bool oldFileMakesTheRoom() const {
         const std::int64_t free = drives().freeSpace(FolderOf(result_.targetPath));
         return free >= 0 && free < request_.totalSize &&
-               free + SizeOf(result_.targetPath) >= request_.totalSize;
+               free + RoomFreedByRemoving(result_.targetPath) >= request_.totalSize;
     }
 
     // The old file is about to go for room: parts its replacement would fail on by their
