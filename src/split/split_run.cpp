@@ -92,10 +92,11 @@ enum class EarlierChecksumFile {
 EarlierChecksumFile EarlierChecksumFileAt(const std::string& targetPath) {
     const std::string path = ChecksumFilePath(targetPath);
     std::error_code error;
-    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error))) {
+    if (!std::filesystem::is_regular_file(
+            std::filesystem::symlink_status(NativePath(path), error))) {
         return EarlierChecksumFile::None;
     }
-    if (std::filesystem::file_size(path, error) == 0 && !error) {
+    if (std::filesystem::file_size(NativePath(path), error) == 0 && !error) {
         return EarlierChecksumFile::OfThisName;
     }
     try {
@@ -118,7 +119,7 @@ void RemoveEarlierChecksumFile(const std::string& targetPath, const std::string&
         return;
     }
     std::error_code error;
-    std::filesystem::remove(path, error);
+    std::filesystem::remove(NativePath(path), error);
 }
 
 // Where no checksum file is there yet, an empty one stands in its place until the split ends: a
@@ -127,7 +128,7 @@ void RemoveEarlierChecksumFile(const std::string& targetPath, const std::string&
 void MarkUnfinished(const std::string& targetPath, const NewFileOptions& options) {
     const std::string path = ChecksumFilePath(targetPath);
     std::error_code error;
-    if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) return;
+    if (std::filesystem::exists(std::filesystem::symlink_status(NativePath(path), error))) return;
     WriteFileReplacing(path, "", options);
 }
 
