@@ -19,7 +19,7 @@ namespace {
 
 bool IsRegularFile(const std::string& path) {
     std::error_code error;
-    return fs::is_regular_file(fs::symlink_status(path, error));
+    return fs::is_regular_file(fs::symlink_status(NativePath(path), error));
 }
 
 // The parts of the set's own spelling in its folder.
@@ -27,8 +27,9 @@ std::vector<std::string> PartNames(const PartSetMembers& members) {
     std::vector<std::string> names;
     std::error_code error;
     const std::string folder = members.folder().empty() ? "." : members.folder();
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
+    for (fs::directory_iterator it(NativePath(folder), error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = Utf8Path(it->path().filename());
         const std::optional<int> number = PartNumberOf(name);
         if (number && *number <= 999 && name == members.partName(*number)) names.push_back(name);
     }
@@ -73,7 +74,7 @@ std::vector<std::string> ShownNames(std::vector<std::string> paths, const std::s
 
 void EarlierSetRemoval::remove(const std::string& path) {
     std::error_code error;
-    fs::remove(path, error);
+    fs::remove(NativePath(path), error);
     if (error) {
         failed.push_back({path, error.message()});
     } else {

@@ -163,7 +163,7 @@ private:
         if (!lookup.file || IsSameFile(lookup.file->path, sourcePath_)) return std::nullopt;
         std::error_code error;
         // Left in place, it condemns the new set at the join: nothing is lost.
-        if (!std::filesystem::remove(lookup.file->path, error)) return std::nullopt;
+        if (!std::filesystem::remove(NativePath(lookup.file->path), error)) return std::nullopt;
         return lookup.file->path;
     }
 

@@ -5,6 +5,7 @@
 
 #include "join/set_checksum_file.h"
 #include "platform/file_error.h"
+#include "platform/paths.h"
 #include "split/set_names.h"
 
 namespace karvelin {
@@ -27,7 +28,7 @@ std::string UnfinishedMark::remove() const {
         return error.systemText();
     }
     std::error_code error;
-    std::filesystem::remove(path_, error);
+    std::filesystem::remove(NativePath(path_), error);
     return error ? error.message() : std::string();
 }
 
