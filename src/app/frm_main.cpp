@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
 #include <QSplitter>
@@ -43,6 +44,16 @@ bool LeavesForAnotherControl(const QEvent* event) {
     if (event->type() != QEvent::FocusOut) return false;
     const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+// The focused control takes the key as its own editing key (Ctrl+X cuts in a text field), so
+// the window leaves it alone.
+bool IsEditingKey(const QKeyEvent* key) {
+    QWidget* focused = QApplication::focusWidget();
+    // An editable box keeps the focus itself for the field inside it.
+    if (const auto* box = qobject_cast<const QComboBox*>(focused)) focused = box->lineEdit();
+    const auto* field = qobject_cast<const QLineEdit*>(focused);
+    return field && !field->isReadOnly() && key->matches(QKeySequence::Cut);
 }
 
 }  // namespace
@@ -265,7 +276,7 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
             // The window sees every key before the focused control, which still gets it.
             if (watched == windowHandle() && !busy_) {
                 const auto* key = static_cast<QKeyEvent*>(event);
-                FormKeyDown(key->key(), key->modifiers());
+                if (!IsEditingKey(key)) FormKeyDown(key->key(), key->modifiers());
             }
             break;
         case QEvent::FocusOut:

@@ -146,6 +146,9 @@ private:
     void LstSrcRefilled();
     void clearPlanFields();
 
+    // The selected source is still on disk, its size taken anew; when it is gone the user is
+    // told and nothing stays selected.
+    bool sourceStillThere();
     std::int64_t sourceSize() const { return source_ ? source_->size : 0; }
     QString selectedSourcePath() const;
     // The folder the commands write to: the source folder or the one chosen in TreeDst.

@@ -102,7 +102,7 @@ void TFrmMain::LbxSrcFileChange() {
     LblSrcSize->setText(QString::number(source_->size));
     TreeDst->setEnabled(RadOtherDir->isChecked());
 
-    if (!IsJoinCandidate(ToCorePath(file.fileName()))) {
+    if (!IsJoinCandidateIn(ToCorePath(file.absolutePath()), ToCorePath(file.fileName()))) {
         Enable({BtnSplit, CbxDstSize, CbxDstCount, BtnRecalc, ChkBatch, CbxChecksum}, true);
         Enable({BtnUnSplit, CbxDstExt, ChkDelete}, false);
         clearPlanFields();
