@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
@@ -69,6 +70,10 @@ TFrmMain::TFrmMain(QWidget* parent)
       webAddress_(QString::fromUtf8(kWebAddressGerman)) {
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(QStringLiteral("Karvelin %1").arg(QLatin1String(kVersion)));
+    typeAhead_ = new QTimer(this);
+    typeAhead_->setSingleShot(true);
+    typeAhead_->setInterval(QApplication::keyboardInputInterval());
+    connect(typeAhead_, &QTimer::timeout, this, [this] { selectionEvaluated(); });
     createControls();
     wireControls();
 
@@ -294,10 +299,10 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
             }
             break;
         case QEvent::KeyRelease:
-            // LstSrcKeyUp; keys typed while renaming a file in place belong to the editor.
+            // Keys typed while renaming a file in place belong to the editor.
             if (watched == LstSrc && QApplication::focusWidget() == LstSrc &&
                 !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
-                LbxSrcFileChange();
+                LstSrcKeyUp(*static_cast<QKeyEvent*>(event));
             }
             break;
         case QEvent::ToolTip:

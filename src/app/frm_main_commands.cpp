@@ -108,7 +108,7 @@ void TFrmMain::BtnSplitClick(CommandDone done) {
     const auto notStarted = [&done] {
         if (done) done(true);
     };
-    if (busy_ || !source_ || !sourceStillThere()) return notStarted();
+    if (busy_ || !selectionEvaluated() || !source_ || !sourceStillThere()) return notStarted();
     if (CbxDstSize->hasFocus()) CbxDstSizeExit();
     if (CbxDstSize->currentText().isEmpty() && !CbxDstCount->currentText().isEmpty()) {
         CbxDstCountExit();
@@ -158,7 +158,7 @@ void TFrmMain::BtnUnSplitClick(CommandDone done) {
     const auto notStarted = [&done] {
         if (done) done(true);
     };
-    if (busy_) return notStarted();
+    if (busy_ || !selectionEvaluated()) return notStarted();
     if (CbxDstExt->currentText().isEmpty()) {
         prompts_->show(MessageKind::Information,
                        Message("Die Dateiendung für die Zieldatei muss angegeben werden."),

@@ -394,5 +394,52 @@ TEST_F(SelectionTest, ClickingTheSelectedPartDoesNotRenameIt) {
     EXPECT_FALSE(std::filesystem::exists(source.file("zz")));
 }
 
+// A key released in the list that did not move the selection asks nothing again: the Enter that
+// closed the box about the set must not bring it back.
+TEST_F(SelectionTest, TheKeyThatClosedAMessageDoesNotBringItBack) {
+    const struct {
+        const char* set;
+        const char* descriptor;
+    } cases[] = {{"bad", "a/b\r\n2\r\n2\r\n"}, {"bare", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        const std::string set = c.set;
+        if (c.descriptor) WriteFile(source.file(set + ".KVL"), c.descriptor);
+        WriteFile(source.file(set + ".001"), "x");
+        WriteFile(source.file(set + ".002"), "y");
+        prompts.shown.clear();
+        click(set + ".001");
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        focus("LstSrc");
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Space}) {
+            QTest::keyRelease(control<QWidget>("LstSrc"), key);
+        }
+        EXPECT_EQ(prompts.shown.size(), 1u);
+    }
+}
+
+// Letters typed to find a file are weighed when the typing pauses: a set without descriptor
+// passed on the way asks nothing, and the extension typed for another set is not kept.
+TEST_F(SelectionTest, TypingAheadAsksOnlyAboutTheFileItStopsAt) {
+    WriteFile(source.file("other.001"), "x");
+    WriteFile(source.file("set.001"), "x");
+    WriteFile(source.file("setup.txt"), "y");
+    ASSERT_TRUE(listed("setup.txt"));
+    ASSERT_TRUE(select("other.001"));
+    type("CbxDstExt", "zip");
+    prompts.shown.clear();
+
+    focus("LstSrc");
+    QTest::keyClicks(control<QWidget>("LstSrc"), "setu");
+    EXPECT_TRUE(Eventually([&] { return label("LblFileName") == "setup.txt"; }));
+    EXPECT_TRUE(prompts.shown.empty());
+
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QTest::keyClicks(control<QWidget>("LstSrc"), "set.");
+    EXPECT_TRUE(Eventually([&] { return label("LblFileName") == "set.001"; }));
+    ASSERT_EQ(prompts.texts(), std::vector<std::string>{UnreadableDescriptorMessage()});
+    EXPECT_EQ(box("CbxDstExt"), "");
+}
+
 }  // namespace
 }  // namespace karvelin::test
