@@ -111,6 +111,18 @@ const std::vector<std::string> kMessageKeys = {
     "(.001, .002, …).",
     "Geben Sie die Endung mit --ext an, zum Beispiel --ext zip.",
     "Mit --ext geben Sie eine andere Endung an, mit --to einen anderen Zielordner.",
+    "in %d Teil geteilt.",
+    "unbekannte Option '%s'",
+    "unbekannter Befehl '%s'",
+    "die Option %s ist mehrfach angegeben",
+    "die Option %s nimmt keinen Wert",
+    "die Option %s braucht einen Wert",
+    "siehe %s",
+    "--lang nimmt einmal de oder en",
+    "ungültige Größe: '%s'",
+    "die Standardeingabe (-) lässt sich nicht splitten, Teile brauchen eine Datei mit wahlfreiem "
+    "Zugriff (eine Datei namens - ist ./-)",
+    "die Standardeingabe (-) nennt keinen Satz (eine Datei namens - ist ./-)",
 };
 
 std::vector<std::string> Placeholders(const std::string& text) {

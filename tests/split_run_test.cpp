@@ -544,6 +544,18 @@ TEST(RunSplit, NamesABatchFileCannotHoldLeaveANoteInsteadOfABatchFile) {
                                                         result.batchNote);
 }
 
+TEST(RunSplit, TheClosingMessageCountsOnePartAsOneTeilInLinesOrInOne) {
+    TempFolder folder;
+    WriteFile(folder.file("a.txt"), "abc");
+    const SplitRequest request = Request(folder.file("a.txt"), 10, folder.path());
+    const SplitResult result = RunSplit(request, {});
+    ASSERT_EQ(result.partCount, 1);
+    EXPECT_EQ(SplitClosingMessage(request, result),
+              "a.txt wurde im Ordner\r" + folder.path() + "\rin 1 Teil geteilt.");
+    EXPECT_EQ(SplitClosingMessage(request, result, MessageLayout::OneLine),
+              "a.txt wurde im Ordner " + folder.path() + " in 1 Teil geteilt.");
+}
+
 TEST(RunSplit, AnExtensionTheDescriptorCannotHoldIsLeftForTheJoinToAsk) {
     // Windows-1252 cannot write the first; the others would give the joined file a name with a
     // line break or a control character.

@@ -250,12 +250,14 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
     return result;
 }
 
-std::string SplitClosingMessage(const SplitRequest& request, const SplitResult& result) {
-    std::string message =
-        ComposeMessage({Literal(FileNameOf(request.sourcePath) + " "), Key("wurde im Ordner"),
-                        LineBreak(), Literal(FolderWithBackslash(FolderOf(result.targetPath))),
-                        LineBreak(), Key("in %d Teile geteilt.")},
-                       {std::int64_t{result.partCount}});
+std::string SplitClosingMessage(const SplitRequest& request, const SplitResult& result,
+                                MessageLayout layout) {
+    const MessagePiece gap = layout == MessageLayout::Lines ? LineBreak() : Literal(" ");
+    std::string message = ComposeMessage(
+        {Literal(FileNameOf(request.sourcePath) + " "), Key("wurde im Ordner"), gap,
+         Literal(FolderWithBackslash(FolderOf(result.targetPath))), gap,
+         Key(result.partCount == 1 ? "in %d Teil geteilt." : "in %d Teile geteilt.")},
+        {std::int64_t{result.partCount}});
     for (const std::string& note : {result.descriptorNote, result.batchNote, result.checksumNote}) {
         if (!note.empty()) message += "\r" + note;
     }
