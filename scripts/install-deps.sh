@@ -3,7 +3,11 @@
 set -euo pipefail
 packages=(cmake g++ make qt6-base-dev libqt6svg6 qt6-translations-l10n libgl1-mesa-dev libgtest-dev libgmock-dev libssl-dev
           xdg-utils desktop-file-utils shared-mime-info libfile-mimeinfo-perl libglib2.0-bin
-          strace e2fsprogs fuse2fs mount appstream librsvg2-bin dpkg-dev file clang-format)
+          strace e2fsprogs fuse2fs mount appstream librsvg2-bin dpkg-dev file clang-format dosfstools)
+# The batch files' tests run them in Wine's cmd, where the distribution has Wine.
+for package in wine wine64; do
+  apt-cache policy "$package" 2>/dev/null | grep -q 'Candidate: [0-9]' && packages+=("$package")
+done
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \

@@ -189,6 +189,39 @@ TEST(CliSplit, VersionAndEachCommandsHelpEndWell) {
     }
 }
 
+// On a real FAT file system, where this machine can mount one, a part over 4 GiB - 1 byte is
+// refused before anything is written or asked. The window and the runs meet the same rule
+// through the drive seam in the split run's tests.
+TEST(CliSplit, OntoARealFatDriveAPartOver4GiBIsRefusedFirst) {
+    TempFolder work;
+    const std::string image = work.file("fat.img");
+    const std::string fat = work.file("fat");
+    fs::create_directory(fat);
+    WriteFile(image, "");
+    fs::resize_file(image, 64 << 20);
+    if (RunProgram("/usr/sbin/mkfs.vfat", {image}).exitCode != 0) {
+        GTEST_SKIP() << "needs mkfs.vfat (dosfstools)";
+    }
+    if (RunProgram("/usr/bin/mount", {"-o", "loop", image, fat}).exitCode != 0) {
+        GTEST_SKIP() << "cannot mount a vfat image here (needs root, a loop device and vfat)";
+    }
+    struct Unmount {
+        std::string point;
+        ~Unmount() { RunProgram("/usr/bin/umount", {point}); }
+    } unmount{fat};
+    const std::string source = work.file("big.bin");
+    WriteFile(source, "");
+    fs::resize_file(source, (std::uintmax_t{4} << 30) + 1);  // sparse: nothing is read
+
+    const ProgramRun run = RunCli({"split", source, "--size", "DVD 4,7GB", "--to", fat});
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Auf " + fat +
+                           "/ passen nur Dateien bis 4294967295 Bytes (Dateisystem "
+                           "FAT). Wählen Sie eine kleinere Teilgröße, etwa „FAT32 4GB“.\n");
+    EXPECT_TRUE(fs::is_empty(fat));
+}
+
 TEST(CliSplit, AReadOnlyTargetFolderIsRefused) {
     if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     TempFolder src, dst;

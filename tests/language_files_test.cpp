@@ -111,6 +111,8 @@ const std::vector<std::string> kMessageKeys = {
     "(.001, .002, …).",
     "Geben Sie die Endung mit --ext an, zum Beispiel --ext zip.",
     "Mit --ext geben Sie eine andere Endung an, mit --to einen anderen Zielordner.",
+    "Auf %s passen nur Dateien bis %d Bytes (Dateisystem FAT). Wählen Sie eine kleinere Teilgröße, "
+    "etwa „FAT32 4GB“.",
     "in %d Teil geteilt.",
     "unbekannte Option '%s'",
     "unbekannter Befehl '%s'",
