@@ -140,7 +140,7 @@ TEST_F(CliJoinTest, TheNextDiskPromptNamesTheMissingPart) {
     SplitIntoParts();
     fs::remove(parts.file("data.004"));
     const ProgramRun run = RunCli(parts.path(), {"join", "data.KVL", "--to", target.path()});
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, 4) << "no one could bring the part: the set is incomplete";
     EXPECT_NE(
         run.err.find("Bitte legen Sie den nächsten Datenträger ein.\nGesucht wird " +
                      parts.file("data.004") + ".\nWeiter? [j/N] (kein Terminal für die Antwort)\n"),
@@ -196,7 +196,7 @@ TEST_F(CliJoinTest, OnATerminalTheProgressLineMakesWayForTheMissingPartQuestion)
     for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;) err.append(buffer, got);
     close(master);
 
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, 4);
     EXPECT_NE(err.find("Kitten: Teil 1 von 5"), std::string::npos) << err;
     // Erased to the line's end, then the question from the line's start.
     EXPECT_NE(err.find("\r\033[KBitte legen Sie den nächsten Datenträger ein."), std::string::npos)
@@ -234,13 +234,13 @@ TEST_F(CliJoinTest, BadInputGetsAClearMessageAndLosesNothing) {
         {"first part missing",
          remove("data.001"),
          {"join", "data.KVL"},
-         1,
+         4,
          parts.file("data.001") + " fehlt",
          "-"},
         {"third part missing",
          remove("data.003"),
          {"join", "data.KVL"},
-         1,
+         4,
          parts.file("data.003") + " fehlt",
          "-"},
         {"target folder missing",

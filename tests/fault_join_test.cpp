@@ -201,8 +201,9 @@ TEST_F(FaultJoinTest, TheEarlierTargetMakesRoomOnlyWhenEveryPartIsAtHand) {
     EXPECT_TRUE(ReadFile(drive.file("data.zip")) == earlier);
     std::filesystem::rename(parts.file("away"), parts.file("data.003"));
 
-    // All at hand: the old file goes just before the copy, and the new one fits.
-    prompts.answer(Answer::Yes);
+    // All at hand: once the user agreed, the old file goes just before the copy, and the new
+    // one fits.
+    prompts.answer(Answer::Yes).answer(Answer::Yes);
     JoinRequest request = requestInto(drive.path());
     request.deleteParts = false;
     EXPECT_EQ(RunJoin(request, prompts, hooks).outcome, JoinOutcome::Joined);

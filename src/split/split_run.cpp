@@ -43,15 +43,24 @@ void RefuseWritingOverSource(const SplitRequest& request, int partCount) {
     if (request.writeBatch) RefuseIfSource(BatchFilePath(request.targetPath), request.sourcePath);
 }
 
-// Where the files of a run go and how: the source's permission bits, and on a removable drive
-// (the user takes the disk out at the next prompt) every file on the device before the next step.
+// Where the files of a run go and how: the source's permission bits, and on a drive that can be
+// pulled (the user takes it out at the next prompt or once told) every file on the device before
+// the next step. Whether the next disk comes under the same folder is the removable flag's alone.
 struct TargetWriting {
     unsigned permissions = kNewFilePermissions;
     const Drives& drives;
 
     bool durableAt(const std::string& targetPath) const {
+        return drives.isHotPluggable(DriveQueryFolder(targetPath));
+    }
+    bool removableAt(const std::string& targetPath) const {
+        return drives.isRemovable(DriveQueryFolder(targetPath));
+    }
+
+private:
+    static std::string DriveQueryFolder(const std::string& targetPath) {
         const std::string folder = FolderOf(targetPath);
-        return drives.isRemovable(folder.empty() ? "." : folder);
+        return folder.empty() ? "." : folder;
     }
 };
 
@@ -213,7 +222,7 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
             // at the end; until then the earlier one condemns a set that a run killed or failed
             // midway leaves mixed with its older parts. Without a new one, or on a removable
             // drive, where the next disk comes under the same folder, it goes now.
-            if (checksums && !durable) {
+            if (checksums && !writing.removableAt(result.targetPath)) {
                 checksumKeptBeside = result.targetPath;
                 MarkUnfinished(result.targetPath, {writing.permissions, false});
             } else {

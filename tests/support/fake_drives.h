@@ -15,15 +15,19 @@ public:
     struct Drive {
         std::int64_t freeSpace = -1;
         bool removable = false;
+        bool hotPluggable = false;
     };
 
-    FakeDrives& set(const std::string& folder, std::int64_t freeSpace, bool removable = false) {
-        drives_[folder] = {freeSpace, removable};
+    // A removable drive is hot-pluggable too; `hotPluggable` alone makes a USB hard disk.
+    FakeDrives& set(const std::string& folder, std::int64_t freeSpace, bool removable = false,
+                    bool hotPluggable = false) {
+        drives_[folder] = {freeSpace, removable, removable || hotPluggable};
         return *this;
     }
 
     std::int64_t freeSpace(const std::string& path) const override { return find(path).freeSpace; }
     bool isRemovable(const std::string& path) const override { return find(path).removable; }
+    bool isHotPluggable(const std::string& path) const override { return find(path).hotPluggable; }
 
 private:
     Drive find(const std::string& path) const {
