@@ -74,7 +74,7 @@ std::optional<SplitOptions> ParseSplitArguments(const std::vector<std::string>& 
 // points), with a trailing separator.
 std::string ResolvedFolder(const std::string& folder) {
     std::error_code error;
-    const std::string resolved = std::filesystem::canonical(folder, error).string();
+    const std::string resolved = Utf8Path(std::filesystem::canonical(NativePath(folder), error));
     if (error) throw FileError(folder, error.message());
     return FolderWithBackslash(resolved);
 }
@@ -82,7 +82,7 @@ std::string ResolvedFolder(const std::string& folder) {
 // Refuses a target folder that is missing, no folder or not writable, before anything is asked.
 void CheckTargetFolder(const std::string& folder) {
     std::error_code error;
-    const auto status = std::filesystem::status(folder, error);
+    const auto status = std::filesystem::status(NativePath(folder), error);
     if (error) throw FileError::FromErrno(folder, error.value());
     if (!std::filesystem::is_directory(status)) throw FileError::FromErrno(folder, ENOTDIR);
     if (const int refused = FolderCreationError(folder))
@@ -122,7 +122,7 @@ int Split(const SplitOptions& options, Prompts& prompts) {
     SplitRequest request;
     request.sourceSize = RegularFileSize(options.source);
     // The source keeps the name it was given; only its folder is resolved.
-    const std::string sourcePath = std::filesystem::absolute(options.source).string();
+    const std::string sourcePath = Utf8Path(std::filesystem::absolute(NativePath(options.source)));
     request.sourcePath = ResolvedFolder(FolderOf(sourcePath)) + FileNameOf(sourcePath);
     std::string folder = FolderOf(request.sourcePath);
     if (options.targetFolder) {
@@ -156,7 +156,8 @@ int Split(const SplitOptions& options, Prompts& prompts) {
         return kStopped;
     }
     std::cout << TerminalText(SplitClosingMessage(request, result)) << '\n';
-    return kCompleted;
+    // A file of an earlier set that stayed may still be taken for one of this set's.
+    return result.earlierFilesKept.empty() ? kCompleted : kFileError;
 }
 
 }  // namespace
@@ -171,6 +172,11 @@ int RunSplitCommand(const std::vector<std::string>& args, Prompts& prompts) {
         return Split(*options, prompts);
     } catch (const SplitRefused& refused) {
         std::cerr << TerminalText(refused.what()) << '\n';
+        if (refused.reason() == SplitRefused::Reason::ChecksumFileNameTooLong) {
+            std::cerr << TerminalText(
+                             Message("Ohne Prüfsummen-Datei splitten Sie mit --no-checksum."))
+                      << '\n';
+        }
         return kStopped;
     } catch (const FileError& error) {
         std::cerr << "karvelin-cli: " << error.what() << '\n';

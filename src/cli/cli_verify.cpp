@@ -10,11 +10,11 @@
 #include "join/join_facts.h"
 #include "join/join_verification.h"
 #include "join/part_set.h"
+#include "join/set_checksum_file.h"
 #include "lang/message_text.h"
 #include "platform/file_error.h"
 #include "platform/paths.h"
 #include "split/checksum_file.h"
-#include "split/set_names.h"
 #include "split/split_descriptor.h"
 
 namespace karvelin::cli {
@@ -27,10 +27,10 @@ void Tell(const std::string& message) { std::cout << TerminalText(message) << '\
 
 std::string ResolvedPath(const std::string& file) {
     std::error_code error;
-    const fs::path absolute = fs::absolute(file, error);
+    const fs::path absolute = fs::absolute(NativePath(file), error);
     const fs::path folder = fs::canonical(absolute.parent_path(), error);
     if (error) throw FileError(file, error.message());
-    return FolderWithBackslash(folder.string()) + absolute.filename().string();
+    return FolderWithBackslash(Utf8Path(folder)) + Utf8Path(absolute.filename());
 }
 
 // The set's parts as far as they reach: the descriptor's count, else up to the highest part
@@ -63,26 +63,33 @@ SetExtent ExtentOf(const PartSetMembers& members, const std::string& name,
 int Verify(const std::string& given) {
     const std::string file = ResolvedPath(given);
     const std::string name = FileNameOf(file);
-    if (!fs::is_regular_file(file)) {
-        throw FileError::FromErrno(file, fs::exists(file) ? EISDIR : ENOENT);
+    if (!fs::is_regular_file(NativePath(file))) {
+        throw FileError::FromErrno(file, fs::exists(NativePath(file)) ? EISDIR : ENOENT);
     }
     if (!IsJoinCandidate(name)) {
         std::cerr << "karvelin-cli: " << NotASetMember(file) << '\n';
         return kUsageError;
     }
     const PartSetMembers members(FolderOf(file), PartSetBaseName(name));
-    const std::optional<std::string> checksumPath = members.findCompanion(kChecksumExtension);
-    const std::optional<ChecksumList> list =
-        checksumPath ? std::optional(ReadChecksumFile(*checksumPath)) : std::nullopt;
-    // A file of that name that names none of the parts holds the user's own sums.
-    if (!list || (!list->lines.empty() && !ListsPartsOf(*list, members.baseName()))) {
+    const ChecksumFileLookup checksums = FindSetChecksumFile(members);
+    if (!checksums.ambiguous.empty()) {
+        Tell(AmbiguousChecksumFilesMessage(checksums.ambiguous));
+        return kDamaged;
+    }
+    if (checksums.usersOwn) {
+        Tell(Message("Die Teildateien wurden nicht geprüft, da %s keine von ihnen nennt.",
+                     {*checksums.usersOwn}));
+        return kStopped;
+    }
+    if (!checksums.file) {
         Tell(
             Message("Zu %s gibt es keine Prüfsummen-Datei; die Teildateien können nicht "
                     "geprüft werden.",
                     {members.folder() + members.baseName()}));
         return kStopped;
     }
-    if (const std::string unusable = UnusableChecksumFileMessage(*list, *checksumPath);
+    const ChecksumList* list = &checksums.file->list;
+    if (const std::string unusable = UnusableChecksumFileMessage(*list, checksums.file->path);
         !unusable.empty()) {
         Tell(unusable);
         return kDamaged;
@@ -91,7 +98,7 @@ int Verify(const std::string& given) {
     if (!extent.descriptorProblem.empty()) Tell(extent.descriptorProblem);
 
     JoinVerification verification(members.baseName(), extent.count);
-    verification.checksumFileFound(checksumPath);
+    verification.checksumFileFound(checksums);
     std::int64_t totalSize = 0;
     bool complete = true;
     for (int i = 1; i <= extent.count; ++i) {

@@ -10,6 +10,7 @@
 
 #include "join/join_verification.h"
 #include "join/part_set.h"
+#include "join/set_checksum_file.h"
 #include "lang/message_text.h"
 #include "platform/file_error.h"
 #include "platform/paths.h"
@@ -30,12 +31,12 @@ struct StopSignal {};
 
 bool FileExists(const std::string& path) {
     std::error_code error;
-    return fs::exists(fs::symlink_status(path, error));
+    return fs::exists(fs::symlink_status(NativePath(path), error));
 }
 
 bool SameFolder(const std::string& a, const std::string& b) {
     const auto normal = [](const std::string& folder) {
-        return fs::path(FolderWithBackslash(folder.empty() ? "." : folder)).lexically_normal();
+        return NativePath(FolderWithBackslash(folder.empty() ? "." : folder)).lexically_normal();
     };
     return normal(a) == normal(b) || IsSameFile(a.empty() ? "." : a, b.empty() ? "." : b);
 }
@@ -128,7 +129,7 @@ void RefuseTargetInsideTheSet(const std::string& target, const PartSetMembers& m
 std::optional<bool> MayReplace(const std::string& target, Prompts& prompts) {
     if (!FileExists(target)) return false;
     std::error_code error;
-    if (fs::is_directory(target, error)) throw FileError::FromErrno(target, EISDIR);
+    if (fs::is_directory(NativePath(target), error)) throw FileError::FromErrno(target, EISDIR);
     const Answer answer = prompts.show(
         MessageKind::Confirmation,
         Message("Wollen Sie die bestehende Datei %s überschreiben?", {target}), Buttons::YesNo);
@@ -139,11 +140,11 @@ std::optional<bool> MayReplace(const std::string& target, Prompts& prompts) {
 // The room deleting `path` gives back: none for a link, or for a file another name still holds.
 std::int64_t RoomFreedByRemoving(const std::string& path) {
     std::error_code error;
-    if (!fs::is_regular_file(fs::symlink_status(path, error)) ||
-        fs::hard_link_count(path, error) != 1 || error) {
+    if (!fs::is_regular_file(fs::symlink_status(NativePath(path), error)) ||
+        fs::hard_link_count(NativePath(path), error) != 1 || error) {
         return 0;
     }
-    const auto size = fs::file_size(path, error);
+    const auto size = fs::file_size(NativePath(path), error);
     return error ? 0 : static_cast<std::int64_t>(size);
 }
 
@@ -266,7 +267,7 @@ std::optional<KeptFile> RemoveMember(const std::string& path,
         return KeptFile{path, error.systemText(), true};
     }
     std::error_code error;
-    fs::remove(path, error);
+    fs::remove(NativePath(path), error);
     if (error) return KeptFile{path, error.message(), true};
     return std::nullopt;
 }
@@ -348,15 +349,6 @@ std::string KeptFilesText(const std::vector<KeptFile>& kept) {
         args.push_back(file.reason);
     }
     return ComposeMessage(pieces, args);
-}
-
-// A split killed or failed midway leaves its mark beside the parts: such a set has no later disk
-// to wait for.
-bool SplitLeftUnfinished(const PartSetMembers& members) {
-    const std::optional<std::string> mark = members.findCompanion(kChecksumExtension);
-    std::error_code error;
-    return mark && fs::is_regular_file(fs::symlink_status(*mark, error)) &&
-           fs::file_size(*mark, error) == 0 && !error;
 }
 
 // One join, from the first question to the rename; RunJoin wraps it for the outcomes that end it.
@@ -452,7 +444,7 @@ private:
             *replacing || deleteOldFirst || request_.deleteParts || writeBackAsItGoes_;
 
         if (deleteOldFirst) {
-            fs::remove(result_.targetPath);
+            fs::remove(NativePath(result_.targetPath));
             oldFileGone_ = true;
         }
         TemporaryFile joined = TemporaryFile::CreateFor(result_.targetPath);
@@ -521,9 +513,17 @@ private:
 
     // A split of NAME.sha256 leaves that file beside its parts: it is their source, whatever it
     // holds, never the checksum file of the set.
-    std::optional<std::string> setsChecksumFile() const {
-        if (SameNameIgnoringCase("." + request_.extension, kChecksumExtension)) return std::nullopt;
-        return members_.findCompanion(kChecksumExtension);
+    ChecksumFileLookup setsChecksumFile() const {
+        if (SameNameIgnoringCase("." + request_.extension, kChecksumExtension)) return {};
+        return FindSetChecksumFile(members_);
+    }
+
+    // A split killed or failed midway leaves its mark, an empty checksum file, beside the parts:
+    // such a set has no later disk to wait for.
+    bool splitLeftUnfinished() const {
+        const std::optional<SetChecksumFile> found = setsChecksumFile().file;
+        return found && found->list.lines.empty() && found->list.malformedLines == 0 &&
+               !found->list.tooLarge;
     }
 
     const Drives& drives() const { return hooks_.drives ? *hooks_.drives : SystemDrives(); }
@@ -566,7 +566,7 @@ private:
         for (int i = 1; i <= request_.partCount; ++i) {
             stopIfAsked();
             std::optional<std::string> found = members_.findPart(i);
-            if (!found && SplitLeftUnfinished(members_)) {
+            if (!found && splitLeftUnfinished()) {
                 return damaged({Key("Das Splitten dieses Satzes wurde nicht beendet; %s fehlt."),
                                 {members_.folder() + members_.partName(i)}});
             }
