@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "join/join_facts.h"
@@ -701,6 +702,61 @@ TEST(RunSplit, AnExtensionTheDescriptorCannotHoldIsLeftForTheJoinToAsk) {
         EXPECT_NE(result.descriptorNote, "");
         EXPECT_FALSE(result.batchWritten);  // the batch file cannot name the source either
         EXPECT_NE(result.batchNote, "");
+    }
+}
+
+TEST(RunSplit, ANameTooLongForItsFilesIsRefusedBeforeAnythingIsWritten) {
+    // 255 bytes, the most a name may have: the parts fit, NAME.sha256 does not.
+    const std::string longBase(251, 'n');
+    struct Case {
+        const char* what;
+        std::string name;
+        bool checksum;
+        std::optional<SplitRefused::Reason> refused;
+        std::set<std::string> written;
+    };
+    const std::vector<Case> cases{
+        {"with checksums",
+         longBase + ".bin",
+         true,
+         SplitRefused::Reason::ChecksumFileNameTooLong,
+         {}},
+        {"without checksums",
+         longBase + ".bin",
+         false,
+         std::nullopt,
+         {longBase + ".001", longBase + ".002", longBase + ".KVL", longBase + ".bat"}},
+        {"parts too long", std::string(255, 'n'), false, SplitRefused::Reason::Other, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder src, dst;
+        WriteFile(src.file(c.name), "abc");
+        SplitRequest request = Request(src.file(c.name), 2, dst.path());
+        request.writeChecksum = c.checksum;
+        RecordingHooks recorder;
+        if (!c.refused) {
+            EXPECT_TRUE(RunSplit(request, recorder.hooks()).completed);
+            EXPECT_EQ(FileNames(dst.path()), c.written);
+            continue;
+        }
+        try {
+            RunSplit(request, recorder.hooks());
+            ADD_FAILURE() << "not refused";
+        } catch (const SplitRefused& refused) {
+            EXPECT_EQ(refused.reason(), *c.refused);
+            const bool checksumFile = *c.refused == SplitRefused::Reason::ChecksumFileNameTooLong;
+            const std::string named =
+                checksumFile ? longBase + ".sha256" : std::string(255, 'n') + ".001";
+            EXPECT_EQ(std::string(refused.what()),
+                      "Der Name " + dst.file(named) + " ist für den Zielordner zu lang.\r" +
+                          (checksumFile ? "Splitten Sie ohne Prüfsummen-Datei, oder geben Sie "
+                                          "der Datei einen kürzeren Namen."
+                                        : "Bitte geben Sie der Datei einen kürzeren Namen."));
+        }
+        // Not even a question about the target came first.
+        EXPECT_TRUE(recorder.checks.empty());
+        EXPECT_TRUE(FileNames(dst.path()).empty());
     }
 }
 
