@@ -400,6 +400,59 @@ TEST(RunSplit, ARemovableTargetGetsTheSameFilesAndNoHiddenOnesAreLeft) {
     EXPECT_GE(pulses, 2);  // the window still hears from the copy
 }
 
+// A FAT drive, made small: it holds files of up to 10 bytes.
+TEST(RunSplit, APartTooLargeForTheFileSystemIsRefusedBeforeItIsBegun) {
+    struct Case {
+        std::int64_t sourceSize;
+        std::int64_t partSize;
+        bool refused;
+    };
+    for (const Case& c : {Case{30, 11, true}, Case{30, 10, false}, Case{8, 11, false}}) {
+        SCOPED_TRACE(std::to_string(c.sourceSize) + " in " + std::to_string(c.partSize));
+        TempFolder src, fat;
+        WriteFile(src.file("x.ext"), PatternBytes(c.sourceSize));
+        FakeDrives drives;
+        drives.set(fat.path(), 1 << 20, true).limitFiles(fat.path(), 10);
+        RecordingHooks recorder;
+        SplitHooks hooks = recorder.hooks();
+        hooks.drives = &drives;
+        const SplitRequest request = Request(src.file("x.ext"), c.partSize, fat.path());
+        if (!c.refused) {
+            EXPECT_TRUE(RunSplit(request, hooks).completed);
+            continue;
+        }
+        try {
+            RunSplit(request, hooks);
+            ADD_FAILURE() << "not refused";
+        } catch (const SplitRefused& refused) {
+            EXPECT_EQ(std::string(refused.what()),
+                      "Auf " + fat.path() +
+                          " passen nur Dateien bis 10 Bytes (Dateisystem FAT). Wählen Sie eine "
+                          "kleinere Teilgröße, etwa „FAT32 4GB“.");
+        }
+        EXPECT_TRUE(recorder.checks.empty()) << "asked before the refusal";
+        EXPECT_TRUE(fs::is_empty(fat.path()));
+    }
+}
+
+TEST(RunSplit, ATargetMovedOntoFatIsRefusedThereAndKeepsWhatWasWritten) {
+    TempFolder src, first, fat;
+    WriteFile(src.file("x.ext"), PatternBytes(25));
+    FakeDrives drives;
+    drives.set(first.path(), 1 << 20).set(fat.path(), 1 << 20, true).limitFiles(fat.path(), 9);
+    RecordingHooks recorder;
+    recorder.answer = [&](int check, std::string& targetPath) {
+        if (check == 2) targetPath = fat.file("x.ext");
+        return true;
+    };
+    SplitHooks hooks = recorder.hooks();
+    hooks.drives = &drives;
+
+    EXPECT_THROW(RunSplit(Request(src.file("x.ext"), 10, first.path()), hooks), SplitRefused);
+    EXPECT_EQ(FileNames(first.path()), (std::set<std::string>{"x.001", "x.KVL", "x.sha256"}));
+    EXPECT_TRUE(fs::is_empty(fat.path()));
+}
+
 // The join of the set in `folder`, into `target`: what it wrote, or why not.
 std::string JoinedBytes(const std::string& folder, const std::string& target) {
     test::ScriptedPrompts prompts;
@@ -685,6 +738,18 @@ TEST(RunSplit, NamesABatchFileCannotHoldLeaveANoteInsteadOfABatchFile) {
     EXPECT_EQ(SplitClosingMessage(request, result), "say \"hi\".txt wurde im Ordner\r" +
                                                         folder.path() + "\rin 2 Teile geteilt.\r" +
                                                         result.batchNote);
+}
+
+TEST(RunSplit, TheClosingMessageCountsOnePartAsOneTeilInLinesOrInOne) {
+    TempFolder folder;
+    WriteFile(folder.file("a.txt"), "abc");
+    const SplitRequest request = Request(folder.file("a.txt"), 10, folder.path());
+    const SplitResult result = RunSplit(request, {});
+    ASSERT_EQ(result.partCount, 1);
+    EXPECT_EQ(SplitClosingMessage(request, result),
+              "a.txt wurde im Ordner\r" + folder.path() + "\rin 1 Teil geteilt.");
+    EXPECT_EQ(SplitClosingMessage(request, result, MessageLayout::OneLine),
+              "a.txt wurde im Ordner " + folder.path() + " in 1 Teil geteilt.");
 }
 
 TEST(RunSplit, AnExtensionTheDescriptorCannotHoldIsLeftForTheJoinToAsk) {

@@ -10,9 +10,9 @@ namespace karvelin {
 
 // Free space from the file system; the drive type from the block device behind the path: its
 // sysfs entry, or its parent disk's, says "removable" = 1. Where the file system reports no block
-// device of its own (btrfs, overlays), the mount's source device is looked up instead.
-// Hot-pluggable is that flag or a device on a USB, SD/MMC or FireWire bus above it, as lsblk's
-// HOTPLUG column.
+// device of its own (btrfs, overlays), the mount's source device is looked up instead. The
+// largest file from the file system's type. Hot-pluggable is that flag or a device on a USB,
+// SD/MMC or FireWire bus above it, as lsblk's HOTPLUG column.
 class LinuxDrives : public Drives {
 public:
     // Tests point `sysRoot` and `mountInfoPath` at a made-up tree.
@@ -22,6 +22,7 @@ public:
     std::int64_t freeSpace(const std::string& path) const override;
     bool isRemovable(const std::string& path) const override;
     bool isHotPluggable(const std::string& path) const override;
+    std::optional<std::int64_t> largestFile(const std::string& path) const override;
 
 private:
     // The device's folder in sysfs's device tree, links resolved; nothing when unknown.
