@@ -73,9 +73,10 @@ private:
 // Cuts the source into parts, reading it once front to back up to request.sourceSize; with
 // writeChecksum, hashes every part as it is written and writes NAME.sha256 beside the last. The
 // files it writes take the source's permission bits. Until the set is complete it is marked
-// unfinished in every folder it writes (not on a removable drive); once it is, the members of
-// an older set of its name go from those folders. Throws FileError on a file error, and when
-// the source changed while it was split (what was written stays), and SplitRefused as above.
+// unfinished in every folder it writes; once it is, the members of an older set of its name go
+// from those folders. A disk the next one is asked for is left that way already: with its share
+// of the set, without mark and without the older set's files. Throws FileError on a file error, and
+// when the source changed while it was split (what was written stays), and SplitRefused as above.
 SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks);
 
 // The window's message box has a line for each piece; a terminal says it in one line.
