@@ -34,7 +34,17 @@ struct SplitOptions {
     std::optional<std::string> targetFolder;
     bool writeBatch = true;
     bool writeChecksum = true;
+    int recoveryAmount = 0;
 };
+
+// A recovery amount: 0 to 999 lost parts, in plain digits.
+std::optional<int> RecoveryAmountOf(const std::string& text) {
+    if (text.empty() || text.size() > 3 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    return std::stoi(text);
+}
 
 std::optional<SplitOptions> ParseSplitArguments(const std::vector<std::string>& args) {
     SplitOptions options;
@@ -59,6 +69,10 @@ std::optional<SplitOptions> ParseSplitArguments(const std::vector<std::string>& 
             options.writeBatch = false;
         } else if (arg == "--no-checksum") {
             options.writeChecksum = false;
+        } else if (arg == "--recovery" && hasValue) {
+            const std::optional<int> amount = RecoveryAmountOf(args[++i]);
+            if (!amount) return std::nullopt;
+            options.recoveryAmount = *amount;
         } else {
             return std::nullopt;
         }
@@ -138,6 +152,7 @@ int Split(const SplitOptions& options, Prompts& prompts) {
     request.targetPath = folder + FileNameOf(request.sourcePath);
     request.writeBatch = options.writeBatch;
     request.writeChecksum = options.writeChecksum;
+    request.recoveryAmount = options.recoveryAmount;
     request.webAddress =
         CliLanguage() == Language::English ? kWebAddressEnglish : kWebAddressGerman;
 

@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/cores.h"
 #include "platform/file_error.h"
 #include "platform/file_hasher.h"
 
@@ -28,13 +28,6 @@ constexpr int kWorkerCap = 8;
 constexpr std::int64_t kToTheEnd = -1;
 const char kShortFileText[] = "File is shorter than expected";
 
-int UsableCores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) != 0) return 1;
-    return std::max(1, CPU_COUNT(&set));
-}
-
 }  // namespace
 
 namespace detail {
@@ -46,6 +39,7 @@ struct HashJob {
     }
 
     std::string path;
+    ChunkSink sink;
     int descriptor = -1;
     std::int64_t length = kToTheEnd;  // known once the writer has finished
     bool writing = false;
@@ -81,9 +75,11 @@ void CloseDescriptor(HashJob& job) {
 }
 
 // A worker thread must not throw; a failing hash ends the job with the reason.
-bool Feed(Sha256& hasher, const char* bytes, std::size_t length, std::string& errorText) {
+bool Feed(Sha256& hasher, const ChunkSink& sink, const char* bytes, std::size_t length,
+          std::string& errorText) {
     try {
         hasher.update(bytes, length);
+        if (sink) sink(bytes, length);
         return true;
     } catch (const std::exception& error) {
         errorText = error.what();
@@ -121,7 +117,7 @@ void Hash(HashPoolState& pool, HashJob& job, char* buffer) {
             break;
         }
         if (got > 0) {
-            if (!Feed(hasher, buffer, static_cast<std::size_t>(got), errorText)) break;
+            if (!Feed(hasher, job.sink, buffer, static_cast<std::size_t>(got), errorText)) break;
             offset += got;
             continue;
         }
@@ -137,6 +133,7 @@ void Hash(HashPoolState& pool, HashJob& job, char* buffer) {
     }
     Sha256Digest digest{};
     try {
+        if (errorText.empty() && job.sink) job.sink(nullptr, 0);
         digest = hasher.finish();
     } catch (const std::exception& error) {
         errorText = error.what();
@@ -236,12 +233,15 @@ FileHasher::~FileHasher() {
     for (std::thread& worker : workers_) worker.join();
 }
 
-PendingHash FileHasher::hashWhole(const File& file) { return start(file, false); }
+PendingHash FileHasher::hashWhole(const File& file) { return start(file, false, {}); }
 
-PendingHash FileHasher::follow(const File& readable) { return start(readable, true); }
+PendingHash FileHasher::follow(const File& readable, ChunkSink sink) {
+    return start(readable, true, std::move(sink));
+}
 
-PendingHash FileHasher::start(const File& file, bool followsWriter) {
+PendingHash FileHasher::start(const File& file, bool followsWriter, ChunkSink sink) {
     auto job = std::make_shared<HashJob>(file.path());
+    job->sink = std::move(sink);
     // Its own descriptor of the same open file: the caller may close theirs at once.
     job->descriptor = fcntl(file.descriptor(), F_DUPFD_CLOEXEC, 0);
     if (job->descriptor < 0) throw FileError::FromErrno(file.path(), errno);

@@ -8,6 +8,9 @@
 #include "lang/message_text.h"
 #include "platform/file_error.h"
 #include "platform/paths.h"
+#include "recovery/recovery_check.h"
+#include "recovery/recovery_layout.h"
+#include "recovery/recovery_writer.h"
 #include "split/batch_file.h"
 #include "split/checksum_file.h"
 #include "split/part_checksums.h"
@@ -59,11 +62,12 @@ struct TargetWriting {
 // device rather than the page cache, and the part and its name are on the device at the end.
 // With `checksums`, the part's hash follows the copy on a worker thread; on a durable target it
 // is waited for, so that no part is held open when the user is asked for the next disk.
+// With `recovery`, the recovery data takes its share of the same reading.
 void WritePart(const File& source, std::int64_t offset, std::int64_t length,
                const std::string& partPath, const TargetWriting& writing, bool durable,
-               const CopyPulse& pulse, PartChecksums* checksums) {
+               const CopyPulse& pulse, PartChecksums* checksums, const ChunkSink& recovery) {
     File target = File::CreateReplacing(partPath, writing.permissions);
-    const CopyPulse copyPulse = checksums ? checksums->follow(partPath, pulse) : pulse;
+    const CopyPulse copyPulse = checksums ? checksums->follow(partPath, pulse, recovery) : pulse;
     if (!durable) {
         CopyBytes(source, offset, target, length, copyPulse);
         target.close();
@@ -154,6 +158,68 @@ void WriteChecksums(PartChecksums& checksums, const SplitRequest& request,
     result.checksumWritten = true;
 }
 
+// Recovery files of an earlier split of this name describe the parts this run replaces: they go
+// with them, so that no join or repair takes the old parts' data for the new ones'. Recovery
+// files of other files stay.
+void RemoveEarlierRecoveryFiles(const std::string& targetPath, const std::string& sourcePath) {
+    const std::string baseName = FileNameOf(ReplaceExtension(targetPath, ""));
+    const PartSetMembers members(FolderOf(targetPath), baseName);
+    for (const std::string& path : FindRecoveryFiles(members)) {
+        if (IsSameFile(path, sourcePath)) continue;
+        try {
+            if (!RecoveryFileDescribesPartsOf(path, baseName)) continue;
+        } catch (const FileError&) {
+            continue;  // not ours to judge
+        }
+        std::error_code error;
+        std::filesystem::remove(path, error);
+    }
+}
+
+// Counts the disks of a run on a removable drive: the last file written is gone after a target
+// check when the user put in another disk.
+class DiskCount {
+public:
+    void checked() {
+        std::error_code error;
+        if (!lastWritten_.empty() && !std::filesystem::exists(lastWritten_, error)) ++disk_;
+        lastWritten_.clear();
+    }
+    void wrote(const std::string& path) { lastWritten_ = path; }
+    int disk() const { return disk_; }
+
+private:
+    std::string lastWritten_;
+    int disk_ = 1;
+};
+
+// The recovery files after the last part, each checked for room as a part is.
+bool WriteRecoveryFiles(const RecoveryWriter& writer, const SplitRequest& request,
+                        const SplitHooks& hooks, const TargetWriting& writing,
+                        std::vector<std::string>& keep, DiskCount& disks, SplitResult& result) {
+    const std::size_t count = writer.outputFiles(result.targetPath).size();
+    for (std::size_t index = 0; index < count; ++index) {
+        const std::uint64_t bytes = writer.outputFiles(result.targetPath)[index].bytes;
+        if (hooks.checkTarget &&
+            !hooks.checkTarget(result.targetPath, static_cast<std::int64_t>(bytes), keep)) {
+            return false;
+        }
+        disks.checked();
+        const std::string path = writer.outputFiles(result.targetPath)[index].path;
+        RefuseIfSource(path, request.sourcePath);
+        const bool durable = writing.durableAt(result.targetPath);
+        writer.write(index, path, {writing.permissions, durable});
+        keep.push_back(path);
+        disks.wrote(path);
+        result.recoveryFiles.push_back(path);
+        if (durable) {
+            if (result.recoveryFirstDisk == 0) result.recoveryFirstDisk = disks.disk();
+            result.recoveryLastDisk = disks.disk();
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
@@ -167,6 +233,15 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
     result.partCount = static_cast<int>(partCount);
     result.targetPath = request.targetPath;
     RefuseWritingOverSource(request, result.partCount);
+    std::optional<RecoveryLayout> recoveryLayout;
+    if (request.recoveryAmount > 0) {
+        const RecoveryPlan plan = PlanRecovery(
+            request.sourceSize, request.partSize,
+            FileNameOf(PartFileName(request.targetPath, 1)).size(), request.recoveryAmount);
+        if (!plan.layout) throw SplitRefused(RecoveryRefusalMessage(plan.refusal));
+        recoveryLayout = plan.layout;
+        result.recoveryAmount = std::min(request.recoveryAmount, result.partCount);
+    }
 
     const File source = File::OpenForReading(request.sourcePath);
     const FileStamp sourceStamp = source.stamp();
@@ -181,8 +256,15 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
         extension.clear();
     }
 
+    std::optional<RecoveryWriter> recovery;
+    if (recoveryLayout) {
+        recovery.emplace(*recoveryLayout, PlanParts(source, request.sourceSize, request.partSize,
+                                                    request.targetPath));
+    }
+    // The recovery data reads the parts back with the hashes.
     std::optional<PartChecksums> checksums;
-    if (request.writeChecksum) checksums.emplace();
+    if (request.writeChecksum || recovery) checksums.emplace();
+    DiskCount disks;
     std::string folderWritten;
     std::string checksumKeptBeside;  // the target path whose folder's earlier checksum file stays
     std::int64_t offset = 0;
@@ -190,6 +272,7 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
         if (hooks.checkTarget && !hooks.checkTarget(result.targetPath, request.partSize, keep)) {
             return result;
         }
+        disks.checked();
         const bool durable = writing.durableAt(result.targetPath);
         if (result.partsWritten == 0) {
             const std::string descriptor = DescriptorPathFor(result.targetPath);
@@ -213,17 +296,20 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
             // at the end; until then the earlier one condemns a set that a run killed or failed
             // midway leaves mixed with its older parts. Without a new one, or on a removable
             // drive, where the next disk comes under the same folder, it goes now.
-            if (checksums && !durable) {
+            if (request.writeChecksum && !durable) {
                 checksumKeptBeside = result.targetPath;
                 MarkUnfinished(result.targetPath, {writing.permissions, false});
             } else {
                 RemoveEarlierChecksumFile(result.targetPath, request.sourcePath);
             }
+            RemoveEarlierRecoveryFiles(result.targetPath, request.sourcePath);
         }
         keep.push_back(partPath);
         const std::int64_t length = std::min(request.partSize, request.sourceSize - offset);
         WritePart(source, offset, length, partPath, writing, durable, hooks.pulse,
-                  checksums ? &*checksums : nullptr);
+                  checksums ? &*checksums : nullptr,
+                  recovery ? recovery->follow(static_cast<std::size_t>(part - 1)) : ChunkSink{});
+        disks.wrote(partPath);
         offset += length;
         result.partsWritten = part;
         partNames.push_back(FileNameOf(partPath));
@@ -233,11 +319,21 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
         throw FileError(request.sourcePath, Message(kSourceChanged));
     }
 
-    result.completed = true;
-    if (checksums) {
+    if (checksums) checksums->settle();
+    if (recovery) {
+        for (int part = 1; part <= result.partCount; ++part) {
+            recovery->partDone(static_cast<std::size_t>(part - 1),
+                               PartFileName(result.targetPath, part));
+        }
+    }
+    if (checksums && request.writeChecksum) {
         WriteChecksums(*checksums, request,
                        {writing.permissions, writing.durableAt(result.targetPath)}, result);
     }
+    if (recovery && !WriteRecoveryFiles(*recovery, request, hooks, writing, keep, disks, result)) {
+        return result;
+    }
+    result.completed = true;
     if (!request.writeBatch) return result;
 
     // The part names hold nothing but the source name's characters, digits and a dot.
@@ -250,6 +346,22 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
     return result;
 }
 
+std::string RecoveryNote(const SplitResult& result) {
+    std::string note = Message(
+        "Die Wiederherstellungsdaten in %d Dateien (%s …) ersetzen bis zu %d verlorene "
+        "Teildateien.",
+        {static_cast<std::int64_t>(result.recoveryFiles.size()),
+         FileNameOf(result.recoveryFiles.front()), std::int64_t{result.recoveryAmount}});
+    if (result.recoveryFirstDisk == 0) return note;
+    if (result.recoveryFirstDisk == result.recoveryLastDisk) {
+        return note + "\r" +
+               Message("Sie liegen auf Datenträger %d.", {std::int64_t{result.recoveryFirstDisk}});
+    }
+    return note + "\r" +
+           Message("Sie liegen auf den Datenträgern %d bis %d.",
+                   {std::int64_t{result.recoveryFirstDisk}, std::int64_t{result.recoveryLastDisk}});
+}
+
 std::string SplitClosingMessage(const SplitRequest& request, const SplitResult& result) {
     std::string message =
         ComposeMessage({Literal(FileNameOf(request.sourcePath) + " "), Key("wurde im Ordner"),
@@ -259,6 +371,7 @@ std::string SplitClosingMessage(const SplitRequest& request, const SplitResult& 
     for (const std::string& note : {result.descriptorNote, result.batchNote, result.checksumNote}) {
         if (!note.empty()) message += "\r" + note;
     }
+    if (!result.recoveryFiles.empty()) message += "\r" + RecoveryNote(result);
     return message;
 }
 
