@@ -88,7 +88,7 @@ std::optional<SplitOptions> ParseSplitArguments(const std::vector<std::string>& 
 // points), with a trailing separator.
 std::string ResolvedFolder(const std::string& folder) {
     std::error_code error;
-    const std::string resolved = std::filesystem::canonical(folder, error).string();
+    const std::string resolved = Utf8Path(std::filesystem::canonical(NativePath(folder), error));
     if (error) throw FileError(folder, error.message());
     return FolderWithBackslash(resolved);
 }
@@ -96,7 +96,7 @@ std::string ResolvedFolder(const std::string& folder) {
 // Refuses a target folder that is missing, no folder or not writable, before anything is asked.
 void CheckTargetFolder(const std::string& folder) {
     std::error_code error;
-    const auto status = std::filesystem::status(folder, error);
+    const auto status = std::filesystem::status(NativePath(folder), error);
     if (error) throw FileError::FromErrno(folder, error.value());
     if (!std::filesystem::is_directory(status)) throw FileError::FromErrno(folder, ENOTDIR);
     if (const int refused = FolderCreationError(folder))
@@ -133,7 +133,7 @@ int Split(const SplitOptions& options, Prompts& prompts) {
     SplitRequest request;
     request.sourceSize = RegularFileSize(options.source);
     // The source keeps the name it was given; only its folder is resolved.
-    const std::string sourcePath = std::filesystem::absolute(options.source).string();
+    const std::string sourcePath = Utf8Path(std::filesystem::absolute(NativePath(options.source)));
     request.sourcePath = ResolvedFolder(FolderOf(sourcePath)) + FileNameOf(sourcePath);
     std::string folder = FolderOf(request.sourcePath);
     if (options.targetFolder) {

@@ -27,10 +27,10 @@ void Tell(const std::string& message) { std::cout << TerminalText(message) << '\
 
 std::string ResolvedPath(const std::string& file) {
     std::error_code error;
-    const fs::path absolute = fs::absolute(file, error);
+    const fs::path absolute = fs::absolute(NativePath(file), error);
     const fs::path folder = fs::canonical(absolute.parent_path(), error);
     if (error) throw FileError(file, error.message());
-    return FolderWithBackslash(folder.string()) + absolute.filename().string();
+    return FolderWithBackslash(Utf8Path(folder)) + Utf8Path(absolute.filename());
 }
 
 // The set's parts as far as they reach: the descriptor's count, else up to the highest part
@@ -63,8 +63,8 @@ SetExtent ExtentOf(const PartSetMembers& members, const std::string& name,
 int Verify(const std::string& given) {
     const std::string file = ResolvedPath(given);
     const std::string name = FileNameOf(file);
-    if (!fs::is_regular_file(file)) {
-        throw FileError::FromErrno(file, fs::exists(file) ? EISDIR : ENOENT);
+    if (!fs::is_regular_file(NativePath(file))) {
+        throw FileError::FromErrno(file, fs::exists(NativePath(file)) ? EISDIR : ENOENT);
     }
     if (!IsJoinCandidate(name)) {
         std::cerr << "karvelin-cli: " << NotASetMember(file) << '\n';

@@ -30,12 +30,12 @@ struct StopSignal {};
 
 bool FileExists(const std::string& path) {
     std::error_code error;
-    return fs::exists(fs::symlink_status(path, error));
+    return fs::exists(fs::symlink_status(NativePath(path), error));
 }
 
 bool SameFolder(const std::string& a, const std::string& b) {
     const auto normal = [](const std::string& folder) {
-        return fs::path(FolderWithBackslash(folder.empty() ? "." : folder)).lexically_normal();
+        return NativePath(FolderWithBackslash(folder.empty() ? "." : folder)).lexically_normal();
     };
     return normal(a) == normal(b) || IsSameFile(a.empty() ? "." : a, b.empty() ? "." : b);
 }
@@ -128,7 +128,7 @@ void RefuseTargetInsideTheSet(const std::string& target, const PartSetMembers& m
 std::optional<bool> MayReplace(const std::string& target, Prompts& prompts) {
     if (!FileExists(target)) return false;
     std::error_code error;
-    if (fs::is_directory(target, error)) throw FileError::FromErrno(target, EISDIR);
+    if (fs::is_directory(NativePath(target), error)) throw FileError::FromErrno(target, EISDIR);
     const Answer answer = prompts.show(
         MessageKind::Confirmation,
         Message("Wollen Sie die bestehende Datei %s überschreiben?", {target}), Buttons::YesNo);
@@ -139,11 +139,11 @@ std::optional<bool> MayReplace(const std::string& target, Prompts& prompts) {
 // The room deleting `path` gives back: none for a link, or for a file another name still holds.
 std::int64_t RoomFreedByRemoving(const std::string& path) {
     std::error_code error;
-    if (!fs::is_regular_file(fs::symlink_status(path, error)) ||
-        fs::hard_link_count(path, error) != 1 || error) {
+    if (!fs::is_regular_file(fs::symlink_status(NativePath(path), error)) ||
+        fs::hard_link_count(NativePath(path), error) != 1 || error) {
         return 0;
     }
-    const auto size = fs::file_size(path, error);
+    const auto size = fs::file_size(NativePath(path), error);
     return error ? 0 : static_cast<std::int64_t>(size);
 }
 
@@ -261,14 +261,16 @@ void DeleteSet(const PartSetMembers& members, const std::map<int, FileIdentity>&
     std::error_code ignored;
     for (const auto& [number, copied] : copiedParts) {
         const auto part = members.findPart(number);
-        if (part && IsTheFileCopied(*part, copied)) fs::remove(*part, ignored);
+        if (part && IsTheFileCopied(*part, copied)) fs::remove(NativePath(*part), ignored);
     }
     for (const char* companion : {kDescriptorExtension, kBatchExtension}) {
-        if (const auto found = members.findCompanion(companion)) fs::remove(*found, ignored);
+        if (const auto found = members.findCompanion(companion)) {
+            fs::remove(NativePath(*found), ignored);
+        }
     }
     const auto found = members.findCompanion(kChecksumExtension);
     if (found && checksumFile && IsTheFileCopied(*found, *checksumFile))
-        fs::remove(*found, ignored);
+        fs::remove(NativePath(*found), ignored);
 }
 
 // The verification's line comes last, so the lines before it read as they always have.
@@ -363,7 +365,7 @@ private:
 
         if (deleteOldFirst) {
             if (std::optional<JoinResult> ended = checkBeforeTheOldFileGoes()) return *ended;
-            fs::remove(result_.targetPath);
+            fs::remove(NativePath(result_.targetPath));
             oldFileGone_ = true;
         }
         TemporaryFile joined = TemporaryFile::CreateFor(result_.targetPath);

@@ -46,9 +46,9 @@ std::optional<int> LooseNumber(const std::string& extension) {
 std::vector<std::string> EntryNames(const std::string& folder) {
     std::vector<std::string> names;
     std::error_code error;
-    for (fs::directory_iterator it(folder.empty() ? "." : folder, error), end; !error && it != end;
-         it.increment(error)) {
-        names.push_back(it->path().filename().string());
+    for (fs::directory_iterator it(NativePath(folder.empty() ? "." : folder), error), end;
+         !error && it != end; it.increment(error)) {
+        names.push_back(Utf8Path(it->path().filename()));
     }
     return names;
 }
@@ -63,7 +63,7 @@ bool IsPartNameOf(const std::string& name, const std::string& foldedBase) {
 // Whether a name that cannot be looked at counts as absent: only "no such file" does.
 bool Present(const std::string& path) {
     std::error_code error;
-    const fs::file_status status = fs::status(path, error);
+    const fs::file_status status = fs::status(NativePath(path), error);
     if (error && error != std::errc::no_such_file_or_directory &&
         error != std::errc::not_a_directory) {
         throw FileError(path, error.message());

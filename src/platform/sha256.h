@@ -6,12 +6,29 @@
 #include <string>
 #include <string_view>
 
-#include "platform/message_digest.h"
-
 namespace karvelin {
 
-using Sha256 = MessageDigest<DigestKind::Sha256, 32>;
-using Sha256Digest = Sha256::Digest;
+using Sha256Digest = std::array<std::uint8_t, 32>;
+
+// SHA-256 over bytes fed in pieces, from the system's own library (libcrypto, CNG), which uses the
+// CPU's SHA instructions where there are.
+class Sha256 {
+public:
+    Sha256();
+    ~Sha256();
+    Sha256(Sha256&& other) noexcept;
+    Sha256& operator=(Sha256&& other) noexcept;
+    Sha256(const Sha256&) = delete;
+    Sha256& operator=(const Sha256&) = delete;
+
+    void update(const void* bytes, std::size_t length);
+    void update(std::string_view bytes) { update(bytes.data(), bytes.size()); }
+    // The digest of everything fed so far; the hasher then starts afresh.
+    Sha256Digest finish();
+
+private:
+    void* context_;  // the library's hash state, kept out of this header
+};
 
 Sha256Digest Sha256Of(std::string_view bytes);
 

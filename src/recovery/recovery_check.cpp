@@ -45,7 +45,7 @@ void CheckPart(const par2::RecoverySet& set, RecoveryPart& part) {
     if (!part.path) return;
     std::error_code error;
     // A folder or device under a part's name holds no part; the repair puts one there.
-    if (!std::filesystem::is_regular_file(*part.path, error)) return;
+    if (!std::filesystem::is_regular_file(NativePath(*part.path), error)) return;
     const File file = File::OpenForReading(*part.path);
     const std::uint64_t size = static_cast<std::uint64_t>(file.size());
     const std::uint64_t length = std::min(size, expected.description.length);
@@ -98,10 +98,10 @@ std::vector<std::string> FindRecoveryFiles(const PartSetMembers& members) {
     std::vector<std::string> files;
     std::error_code error;
     for (std::filesystem::directory_iterator
-             entry(members.folder().empty() ? "." : members.folder(), error),
+             entry(NativePath(members.folder().empty() ? "." : members.folder()), error),
          end;
          !error && entry != end; entry.increment(error)) {
-        const std::string name = entry->path().filename().string();
+        const std::string name = Utf8Path(entry->path().filename());
         if (IsRecoveryFileOf(name, members.baseName()) && entry->is_regular_file(error)) {
             files.push_back(members.folder() + name);
         }

@@ -96,10 +96,11 @@ enum class EarlierChecksumFile {
 EarlierChecksumFile EarlierChecksumFileAt(const std::string& targetPath) {
     const std::string path = ChecksumFilePath(targetPath);
     std::error_code error;
-    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error))) {
+    if (!std::filesystem::is_regular_file(
+            std::filesystem::symlink_status(NativePath(path), error))) {
         return EarlierChecksumFile::None;
     }
-    if (std::filesystem::file_size(path, error) == 0 && !error) {
+    if (std::filesystem::file_size(NativePath(path), error) == 0 && !error) {
         return EarlierChecksumFile::OfThisName;
     }
     try {
@@ -122,7 +123,7 @@ void RemoveEarlierChecksumFile(const std::string& targetPath, const std::string&
         return;
     }
     std::error_code error;
-    std::filesystem::remove(path, error);
+    std::filesystem::remove(NativePath(path), error);
 }
 
 // Where no checksum file is there yet, an empty one stands in its place until the split ends: a
@@ -131,7 +132,7 @@ void RemoveEarlierChecksumFile(const std::string& targetPath, const std::string&
 void MarkUnfinished(const std::string& targetPath, const NewFileOptions& options) {
     const std::string path = ChecksumFilePath(targetPath);
     std::error_code error;
-    if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) return;
+    if (std::filesystem::exists(std::filesystem::symlink_status(NativePath(path), error))) return;
     WriteFileReplacing(path, "", options);
 }
 
@@ -172,7 +173,7 @@ void RemoveEarlierRecoveryFiles(const std::string& targetPath, const std::string
             continue;  // not ours to judge
         }
         std::error_code error;
-        std::filesystem::remove(path, error);
+        std::filesystem::remove(NativePath(path), error);
     }
 }
 
@@ -182,7 +183,8 @@ class DiskCount {
 public:
     void checked() {
         std::error_code error;
-        if (!lastWritten_.empty() && !std::filesystem::exists(lastWritten_, error)) ++disk_;
+        if (!lastWritten_.empty() && !std::filesystem::exists(NativePath(lastWritten_), error))
+            ++disk_;
         lastWritten_.clear();
     }
     void wrote(const std::string& path) { lastWritten_ = path; }
