@@ -8,6 +8,7 @@
 
 #include "platform/drives.h"
 #include "platform/file.h"
+#include "split/earlier_set_members.h"
 
 namespace karvelin {
 
@@ -44,15 +45,20 @@ struct SplitResult {
     std::string targetPath;  // the final target path (its folder holds the last part)
     bool batchWritten = false;
     bool checksumWritten = false;
+    std::string batchNote;       // why no batch file was written although asked for
+    std::string descriptorNote;  // why the descriptor records no extension although F has one
+    std::string checksumNote;    // why no checksum file was written although asked for
     // The recovery files written, in order, and the disks that hold them (counted from the
     // first part's, 1) on a removable drive; 0 elsewhere.
     std::vector<std::string> recoveryFiles;
     int recoveryAmount = 0;  // the lost parts they rebuild
     int recoveryFirstDisk = 0;
     int recoveryLastDisk = 0;
-    std::string batchNote;       // why no batch file was written although asked for
-    std::string descriptorNote;  // why the descriptor records no extension although F has one
-    std::string checksumNote;    // why no checksum file was written although asked for
+    // Members of an older set of this name that the completed run removed, and those it could
+    // not remove; the note names both.
+    std::vector<std::string> earlierFilesRemoved;
+    std::vector<RemovalFailure> earlierFilesKept;
+    std::string earlierSetNote;
 };
 
 // A run that would write over its own source (or whose plan does not hold), with the text to
@@ -60,15 +66,26 @@ struct SplitResult {
 // moved the target mid-run; what was written stays.
 class SplitRefused : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // ChecksumFileNameTooLong: a split without the checksum file could go ahead.
+    enum class Reason { Other, ChecksumFileNameTooLong };
+
+    explicit SplitRefused(const std::string& text, Reason reason = Reason::Other)
+        : std::runtime_error(text), reason_(reason) {}
+
+    Reason reason() const { return reason_; }
+
+private:
+    Reason reason_;
 };
 
 // Cuts the source into parts, reading it once front to back up to request.sourceSize; with
 // writeChecksum, hashes every part as it is written and writes NAME.sha256 beside the last; with
 // a recovery amount, computes the recovery data from the same reading and writes NAME.par2 and
-// NAME.vol….par2 after the last part, each checked for room like a part. The
-// files it writes take the source's permission bits. Throws FileError on a file error, and when
-// the source changed while it was split (what was written stays), and SplitRefused as above.
+// NAME.vol….par2 after the last part, each checked for room like a part. The files it writes take
+// the source's permission bits. Until the set is complete it is marked unfinished in every folder
+// it writes (not on a removable drive); once it is, the members of an older set of its name go from
+// those folders. Throws FileError on a file error, and when the source changed while it was split
+// (what was written stays), and SplitRefused as above.
 SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks);
 
 // What the recovery files written hold, and on a removable drive which disks hold them.
