@@ -53,8 +53,9 @@ void RefuseWritingOverSource(const SplitRequest& request, int partCount) {
     if (request.writeBatch) RefuseIfSource(BatchFilePath(request.targetPath), request.sourcePath);
 }
 
-// Where the files of a run go and how: the source's permission bits, and on a removable drive
-// (the user takes the disk out at the next prompt) every file on the device before the next step.
+// Where the files of a run go and how: the source's permission bits, and on a drive that can be
+// pulled (the user takes it out at the next prompt or once told) every file on the device before
+// the next step. Whether the next disk comes under the same folder is the removable flag's alone.
 struct TargetWriting {
     unsigned permissions = kNewFilePermissions;
     const Drives& drives;
@@ -66,6 +67,9 @@ struct TargetWriting {
     }
 
     bool durableAt(const std::string& targetPath) const {
+        return drives.isHotPluggable(driveFolder(targetPath));
+    }
+    bool removableAt(const std::string& targetPath) const {
         return drives.isRemovable(driveFolder(targetPath));
     }
 
@@ -148,9 +152,9 @@ public:
         : baseName_(std::move(baseName)), sourcePath_(std::move(sourcePath)) {}
 
     // The folder of `targetPath`; on coming to it the first time, the set is marked unfinished
-    // there before anything else is written.
+    // there before anything else is written, unless it lies on a removable drive.
     WrittenFolder& enter(const std::string& targetPath, const NewFileOptions& options,
-                         bool writeChecksum) {
+                         bool removable, bool writeChecksum) {
         const std::string folder = FolderOf(targetPath);
         for (std::size_t i = 0; i < folders_.size(); ++i) {
             if (folders_[i].folder == folder) {
@@ -163,10 +167,9 @@ public:
         WrittenFolder& entered = folders_.emplace_back(WrittenFolder{folder, {}, {}, {}});
         const PartSetMembers members(folder, baseName_);
         const bool markFits = (baseName_ + kChecksumExtension).size() <= LongestFileNameIn(folder);
-        if (!options.durable && markFits &&
-            !IsSameFile(ChecksumFilePath(targetPath), sourcePath_)) {
+        if (!removable && markFits && !IsSameFile(ChecksumFilePath(targetPath), sourcePath_)) {
             entered.mark = UnfinishedMark::Place(members, options);
-        } else if (options.durable) {
+        } else if (removable) {
             entered.checksumFileRemoved = RemoveEarlierChecksumFile(members);
         }
         return entered;
@@ -368,7 +371,8 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
                                  std::min(request.partSize, request.sourceSize - offset));
         const bool durable = writing.durableAt(result.targetPath);
         WrittenFolder& folder =
-            folders.enter(result.targetPath, {writing.permissions, durable}, request.writeChecksum);
+            folders.enter(result.targetPath, {writing.permissions, durable},
+                          writing.removableAt(result.targetPath), request.writeChecksum);
         if (result.partsWritten == 0) {
             const std::string descriptor = DescriptorPathFor(result.targetPath);
             RefuseIfSource(descriptor, request.sourcePath);
