@@ -259,7 +259,8 @@ RepairResult RepairParts(const RecoveryFinding& finding, const PartSetMembers& m
         part.file->setPermissions(kNewFilePermissions);
     }
     for (RebuiltPart& part : parts) {
-        part.file->commit(true, true);
+        part.file->commit(true);
+        part.file->flushName();
         result.rebuilt.push_back(FileNameOf(part.path));
     }
     result.outcome = RepairOutcome::Repaired;

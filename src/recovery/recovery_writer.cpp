@@ -145,7 +145,8 @@ void RecoveryWriter::write(std::size_t index, const std::string& path,
         par2::Packet(setId_, par2::PacketType::Creator, par2::CreatorBody(RecoveryCreator())));
     temporary.setPermissions(options.permissions);
     if (options.durable) temporary.flush();
-    temporary.commit(true, options.durable);
+    temporary.commit(true);
+    if (options.durable) temporary.flushName();
 }
 
 }  // namespace karvelin

@@ -296,13 +296,14 @@ bool WriteRecoveryFiles(const RecoveryWriter& writer, const SplitRequest& reques
         RefuseIfSource(path, request.sourcePath);
         const bool durable = writing.durableAt(result.targetPath);
         WrittenFolder& folder =
-            folders.enter(result.targetPath, {writing.permissions, durable}, request.writeChecksum);
+            folders.enter(result.targetPath, {writing.permissions, durable},
+                          writing.removableAt(result.targetPath), request.writeChecksum);
         folder.written.insert(FileNameOf(path));
         writer.write(index, path, {writing.permissions, durable});
         keep.push_back(path);
         disks.wrote(path);
         result.recoveryFiles.push_back(path);
-        if (durable) {
+        if (writing.removableAt(result.targetPath)) {
             if (result.recoveryFirstDisk == 0) result.recoveryFirstDisk = disks.disk();
             result.recoveryLastDisk = disks.disk();
         }
