@@ -7,6 +7,7 @@
 #include "cli/cli_language.h"
 #include "cli/cli_texts.h"
 #include "cli/program_path.h"
+#include "cli/terminal.h"
 #include "cli/terminal_prompts.h"
 #include "lang/language_choice.h"
 #include "platform/paths.h"
@@ -43,7 +44,8 @@ Arguments TakeLanguageOption(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     using namespace karvelin::cli;
-    const Arguments arguments = TakeLanguageOption({argv + 1, argv + argc});
+    PrepareTerminal();
+    const Arguments arguments = TakeLanguageOption(ProgramArguments(argc, argv));
     const std::string programFolder = FolderOf(RunningProgramPath());
     UseCliLanguage(ChooseCliLanguage(arguments.language, programFolder), programFolder);
 
