@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "support/missing_programs.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
@@ -170,7 +171,7 @@ TEST(CliSplit, OnATerminalTheQuestionIsAsked) {
 
 TEST(CliSplit, ASplitKilledOverAnEarlierSetLeavesADescriptorWholeOldOrNew) {
     const std::string strace = "/usr/bin/strace";
-    if (access(strace.c_str(), X_OK) != 0) GTEST_SKIP() << "needs " << strace;
+    KARVELIN_SKIP_WITHOUT_PROGRAMS(strace);
     const std::string earlier = "avi\r\n5\r\n50\r\n";
     const std::string fresh = "avi\r\n3\r\n30\r\n";
     // The system call at which the run is killed, and at which call of it.

@@ -111,6 +111,15 @@ const std::vector<std::string> kMessageKeys = {
     "(.001, .002, …).",
     "Geben Sie die Endung mit --ext an, zum Beispiel --ext zip.",
     "Mit --ext geben Sie eine andere Endung an, mit --to einen anderen Zielordner.",
+    "Die Teildateien wurden nicht geprüft, da %s keine von ihnen nennt.",
+    "Neben den Teildateien liegen mehrere Prüfsummen-Dateien, von denen keine eindeutig zu diesem "
+    "Satz gehört:",
+    "Der Name %s ist für den Zielordner zu lang.",
+    "Bitte geben Sie der Datei einen kürzeren Namen.",
+    "Splitten Sie ohne Prüfsummen-Datei, oder geben Sie der Datei einen kürzeren Namen.",
+    "Ohne Prüfsummen-Datei splitten Sie mit --no-checksum.",
+    "Entfernt wurden Dateien eines früheren Splits dieses Namens: %s",
+    "Die Datei %s konnte nicht entfernt werden: %s",
 };
 
 std::vector<std::string> Placeholders(const std::string& text) {

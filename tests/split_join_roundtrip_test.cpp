@@ -194,7 +194,8 @@ TEST_F(DamagedSetTest, ASplitEndedMidwayOverAnEarlierSetLeavesNoSetThatJoinsAsWh
         if (part == 3) throw Crash{};
     };
     EXPECT_THROW(RunSplit(split, hooks), Crash);
-    expectDamaged("film.001 ist beschädigt");
+    expectDamaged("Die Prüfsummen-Datei " + parts.file("film.sha256") +
+                  " ist leer: das Splitten dieses Satzes wurde nicht beendet.");
 
     // An earlier set without a checksum file: the unfinished split leaves an empty one.
     WriteFile(source.file("film.avi"), PatternBytes(4 * kPart + 100, 11));
@@ -226,10 +227,18 @@ TEST_F(DamagedSetTest, APartWithoutALineOrALineWithoutAPartIsDamage) {
     expectDamaged("Die Prüfsummen-Datei nennt eine Teildatei film.006, die nicht zu diesem Satz");
 }
 
-TEST_F(DamagedSetTest, AChecksumFileThatCannotServeIsNamed) {
-    WriteFile(parts.file("film.sha256"), PatternBytes(3000, 5));
-    expectDamaged("Die Prüfsummen-Datei " + parts.file("film.sha256") +
-                  " enthält keine gültige Zeile.");
+TEST_F(DamagedSetTest, AFileOfTheChecksumFilesNameWithoutAChecksumLineIsNamedAndKept) {
+    // sha256sum -c would not take it for these parts either: it is not the set's.
+    const std::string garbage = PatternBytes(3000, 5);
+    WriteFile(parts.file("film.sha256"), garbage);
+    ScriptedPrompts prompts;
+    const JoinResult result = RunJoin(JoinOf(parts.path(), joined.path()), prompts, {});
+    EXPECT_EQ(result.outcome, JoinOutcome::Joined);
+    EXPECT_TRUE(result.message.ends_with("Die Teildateien wurden nicht geprüft, da " +
+                                         parts.file("film.sha256") + " keine von ihnen nennt."))
+        << result.message;
+    EXPECT_TRUE(Contents(parts.path()) ==
+                (std::map<std::string, std::string>{{"film.sha256", garbage}}));
 }
 
 TEST_F(DamagedSetTest, TheVerdictIsOnTheBytesCopiedEvenWhenAPartChangesAfterItsHashBegan) {

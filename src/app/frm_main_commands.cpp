@@ -128,8 +128,10 @@ void TFrmMain::BtnSplitClick(CommandDone done) {
         [request, result, hooks = std::move(hooks)] { *result = RunSplit(*request, hooks); },
         [this, request, result] {
             if (!result->completed) return;
-            prompts_->show(MessageKind::Information, SplitClosingMessage(*request, *result),
-                           Buttons::Ok);
+            // A file of an earlier set that stayed may still be taken for one of this set's.
+            prompts_->show(
+                result->earlierFilesKept.empty() ? MessageKind::Information : MessageKind::Warning,
+                SplitClosingMessage(*request, *result), Buttons::Ok);
             followTarget(result->targetPath);
         },
         std::move(done));

@@ -153,7 +153,8 @@ int Split(const SplitOptions& options, Prompts& prompts) {
         return kStopped;
     }
     std::cout << TerminalText(SplitClosingMessage(request, result)) << '\n';
-    return kCompleted;
+    // A file of an earlier set that stayed may still be taken for one of this set's.
+    return result.earlierFilesKept.empty() ? kCompleted : kFileError;
 }
 
 }  // namespace
@@ -168,6 +169,11 @@ int RunSplitCommand(const std::vector<std::string>& args, Prompts& prompts) {
         return Split(*options, prompts);
     } catch (const SplitRefused& refused) {
         std::cerr << TerminalText(refused.what()) << '\n';
+        if (refused.reason() == SplitRefused::Reason::ChecksumFileNameTooLong) {
+            std::cerr << TerminalText(
+                             Message("Ohne Prüfsummen-Datei splitten Sie mit --no-checksum."))
+                      << '\n';
+        }
         return kStopped;
     } catch (const FileError& error) {
         std::cerr << "karvelin-cli: " << error.what() << '\n';

@@ -10,11 +10,11 @@
 #include "join/join_facts.h"
 #include "join/join_verification.h"
 #include "join/part_set.h"
+#include "join/set_checksum_file.h"
 #include "lang/message_text.h"
 #include "platform/file_error.h"
 #include "platform/paths.h"
 #include "split/checksum_file.h"
-#include "split/set_names.h"
 #include "split/split_descriptor.h"
 
 namespace karvelin::cli {
@@ -71,18 +71,25 @@ int Verify(const std::string& given) {
         return kUsageError;
     }
     const PartSetMembers members(FolderOf(file), PartSetBaseName(name));
-    const std::optional<std::string> checksumPath = members.findCompanion(kChecksumExtension);
-    const std::optional<ChecksumList> list =
-        checksumPath ? std::optional(ReadChecksumFile(*checksumPath)) : std::nullopt;
-    // A file of that name that names none of the parts holds the user's own sums.
-    if (!list || (!list->lines.empty() && !ListsPartsOf(*list, members.baseName()))) {
+    const ChecksumFileLookup checksums = FindSetChecksumFile(members);
+    if (!checksums.ambiguous.empty()) {
+        Tell(AmbiguousChecksumFilesMessage(checksums.ambiguous));
+        return kDamaged;
+    }
+    if (checksums.usersOwn) {
+        Tell(Message("Die Teildateien wurden nicht geprüft, da %s keine von ihnen nennt.",
+                     {*checksums.usersOwn}));
+        return kStopped;
+    }
+    if (!checksums.file) {
         Tell(
             Message("Zu %s gibt es keine Prüfsummen-Datei; die Teildateien können nicht "
                     "geprüft werden.",
                     {members.folder() + members.baseName()}));
         return kStopped;
     }
-    if (const std::string unusable = UnusableChecksumFileMessage(*list, *checksumPath);
+    const ChecksumList* list = &checksums.file->list;
+    if (const std::string unusable = UnusableChecksumFileMessage(*list, checksums.file->path);
         !unusable.empty()) {
         Tell(unusable);
         return kDamaged;
@@ -91,7 +98,7 @@ int Verify(const std::string& given) {
     if (!extent.descriptorProblem.empty()) Tell(extent.descriptorProblem);
 
     JoinVerification verification(members.baseName(), extent.count);
-    verification.checksumFileFound(checksumPath);
+    verification.checksumFileFound(checksums);
     std::int64_t totalSize = 0;
     bool complete = true;
     for (int i = 1; i <= extent.count; ++i) {

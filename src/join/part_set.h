@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace karvelin {
 
@@ -35,12 +36,18 @@ public:
     std::optional<std::string> findPart(int number) const;
     // A companion file, the base name with `extension` (".KVL", ".bat"), as it is on disk.
     std::optional<std::string> findCompanion(const std::string& extension) const;
+    // Every file that may be the companion `extension` by its letter case, the exact spelling
+    // first: one spelt otherwise only while its own spelling of the base name has no parts.
+    // Folders are never among them.
+    std::vector<std::string> companionSpellings(const std::string& extension) const;
     // The highest part number present, 0 when none is.
     int highestPartPresent() const;
 
 private:
     enum class MemberKind { Part, Companion };
     std::optional<std::string> findMember(const std::string& name, MemberKind kind) const;
+    // Whether a companion spelt `fileName` is this set's rather than a twin set's.
+    bool companionIsOurs(const std::string& fileName) const;
 
     std::string folder_;
     std::string baseName_;

@@ -76,8 +76,12 @@ TEST_F(FrmMainTest, ShortcutsFollowTheButtonsState) {
     type("CbxDstSize", "500");
     press(Qt::Key_S, Qt::AltModifier);
     EXPECT_TRUE(Eventually([&] { return prompts.shown.size() == 2; }));
+    // The part of the first split that the second one does not have is gone, and named.
     EXPECT_EQ(prompts.shown.back().text,
-              "data.bin wurde im Ordner\r" + source.path() + "\rin 2 Teile geteilt.");
+              "data.bin wurde im Ordner\r" + source.path() +
+                  "\rin 2 Teile geteilt.\rEntfernt wurden Dateien eines früheren Splits dieses "
+                  "Namens: data.003");
+    EXPECT_FALSE(fs::exists(source.file("data.003")));
 
     QSignalSpy info(window.get(), &TFrmMain::infoRequested);
     press(Qt::Key_I, Qt::ControlModifier);
