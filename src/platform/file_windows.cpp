@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "platform/file.h"
@@ -39,12 +40,20 @@ char* CopyBuffer() {
 
 FileHandle Opened(HANDLE handle) { return handle == INVALID_HANDLE_VALUE ? kNoFileHandle : handle; }
 
-BY_HANDLE_FILE_INFORMATION InformationOf(const File& file) {
+BY_HANDLE_FILE_INFORMATION InformationOf(HANDLE handle, const std::string& shownPath) {
     BY_HANDLE_FILE_INFORMATION information{};
-    if (!GetFileInformationByHandle(Native(file.handle()), &information)) {
-        throw LastWindowsFileError(file.path());
-    }
+    if (!GetFileInformationByHandle(handle, &information)) throw LastWindowsFileError(shownPath);
     return information;
+}
+
+BY_HANDLE_FILE_INFORMATION InformationOf(const File& file) {
+    return InformationOf(Native(file.handle()), file.path());
+}
+
+FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information) {
+    return {
+        information.dwVolumeSerialNumber,
+        static_cast<std::uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow};
 }
 
 // Reads up to `length` bytes at `offset`; fewer only at the end of the file.
@@ -220,12 +229,7 @@ FileStamp File::stamp() const {
             Nanoseconds(times.LastWriteTime), Nanoseconds(times.ChangeTime), identity()};
 }
 
-FileIdentity File::identity() const {
-    const BY_HANDLE_FILE_INFORMATION information = InformationOf(*this);
-    return {
-        information.dwVolumeSerialNumber,
-        static_cast<std::uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow};
-}
+FileIdentity File::identity() const { return IdentityOf(InformationOf(*this)); }
 
 void File::flushData() {
     if (!FlushFileBuffers(Native(handle_))) throw LastWindowsFileError(path_);
@@ -238,8 +242,8 @@ void File::startWriteBack() {}
 // file's FlushFileBuffers, and renames go through MOVEFILE_WRITE_THROUGH.
 void FlushFolder(const std::string&) {}
 
-void WriteFileReplacing(const std::string& path, std::string_view bytes,
-                        const NewFileOptions& options) {
+FileIdentity WriteFileReplacing(const std::string& path, std::string_view bytes,
+                                const NewFileOptions& options) {
     const std::wstring target = LongPath(path);
     std::wstring hidden;
     HANDLE handle = INVALID_HANDLE_VALUE;
@@ -253,9 +257,11 @@ void WriteFileReplacing(const std::string& path, std::string_view bytes,
     }
     // Held until the rename, through the open handle, which FILE_SHARE_DELETE lets be moved.
     LockHiddenFile(handle);
+    FileIdentity identity;
     try {
         WriteAll(handle, bytes, path);
         if (options.durable && !FlushFileBuffers(handle)) throw LastWindowsFileError(path);
+        identity = IdentityOf(InformationOf(handle, path));
         const DWORD flags =
             MOVEFILE_REPLACE_EXISTING | (options.durable ? MOVEFILE_WRITE_THROUGH : 0);
         if (!MoveFileExW(hidden.c_str(), target.c_str(), flags)) throw LastWindowsFileError(path);
@@ -267,6 +273,27 @@ void WriteFileReplacing(const std::string& path, std::string_view bytes,
     if (!CloseHandle(handle)) throw LastWindowsFileError(path);
     if ((options.permissions & 0222) == 0) {
         SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY);
+    }
+    return identity;
+}
+
+std::optional<FileIdentity> IdentityAt(const std::string& path) {
+    // Neither a link nor a folder is followed or refused: what the name holds is looked at.
+    const HANDLE handle =
+        CreateFileW(LongPath(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
+        throw WindowsFileError(path, error);
+    }
+    try {
+        const FileIdentity identity = IdentityOf(InformationOf(handle, path));
+        CloseHandle(handle);
+        return identity;
+    } catch (...) {
+        CloseHandle(handle);
+        throw;
     }
 }
 

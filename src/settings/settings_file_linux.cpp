@@ -1,9 +1,8 @@
-#include "settings/settings_file.h"
-
 #include <cstdlib>
 
 #include "platform/folder_access.h"
 #include "platform/paths.h"
+#include "settings/settings_file.h"
 
 namespace karvelin {
 
