@@ -107,7 +107,7 @@ TEST_F(CliLanguageTest, AnUnknownOrMissingLanguageIsAUsageError) {
         const ProgramRun run = Run({}, args);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err.find("--lang de|en"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err, "karvelin-cli: --lang takes de or en, once; see karvelin-cli --help\n");
     }
 }
 
@@ -116,7 +116,7 @@ TEST_F(CliLanguageTest, EnglishCoversTheProgramsOwnTextsToo) {
     const ProgramRun usage = Run({"LANG=C"}, {"split", "data.bin"});
     EXPECT_EQ(usage.exitCode, 2);
     EXPECT_EQ(usage.err,
-              "usage: karvelin-cli split SOURCE (--size BYTES|PRESET | --count N) [--to FOLDER] "
+              "usage: karvelin-cli split SOURCE (--size SIZE|PRESET | --count N) [--to FOLDER] "
               "[--no-batch] [--no-checksum]\n");
 
     ASSERT_EQ(Run({"LANG=C"}, {"split", "data.bin", "--size", "4"}).exitCode, 0);
@@ -125,7 +125,9 @@ TEST_F(CliLanguageTest, EnglishCoversTheProgramsOwnTextsToo) {
     EXPECT_EQ(verified.out,
               "data.001: ok\ndata.002: ok\ndata.003: ok\n3 of 3 part files are ok.\nThe set is "
               "complete and undamaged.\n");
-    EXPECT_EQ(Run({"LANG=C"}, {"verify", "--all"}).err, "usage: karvelin-cli verify FILE\n");
+    EXPECT_EQ(Run({"LANG=C"}, {"verify", "--all"}).err,
+              "karvelin-cli: unknown option '--all'; see karvelin-cli verify --help\n");
+    EXPECT_EQ(Run({"LANG=C"}, {"verify"}).err, "usage: karvelin-cli verify FILE\n");
 
     fs::remove(work.file("data.002"));
     const ProgramRun join = Run({"LANG=C"}, {"join", "data.KVL", "--to", program.path()});

@@ -120,6 +120,20 @@ const std::vector<std::string> kMessageKeys = {
     "Ohne Prüfsummen-Datei splitten Sie mit --no-checksum.",
     "Entfernt wurden Dateien eines früheren Splits dieses Namens: %s",
     "Die Datei %s konnte nicht entfernt werden: %s",
+    "Auf %s passen nur Dateien bis %d Bytes (Dateisystem FAT). Wählen Sie eine kleinere Teilgröße, "
+    "etwa „FAT32 4GB“.",
+    "in %d Teil geteilt.",
+    "unbekannte Option '%s'",
+    "unbekannter Befehl '%s'",
+    "die Option %s ist mehrfach angegeben",
+    "die Option %s nimmt keinen Wert",
+    "die Option %s braucht einen Wert",
+    "siehe %s",
+    "--lang nimmt einmal de oder en",
+    "ungültige Größe: '%s'",
+    "die Standardeingabe (-) lässt sich nicht splitten, Teile brauchen eine Datei mit wahlfreiem "
+    "Zugriff (eine Datei namens - ist ./-)",
+    "die Standardeingabe (-) nennt keinen Satz (eine Datei namens - ist ./-)",
 };
 
 std::vector<std::string> Placeholders(const std::string& text) {

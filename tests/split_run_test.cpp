@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "join/join_facts.h"
@@ -399,6 +400,59 @@ TEST(RunSplit, ARemovableTargetGetsTheSameFilesAndNoHiddenOnesAreLeft) {
     EXPECT_GE(pulses, 2);  // the window still hears from the copy
 }
 
+// A FAT drive, made small: it holds files of up to 10 bytes.
+TEST(RunSplit, APartTooLargeForTheFileSystemIsRefusedBeforeItIsBegun) {
+    struct Case {
+        std::int64_t sourceSize;
+        std::int64_t partSize;
+        bool refused;
+    };
+    for (const Case& c : {Case{30, 11, true}, Case{30, 10, false}, Case{8, 11, false}}) {
+        SCOPED_TRACE(std::to_string(c.sourceSize) + " in " + std::to_string(c.partSize));
+        TempFolder src, fat;
+        WriteFile(src.file("x.ext"), PatternBytes(c.sourceSize));
+        FakeDrives drives;
+        drives.set(fat.path(), 1 << 20, true).limitFiles(fat.path(), 10);
+        RecordingHooks recorder;
+        SplitHooks hooks = recorder.hooks();
+        hooks.drives = &drives;
+        const SplitRequest request = Request(src.file("x.ext"), c.partSize, fat.path());
+        if (!c.refused) {
+            EXPECT_TRUE(RunSplit(request, hooks).completed);
+            continue;
+        }
+        try {
+            RunSplit(request, hooks);
+            ADD_FAILURE() << "not refused";
+        } catch (const SplitRefused& refused) {
+            EXPECT_EQ(std::string(refused.what()),
+                      "Auf " + fat.path() +
+                          " passen nur Dateien bis 10 Bytes (Dateisystem FAT). Wählen Sie eine "
+                          "kleinere Teilgröße, etwa „FAT32 4GB“.");
+        }
+        EXPECT_TRUE(recorder.checks.empty()) << "asked before the refusal";
+        EXPECT_TRUE(fs::is_empty(fat.path()));
+    }
+}
+
+TEST(RunSplit, ATargetMovedOntoFatIsRefusedThereAndKeepsWhatWasWritten) {
+    TempFolder src, first, fat;
+    WriteFile(src.file("x.ext"), PatternBytes(25));
+    FakeDrives drives;
+    drives.set(first.path(), 1 << 20).set(fat.path(), 1 << 20, true).limitFiles(fat.path(), 9);
+    RecordingHooks recorder;
+    recorder.answer = [&](int check, std::string& targetPath) {
+        if (check == 2) targetPath = fat.file("x.ext");
+        return true;
+    };
+    SplitHooks hooks = recorder.hooks();
+    hooks.drives = &drives;
+
+    EXPECT_THROW(RunSplit(Request(src.file("x.ext"), 10, first.path()), hooks), SplitRefused);
+    EXPECT_EQ(FileNames(first.path()), (std::set<std::string>{"x.001", "x.KVL", "x.sha256"}));
+    EXPECT_TRUE(fs::is_empty(fat.path()));
+}
+
 // The join of the set in `folder`, into `target`: what it wrote, or why not.
 std::string JoinedBytes(const std::string& folder, const std::string& target) {
     test::ScriptedPrompts prompts;
@@ -686,6 +740,18 @@ TEST(RunSplit, NamesABatchFileCannotHoldLeaveANoteInsteadOfABatchFile) {
                                                         result.batchNote);
 }
 
+TEST(RunSplit, TheClosingMessageCountsOnePartAsOneTeilInLinesOrInOne) {
+    TempFolder folder;
+    WriteFile(folder.file("a.txt"), "abc");
+    const SplitRequest request = Request(folder.file("a.txt"), 10, folder.path());
+    const SplitResult result = RunSplit(request, {});
+    ASSERT_EQ(result.partCount, 1);
+    EXPECT_EQ(SplitClosingMessage(request, result),
+              "a.txt wurde im Ordner\r" + folder.path() + "\rin 1 Teil geteilt.");
+    EXPECT_EQ(SplitClosingMessage(request, result, MessageLayout::OneLine),
+              "a.txt wurde im Ordner " + folder.path() + " in 1 Teil geteilt.");
+}
+
 TEST(RunSplit, AnExtensionTheDescriptorCannotHoldIsLeftForTheJoinToAsk) {
     // Windows-1252 cannot write the first; the others would give the joined file a name with a
     // line break or a control character.
@@ -701,6 +767,61 @@ TEST(RunSplit, AnExtensionTheDescriptorCannotHoldIsLeftForTheJoinToAsk) {
         EXPECT_NE(result.descriptorNote, "");
         EXPECT_FALSE(result.batchWritten);  // the batch file cannot name the source either
         EXPECT_NE(result.batchNote, "");
+    }
+}
+
+TEST(RunSplit, ANameTooLongForItsFilesIsRefusedBeforeAnythingIsWritten) {
+    // 255 bytes, the most a name may have: the parts fit, NAME.sha256 does not.
+    const std::string longBase(251, 'n');
+    struct Case {
+        const char* what;
+        std::string name;
+        bool checksum;
+        std::optional<SplitRefused::Reason> refused;
+        std::set<std::string> written;
+    };
+    const std::vector<Case> cases{
+        {"with checksums",
+         longBase + ".bin",
+         true,
+         SplitRefused::Reason::ChecksumFileNameTooLong,
+         {}},
+        {"without checksums",
+         longBase + ".bin",
+         false,
+         std::nullopt,
+         {longBase + ".001", longBase + ".002", longBase + ".KVL", longBase + ".bat"}},
+        {"parts too long", std::string(255, 'n'), false, SplitRefused::Reason::Other, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder src, dst;
+        WriteFile(src.file(c.name), "abc");
+        SplitRequest request = Request(src.file(c.name), 2, dst.path());
+        request.writeChecksum = c.checksum;
+        RecordingHooks recorder;
+        if (!c.refused) {
+            EXPECT_TRUE(RunSplit(request, recorder.hooks()).completed);
+            EXPECT_EQ(FileNames(dst.path()), c.written);
+            continue;
+        }
+        try {
+            RunSplit(request, recorder.hooks());
+            ADD_FAILURE() << "not refused";
+        } catch (const SplitRefused& refused) {
+            EXPECT_EQ(refused.reason(), *c.refused);
+            const bool checksumFile = *c.refused == SplitRefused::Reason::ChecksumFileNameTooLong;
+            const std::string named =
+                checksumFile ? longBase + ".sha256" : std::string(255, 'n') + ".001";
+            EXPECT_EQ(std::string(refused.what()),
+                      "Der Name " + dst.file(named) + " ist für den Zielordner zu lang.\r" +
+                          (checksumFile ? "Splitten Sie ohne Prüfsummen-Datei, oder geben Sie "
+                                          "der Datei einen kürzeren Namen."
+                                        : "Bitte geben Sie der Datei einen kürzeren Namen."));
+        }
+        // Not even a question about the target came first.
+        EXPECT_TRUE(recorder.checks.empty());
+        EXPECT_TRUE(FileNames(dst.path()).empty());
     }
 }
 

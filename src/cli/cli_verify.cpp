@@ -2,10 +2,12 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "cli/cli_commands.h"
 #include "cli/cli_texts.h"
+#include "cli/command_arguments.h"
 #include "cli/terminal_prompts.h"
 #include "join/join_facts.h"
 #include "join/join_verification.h"
@@ -136,10 +138,10 @@ int Verify(const std::string& given) {
 }  // namespace
 
 int RunVerifyCommand(const std::vector<std::string>& args) {
-    // One file; after "--" it may look like an option.
-    const bool optionsEnded = !args.empty() && args[0] == "--";
-    const std::vector<std::string> files(args.begin() + (optionsEnded ? 1 : 0), args.end());
-    if (files.size() != 1 || (!optionsEnded && files[0].starts_with("--"))) {
+    const auto read = ReadCommandArguments("verify", args, {});
+    if (const int* exitCode = std::get_if<int>(&read)) return *exitCode;
+    const std::vector<std::string>& files = std::get<ParsedOptions>(read).operands;
+    if (files.size() != 1 || files[0].empty()) {
         std::cerr << UsageText("verify");
         return kUsageError;
     }

@@ -57,9 +57,25 @@ struct TargetWriting {
     unsigned permissions = kNewFilePermissions;
     const Drives& drives;
 
-    bool durableAt(const std::string& targetPath) const {
+    // The folder the drive is asked about; a bare file name lies in the working folder.
+    static std::string driveFolder(const std::string& targetPath) {
         const std::string folder = FolderOf(targetPath);
-        return drives.isRemovable(folder.empty() ? "." : folder);
+        return folder.empty() ? "." : folder;
+    }
+
+    bool durableAt(const std::string& targetPath) const {
+        return drives.isRemovable(driveFolder(targetPath));
+    }
+
+    // A part the target's file system cannot hold is refused before it is begun, not cut off
+    // by a write error halfway through.
+    void refuseIfTooLarge(const std::string& targetPath, std::int64_t length) const {
+        const std::optional<std::int64_t> largest = drives.largestFile(driveFolder(targetPath));
+        if (!largest || length <= *largest) return;
+        throw SplitRefused(Message(
+            "Auf %s passen nur Dateien bis %d Bytes (Dateisystem FAT). Wählen Sie eine kleinere "
+            "Teilgröße, etwa „FAT32 4GB“.",
+            {FolderWithBackslash(FolderOf(targetPath)), *largest}));
     }
 };
 
@@ -270,10 +286,14 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
     const std::string baseName = FileNameOf(ReplaceExtension(request.targetPath, ""));
     WrittenFolders folders(baseName, request.sourcePath);
     std::int64_t offset = 0;
+    writing.refuseIfTooLarge(result.targetPath, std::min(request.partSize, request.sourceSize));
     do {
         if (hooks.checkTarget && !hooks.checkTarget(result.targetPath, request.partSize, keep)) {
             return result;
         }
+        // The target may have moved to another drive.
+        writing.refuseIfTooLarge(result.targetPath,
+                                 std::min(request.partSize, request.sourceSize - offset));
         const bool durable = writing.durableAt(result.targetPath);
         WrittenFolder& folder =
             folders.enter(result.targetPath, {writing.permissions, durable}, request.writeChecksum);
@@ -321,12 +341,14 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
     return result;
 }
 
-std::string SplitClosingMessage(const SplitRequest& request, const SplitResult& result) {
-    std::string message =
-        ComposeMessage({Literal(FileNameOf(request.sourcePath) + " "), Key("wurde im Ordner"),
-                        LineBreak(), Literal(FolderWithBackslash(FolderOf(result.targetPath))),
-                        LineBreak(), Key("in %d Teile geteilt.")},
-                       {std::int64_t{result.partCount}});
+std::string SplitClosingMessage(const SplitRequest& request, const SplitResult& result,
+                                MessageLayout layout) {
+    const MessagePiece gap = layout == MessageLayout::Lines ? LineBreak() : Literal(" ");
+    std::string message = ComposeMessage(
+        {Literal(FileNameOf(request.sourcePath) + " "), Key("wurde im Ordner"), gap,
+         Literal(FolderWithBackslash(FolderOf(result.targetPath))), gap,
+         Key(result.partCount == 1 ? "in %d Teil geteilt." : "in %d Teile geteilt.")},
+        {std::int64_t{result.partCount}});
     for (const std::string& note :
          {result.descriptorNote, result.batchNote, result.checksumNote, result.earlierSetNote}) {
         if (!note.empty()) message += "\r" + note;

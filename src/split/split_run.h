@@ -78,8 +78,13 @@ private:
 // the source changed while it was split (what was written stays), and SplitRefused as above.
 SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks);
 
-// "F wurde im Ordner" CR folder CR "in N Teile geteilt.", through the message lookup, with the
-// descriptor, batch and checksum notes, each on a line of its own, when there are any.
-std::string SplitClosingMessage(const SplitRequest& request, const SplitResult& result);
+// The window's message box has a line for each piece; a terminal says it in one line.
+enum class MessageLayout { Lines, OneLine };
+
+// "F wurde im Ordner" CR folder CR "in N Teile geteilt." ("in 1 Teil geteilt."), through the
+// message lookup, with the descriptor, batch and checksum notes, each on a line of its own, when
+// there are any. OneLine puts blanks for the first two line breaks.
+std::string SplitClosingMessage(const SplitRequest& request, const SplitResult& result,
+                                MessageLayout layout = MessageLayout::Lines);
 
 }  // namespace karvelin
