@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/cores.h"
+#include "platform/file_hasher_io.h"
 
 namespace karvelin {
 
@@ -26,7 +26,7 @@ void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& work
             }
         }
     };
-    const std::size_t threads = std::min(count, static_cast<std::size_t>(UsableCores()));
+    const std::size_t threads = std::min(count, static_cast<std::size_t>(detail::UsableCores()));
     std::vector<std::thread> helpers;
     for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(run);
     run();
