@@ -120,7 +120,9 @@ JoinHooks TerminalJoinHooks(const JoinRequest& request, RunPrompts& prompts,
         return CheckJoinTarget(targetPath, totalSize, prompts, SystemDrives());
     };
     hooks.progress = [&request, &prompts, &progress](int part, int partCount) {
-        if (part < partCount) prompts.setAwaitedPart(AwaitedPart(request, part + 1));
+        if (part < partCount) {
+            prompts.setAwaitedPart([&request, part] { return AwaitedPart(request, part + 1); });
+        }
         progress.show("Kitten: Teil %d von %d", part, partCount);
     };
     return hooks;
@@ -141,7 +143,7 @@ int Join(const JoinOptions& options, Prompts& terminal) {
 
     ProgressLine progress;
     RunPrompts prompts(terminal, progress, options.overwrite);
-    prompts.setAwaitedPart(AwaitedPart(*request, 1));
+    prompts.setAwaitedPart([&request] { return AwaitedPart(*request, 1); });
     const JoinResult result =
         RunJoin(*request, prompts, TerminalJoinHooks(*request, prompts, progress));
     progress.erase();

@@ -106,7 +106,8 @@ SplitHooks TerminalHooks(RunPrompts& prompts, ProgressLine& progress) {
     hooks.checkTarget = [&prompts, &progress](std::string& targetPath, std::int64_t partSize,
                                               const std::vector<std::string>& keep) {
         progress.erase();
-        prompts.setAwaitedPart(Message("Als Nächstes wird %s geschrieben.", {targetPath}));
+        prompts.setAwaitedPart(
+            [targetPath] { return Message("Als Nächstes wird %s geschrieben.", {targetPath}); });
         return CheckSplitTarget(targetPath, partSize, keep, prompts, SystemDrives());
     };
     hooks.progress = [&progress](int part, int partCount) {

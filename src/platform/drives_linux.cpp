@@ -1,5 +1,6 @@
 #include "platform/drives_linux.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -16,6 +17,31 @@ namespace karvelin {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Since Linux 6.8: a mount's ID that is never given to another mount.
+#ifndef STATX_MNT_ID_UNIQUE
+constexpr unsigned STATX_MNT_ID_UNIQUE = 0x00004000U;
+#endif
+
+struct PathDevice {
+    std::string number;  // "major:minor"
+    // The mount and device, when the kernel names the mount uniquely: nothing else to tell apart.
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> mountKey;
+};
+
+std::optional<PathDevice> DeviceOf(const std::string& path) {
+    struct statx status {};
+    if (path.empty() || ::statx(AT_FDCWD, path.c_str(), 0, STATX_MNT_ID_UNIQUE, &status) != 0) {
+        return std::nullopt;
+    }
+    PathDevice device{
+        std::to_string(status.stx_dev_major) + ":" + std::to_string(status.stx_dev_minor),
+        std::nullopt};
+    if ((status.stx_mask & STATX_MNT_ID_UNIQUE) != 0) {
+        device.mountKey = {status.stx_mnt_id, makedev(status.stx_dev_major, status.stx_dev_minor)};
+    }
+    return device;
+}
 
 bool RemovableFlagSet(const fs::path& deviceFolder) {
     std::ifstream flag(deviceFolder / "removable");
@@ -82,11 +108,20 @@ std::int64_t LinuxDrives::freeSpace(const std::string& path) const {
 }
 
 bool LinuxDrives::isRemovable(const std::string& path) const {
-    struct stat status {};
-    if (path.empty() || ::stat(path.c_str(), &status) != 0) return false;
-    const std::string deviceNumber =
-        std::to_string(major(status.st_dev)) + ":" + std::to_string(minor(status.st_dev));
+    const std::optional<PathDevice> device = DeviceOf(path);
+    if (!device) return false;
+    if (!device->mountKey) return deviceIsRemovable(device->number);
+    // A mount keeps its device until it goes, and a disk swapped in is a new mount: every part
+    // of a split asks, and sysfs is read once per mount.
+    const std::lock_guard lock(mutex_);
+    const auto known = removableByMount_.find(*device->mountKey);
+    if (known != removableByMount_.end()) return known->second;
+    const bool removable = deviceIsRemovable(device->number);
+    removableByMount_.emplace(*device->mountKey, removable);
+    return removable;
+}
 
+bool LinuxDrives::deviceIsRemovable(const std::string& deviceNumber) const {
     const fs::path byNumber = fs::path(sysRoot_) / "dev" / "block" / deviceNumber;
     std::error_code error;
     if (fs::exists(byNumber, error)) return DeviceOrDiskRemovable(byNumber);

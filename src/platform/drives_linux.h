@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <mutex>
 #include <string>
+#include <utility>
 
 #include "platform/drives.h"
 
@@ -19,8 +23,13 @@ public:
     bool isRemovable(const std::string& path) const override;
 
 private:
+    bool deviceIsRemovable(const std::string& deviceNumber) const;
+
     std::string sysRoot_;
     std::string mountInfoPath_;
+    mutable std::mutex mutex_;
+    // (mount, device) → removable; the window's views and a run's thread ask at once.
+    mutable std::map<std::pair<std::uint64_t, std::uint64_t>, bool> removableByMount_;
 };
 
 }  // namespace karvelin

@@ -63,7 +63,7 @@ void WritePart(const File& source, std::int64_t offset, std::int64_t length,
                const std::string& partPath, const TargetWriting& writing, bool durable,
                const CopyPulse& pulse, PartChecksums* checksums) {
     File target = File::CreateReplacing(partPath, writing.permissions);
-    const CopyPulse copyPulse = checksums ? checksums->follow(partPath, pulse) : pulse;
+    const CopyPulse copyPulse = checksums ? checksums->follow(partPath, length, pulse) : pulse;
     if (!durable) {
         CopyBytes(source, offset, target, length, copyPulse);
         target.close();
