@@ -111,6 +111,7 @@ const std::vector<std::string> kMessageKeys = {
     "(.001, .002, …).",
     "Geben Sie die Endung mit --ext an, zum Beispiel --ext zip.",
     "Mit --ext geben Sie eine andere Endung an, mit --to einen anderen Zielordner.",
+    "Das Prüfen wurde abgebrochen.",
 };
 
 std::vector<std::string> Placeholders(const std::string& text) {

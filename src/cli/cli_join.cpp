@@ -10,6 +10,7 @@
 #include "cli/progress_line.h"
 #include "cli/run_prompts.h"
 #include "cli/terminal_prompts.h"
+#include "commands/resolved_paths.h"
 #include "join/join_facts.h"
 #include "join/join_run.h"
 #include "join/part_set.h"
@@ -65,19 +66,9 @@ std::optional<JoinOptions> ParseJoinArguments(const std::vector<std::string>& ar
     return options;
 }
 
-// The folder as the system resolves it (a ".." after a symbolic link leads where the link
-// points), with a trailing separator; a FileError unless it is a folder.
-std::string ResolvedFolder(const std::string& folder) {
-    std::error_code error;
-    const std::string resolved = fs::canonical(folder.empty() ? "." : folder, error).string();
-    if (error) throw FileError(folder, error.message());
-    if (!fs::is_directory(resolved, error)) throw FileError::FromErrno(folder, ENOTDIR);
-    return FolderWithBackslash(resolved);
-}
-
 // The named file keeps its name; only its folder is resolved. A FileError unless it is a file.
 std::string ResolvedFile(const std::string& file) {
-    const std::string path = ResolvedFolder(FolderOf(file)) + FileNameOf(file);
+    const std::string path = ResolvedFilePath(file);
     RegularFileSize(path);
     return path;
 }

@@ -11,6 +11,7 @@
 #include "cli/progress_line.h"
 #include "cli/run_prompts.h"
 #include "cli/terminal_prompts.h"
+#include "commands/resolved_paths.h"
 #include "lang/message_text.h"
 #include "lang/product_links.h"
 #include "platform/drives.h"
@@ -68,15 +69,6 @@ std::optional<SplitOptions> ParseSplitArguments(const std::vector<std::string>& 
         return std::nullopt;
     }
     return options;
-}
-
-// The folder as the system resolves it (a ".." after a symbolic link leads where the link
-// points), with a trailing separator.
-std::string ResolvedFolder(const std::string& folder) {
-    std::error_code error;
-    const std::string resolved = std::filesystem::canonical(folder, error).string();
-    if (error) throw FileError(folder, error.message());
-    return FolderWithBackslash(resolved);
 }
 
 // Refuses a target folder that is missing, no folder or not writable, before anything is asked.

@@ -18,7 +18,4 @@ std::string HelpText();
 // The usage line of `command` ("split", "join" or "verify"), ending in a line break.
 std::string UsageText(const std::string& command);
 
-// Why `path` names no set: it is neither a descriptor, a checksum file nor a part.
-std::string NotASetMember(const std::string& path);
-
 }  // namespace karvelin::cli

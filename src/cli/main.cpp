@@ -61,9 +61,9 @@ int main(int argc, char** argv) {
         return kUsageError;
     }
     const std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (args[0] == "verify") return RunVerifyCommand(rest);
     TerminalPrompts prompts;
     try {
+        if (args[0] == "verify") return RunVerifyCommand(rest, prompts);
         return args[0] == "split" ? RunSplitCommand(rest, prompts) : RunJoinCommand(rest, prompts);
     } catch (const std::exception& error) {
         std::cerr << "karvelin-cli: " << error.what() << '\n';

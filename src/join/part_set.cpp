@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "lang/message_text.h"
 #include "platform/ansi_codec.h"
 #include "platform/file_error.h"
 #include "platform/paths.h"
@@ -133,6 +134,13 @@ std::optional<std::string> PartSetMembers::findMember(const std::string& name,
         }
     }
     return found;
+}
+
+std::string NotASetMember(const std::string& path) {
+    return Message(
+        "%s ist weder eine KVL-Datei noch eine Prüfsummen-Datei (.sha256) noch eine Teildatei "
+        "(.001, .002, …).",
+        {path});
 }
 
 }  // namespace karvelin

@@ -10,6 +10,9 @@ namespace karvelin {
 // the older forms ".0" followed by a number from 01 to 99 (".05", ".017x").
 bool IsJoinCandidate(const std::string& fileName);
 
+// Why `path` names no set: it is neither a descriptor, a checksum file nor a part.
+std::string NotASetMember(const std::string& path);
+
 // The part number a part's name carries (data.017 gives 17); nothing for another name.
 std::optional<int> PartNumberOf(const std::string& fileName);
 

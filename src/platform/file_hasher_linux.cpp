@@ -23,10 +23,12 @@ namespace {
 // Per worker: large enough that a read costs nothing next to hashing it, small enough that a
 // full pool stays within a few MiB.
 constexpr std::size_t kReadBytes = std::size_t{256} << 10;
-// Two or three parts are hashed at a time at copy speed; more threads only cost memory.
 constexpr int kWorkerCap = 8;
 constexpr std::int64_t kToTheEnd = -1;
 const char kShortFileText[] = "File is shorter than expected";
+const char kStoppedText[] = "Hashing was stopped";
+
+}  // namespace
 
 int UsableCores() {
     cpu_set_t set;
@@ -34,8 +36,6 @@ int UsableCores() {
     if (sched_getaffinity(0, sizeof(set), &set) != 0) return 1;
     return std::max(1, CPU_COUNT(&set));
 }
-
-}  // namespace
 
 namespace detail {
 
@@ -104,7 +104,7 @@ void Hash(HashPoolState& pool, HashJob& job, char* buffer) {
         {
             std::lock_guard lock(pool.mutex);
             if (job.abandoned || pool.stopping) {
-                errorText = "Hashing was stopped";
+                errorText = kStoppedText;
                 break;
             }
             writing = job.writing;
@@ -214,26 +214,30 @@ FileDigest PendingHash::wait() {
     return job_->result;
 }
 
-FileHasher::FileHasher() : FileHasher(std::min(UsableCores(), kWorkerCap)) {}
+int DefaultHashWorkers() { return std::min(UsableCores(), kWorkerCap); }
+
+FileHasher::FileHasher() : FileHasher(DefaultHashWorkers()) {}
 
 FileHasher::FileHasher(int maxWorkers)
     : pool_(std::make_shared<HashPoolState>()), maxWorkers_(std::max(1, maxWorkers)) {}
 
 FileHasher::~FileHasher() {
-    {
-        std::lock_guard lock(pool_->mutex);
-        pool_->stopping = true;
-        for (const std::shared_ptr<HashJob>& job : pool_->queue) {
-            CloseDescriptor(*job);
-            job->errorText = "Hashing was stopped";
-            job->done = true;
-        }
-        pool_->queue.clear();
-        pool_->queued.notify_all();
-        pool_->grown.notify_all();
-        pool_->done.notify_all();
-    }
+    stop();
     for (std::thread& worker : workers_) worker.join();
+}
+
+void FileHasher::stop() {
+    std::lock_guard lock(pool_->mutex);
+    pool_->stopping = true;
+    for (const std::shared_ptr<HashJob>& job : pool_->queue) {
+        CloseDescriptor(*job);
+        job->errorText = kStoppedText;
+        job->done = true;
+    }
+    pool_->queue.clear();
+    pool_->queued.notify_all();
+    pool_->grown.notify_all();
+    pool_->done.notify_all();
 }
 
 PendingHash FileHasher::hashWhole(const File& file) { return start(file, false); }
@@ -247,6 +251,13 @@ PendingHash FileHasher::start(const File& file, bool followsWriter) {
     if (job->descriptor < 0) throw FileError::FromErrno(file.path(), errno);
     job->writing = followsWriter;
     std::lock_guard lock(pool_->mutex);
+    if (pool_->stopping) {
+        // The workers may be gone: it ends here, as a queued one would.
+        CloseDescriptor(*job);
+        job->errorText = kStoppedText;
+        job->done = true;
+        return PendingHash(pool_, std::move(job));
+    }
     pool_->queue.push_back(job);
     if (pool_->idle < static_cast<int>(pool_->queue.size()) &&
         static_cast<int>(workers_.size()) < maxWorkers_) {
