@@ -34,7 +34,8 @@ TEST(TemporaryFile, IsNotToBeSeenUntilItTakesItsName) {
     for (const std::string& name : FileNames(folder.path())) {
         EXPECT_TRUE(name.starts_with(".karvelin-")) << name;
     }
-    file.commit(/*replace=*/false, /*durable=*/true);
+    file.commit(/*replace=*/false);
+    file.flushName();
     EXPECT_EQ(FileNames(folder.path()), std::set<std::string>{"data.zip"});
     EXPECT_EQ(ReadFile(folder.file("data.zip")), "joined");
 }
@@ -55,7 +56,7 @@ TEST(TemporaryFile, ReplacesAnExistingFileOnlyWhenAskedTo) {
         TemporaryFile file = TemporaryFile::CreateFor(folder.file("data.zip"));
         file.file().write("new");
         try {
-            file.commit(/*replace=*/false, /*durable=*/false);
+            file.commit(/*replace=*/false);
             ADD_FAILURE() << "an existing file was replaced unasked";
         } catch (const FileError& error) {
             EXPECT_EQ(error.systemText(), std::strerror(EEXIST));
@@ -67,7 +68,8 @@ TEST(TemporaryFile, ReplacesAnExistingFileOnlyWhenAskedTo) {
     TemporaryFile file = TemporaryFile::CreateFor(folder.file("data.zip"));
     file.file().write("new");
     file.flush();
-    file.commit(/*replace=*/true, /*durable=*/true);
+    file.commit(/*replace=*/true);
+    file.flushName();
     EXPECT_EQ(ReadFile(folder.file("data.zip")), "new");
     EXPECT_EQ(FileNames(folder.path()), std::set<std::string>{"data.zip"});
 }
@@ -77,7 +79,7 @@ TEST(TemporaryFile, TakesThePermissionBitsGivenLessTheUmask) {
     const mode_t mask = umask(027);
     TemporaryFile file = TemporaryFile::CreateFor(folder.file("key"));
     file.setPermissions(0666);
-    file.commit(false, false);
+    file.commit(false);
     umask(mask);
     EXPECT_EQ(fs::status(folder.file("key")).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);

@@ -1,22 +1,25 @@
 #include <iostream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "cli/cli_commands.h"
 #include "cli/cli_texts.h"
+#include "cli/command_arguments.h"
 #include "cli/terminal_prompts.h"
 #include "commands/verify_command.h"
 
 namespace karvelin::cli {
 
-int RunVerifyCommand(const std::vector<std::string>& args, Prompts& prompts) {
-    // One file; after "--" it may look like an option.
-    const bool optionsEnded = !args.empty() && args[0] == "--";
-    const std::vector<std::string> files(args.begin() + (optionsEnded ? 1 : 0), args.end());
-    if (files.size() != 1 || (!optionsEnded && files[0].starts_with("--"))) {
+int RunVerifyCommand(const std::vector<std::string>& args) {
+    const auto read = ReadCommandArguments("verify", args, {});
+    if (const int* exitCode = std::get_if<int>(&read)) return *exitCode;
+    const std::vector<std::string>& files = std::get<ParsedOptions>(read).operands;
+    if (files.size() != 1 || files[0].empty()) {
         std::cerr << UsageText("verify");
         return kUsageError;
     }
+    TerminalPrompts prompts;  // verify asks nothing
     const VerifyOutcome outcome = RunVerify({files[0]}, {prompts, SystemDrives()});
     if (!outcome.notice.empty()) std::cout << TerminalText(outcome.notice) << '\n';
     for (const PartCheck& check : outcome.checks) std::cout << PartCheckLine(check) << '\n';

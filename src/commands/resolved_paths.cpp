@@ -12,9 +12,10 @@ namespace fs = std::filesystem;
 
 std::string ResolvedFolder(const std::string& folder) {
     std::error_code error;
-    const std::string resolved = fs::canonical(folder.empty() ? "." : folder, error).string();
+    const std::string resolved =
+        Utf8Path(fs::canonical(NativePath(folder.empty() ? "." : folder), error));
     if (error) throw FileError(folder, error.message());
-    if (!fs::is_directory(resolved, error)) throw FileError::FromErrno(folder, ENOTDIR);
+    if (!fs::is_directory(NativePath(resolved), error)) throw FileError::FromErrno(folder, ENOTDIR);
     return FolderWithBackslash(resolved);
 }
 

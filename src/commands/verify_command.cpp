@@ -7,6 +7,7 @@
 #include "join/join_facts.h"
 #include "join/join_verification.h"
 #include "join/part_set.h"
+#include "join/set_checksum_file.h"
 #include "lang/message_text.h"
 #include "platform/file_error.h"
 #include "platform/file_hasher.h"
@@ -61,22 +62,28 @@ VerifyOutcome Ended(ExitMeaning exit, std::string message) {
 
 VerifyOutcome Verify(const std::string& file, const RunContext& context) {
     const std::string name = FileNameOf(file);
-    if (!fs::is_regular_file(file)) {
-        throw FileError::FromErrno(file, fs::exists(file) ? EISDIR : ENOENT);
+    if (!fs::is_regular_file(NativePath(file))) {
+        throw FileError::FromErrno(file, fs::exists(NativePath(file)) ? EISDIR : ENOENT);
     }
     if (!IsJoinCandidate(name)) return Ended(ExitMeaning::UsageError, NotASetMember(file));
     const PartSetMembers members(FolderOf(file), PartSetBaseName(name));
-    const std::optional<std::string> checksumPath = members.findCompanion(kChecksumExtension);
-    const std::optional<ChecksumList> list =
-        checksumPath ? std::optional(ReadChecksumFile(*checksumPath)) : std::nullopt;
-    // A file of that name that names none of the parts holds the user's own sums.
-    if (!list || (!list->lines.empty() && !ListsPartsOf(*list, members.baseName()))) {
+    const ChecksumFileLookup checksums = FindSetChecksumFile(members);
+    if (!checksums.ambiguous.empty()) {
+        return Ended(ExitMeaning::Damaged, AmbiguousChecksumFilesMessage(checksums.ambiguous));
+    }
+    if (checksums.usersOwn) {
+        return Ended(ExitMeaning::Stopped,
+                     Message("Die Teildateien wurden nicht geprüft, da %s keine von ihnen nennt.",
+                             {*checksums.usersOwn}));
+    }
+    if (!checksums.file) {
         return Ended(ExitMeaning::Stopped,
                      Message("Zu %s gibt es keine Prüfsummen-Datei; die Teildateien können nicht "
                              "geprüft werden.",
                              {members.folder() + members.baseName()}));
     }
-    if (std::string unusable = UnusableChecksumFileMessage(*list, *checksumPath);
+    const ChecksumList* list = &checksums.file->list;
+    if (std::string unusable = UnusableChecksumFileMessage(*list, checksums.file->path);
         !unusable.empty()) {
         return Ended(ExitMeaning::Damaged, std::move(unusable));
     }
@@ -85,7 +92,7 @@ VerifyOutcome Verify(const std::string& file, const RunContext& context) {
     // Nothing is copied beside the hashing: every core may hash.
     JoinVerification verification(members.baseName(), extent.count, UsableCores());
     const std::stop_callback stopHashing(context.stop, [&verification] { verification.stop(); });
-    verification.checksumFileFound(checksumPath);
+    verification.checksumFileFound(checksums);
     std::int64_t totalSize = 0;
     bool complete = true;
     for (int i = 1; i <= extent.count; ++i) {
