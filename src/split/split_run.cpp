@@ -137,6 +137,7 @@ struct WrittenFolder {
     std::string folder;
     std::set<std::string> written;
     std::optional<UnfinishedMark> mark;
+    bool durable = false;  // names removed there are on the device before the run reports
     // On a removable drive, where the next disk comes under the same folder and no mark could be
     // taken away once the set is complete, an older set's checksum file goes at the start.
     std::optional<std::string> checksumFileRemoved;
@@ -161,7 +162,8 @@ public:
         }
         RefuseNamesTooLong(folder, baseName_, writeChecksum);
         current_ = folders_.size();
-        WrittenFolder& entered = folders_.emplace_back(WrittenFolder{folder, {}, {}, {}});
+        WrittenFolder& entered =
+            folders_.emplace_back(WrittenFolder{folder, {}, {}, options.durable, {}});
         const PartSetMembers members(folder, baseName_);
         const bool markFits = (baseName_ + kChecksumExtension).size() <= LongestFileNameIn(folder);
         if (!removable && markFits && !IsSameFile(ChecksumFilePath(targetPath), sourcePath_)) {
@@ -249,6 +251,9 @@ void FinishSet(WrittenFolders& folders, PartChecksums* checksums, const SplitReq
             removal.removed.push_back(folder.mark ? folder.mark->path()
                                                   : *folder.checksumFileRemoved);
         }
+    }
+    for (const WrittenFolder& folder : folders.all()) {
+        if (folder.durable) FlushFolder(folder.folder);
     }
     result.earlierFilesRemoved = removal.removed;
     result.earlierFilesKept = removal.failed;
