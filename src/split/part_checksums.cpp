@@ -13,14 +13,15 @@ constexpr std::int64_t kHashedOnTheWritingThread = std::int64_t{64} << 10;
 }  // namespace
 
 CopyPulse PartChecksums::follow(const std::string& partPath, std::int64_t length,
-                                const CopyPulse& pulse) {
+                                const CopyPulse& pulse, ChunkSink sink) {
     // The part's own name as the file system holds it goes into the checksum file.
-    if (length <= kHashedOnTheWritingThread) {
+    if (length <= kHashedOnTheWritingThread && !sink) {
         pending_.push_back({FileNameOf(partPath), PendingHash(), partPath, std::nullopt});
         return pulse;
     }
-    pending_.push_back(
-        {FileNameOf(partPath), hasher_.follow(File::OpenForReading(partPath)), "", std::nullopt});
+    pending_.push_back({FileNameOf(partPath),
+                        hasher_.follow(File::OpenForReading(partPath), std::move(sink)), "",
+                        std::nullopt});
     PendingHash* hash = &pending_.back().hash;
     return [hash, pulse] {
         hash->grew();
