@@ -87,9 +87,10 @@ TEST_F(CliLanguageTest, TheWindowsChoiceGoesBeforeTheLocaleAndLangBeforeBoth) {
     // The window shows German for an index it does not know, and so does the CLI.
     ChooseInTheWindow("7");
     EXPECT_TRUE(SpeaksGerman(Run({"LANG=C.UTF-8"}, kSplit)));
-    // A settings file without the key: the window's default, German.
+    // A settings file without the key holds no choice: the locale decides.
     WriteFile(program.file("karvelin.INI"), "[Options]\r\nBatch=0\r\n");
-    EXPECT_TRUE(SpeaksGerman(Run({"LANG=C.UTF-8"}, kSplit)));
+    EXPECT_TRUE(SpeaksEnglish(Run({"LANG=C.UTF-8"}, kSplit)));
+    EXPECT_TRUE(SpeaksGerman(Run({"LANG=de_AT.UTF-8"}, kSplit)));
 
     std::vector<std::string> english{"--lang", "en"};
     english.insert(english.end(), kSplit.begin(), kSplit.end());
@@ -131,7 +132,7 @@ TEST_F(CliLanguageTest, EnglishCoversTheProgramsOwnTextsToo) {
 
     fs::remove(work.file("data.002"));
     const ProgramRun join = Run({"LANG=C"}, {"join", "data.KVL", "--to", program.path()});
-    EXPECT_EQ(join.exitCode, 1);
+    EXPECT_EQ(join.exitCode, 4);
     EXPECT_EQ(join.err, "Please insert the next disk.\nWaiting for " + work.file("data.002") +
                             ".\nContinue? [y/N] (no terminal to answer on)\nkarvelin-cli: The "
                             "join stopped, " +

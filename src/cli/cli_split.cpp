@@ -100,10 +100,13 @@ std::optional<std::string> PartSizeText(const SplitOptions& options, std::int64_
 
 SplitHooks TerminalHooks(RunPrompts& prompts, ProgressLine& progress) {
     SplitHooks hooks;
-    hooks.checkTarget = [&prompts, &progress](std::string& targetPath, std::int64_t partSize,
-                                              const std::vector<std::string>& keep) {
+    // Each check comes before one part: the next-disk line names that part.
+    hooks.checkTarget = [&prompts, &progress, part = 0](
+                            std::string& targetPath, std::int64_t partSize,
+                            const std::vector<std::string>& keep) mutable {
         progress.erase();
-        prompts.setAwaitedPart(Message("Als Nächstes wird %s geschrieben.", {targetPath}));
+        prompts.setAwaitedPart(
+            Message("Als Nächstes wird %s geschrieben.", {PartFileName(targetPath, ++part)}));
         return CheckSplitTarget(targetPath, partSize, keep, prompts, SystemDrives());
     };
     hooks.progress = [&progress](int part, int partCount) {

@@ -16,6 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// From here on a part number needs its set beside it to be taken for one.
+constexpr int kFirstOwnNumber = 100;
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The number of a part extension written ".NNN" (three digits, 001 to 999).
@@ -89,6 +92,19 @@ bool IsJoinCandidate(const std::string& fileName) {
     const std::string extension = ExtensionOf(fileName);
     return SameNameIgnoringCase(extension, kDescriptorExtension) ||
            SameNameIgnoringCase(extension, kChecksumExtension) || PartNumberOf(fileName);
+}
+
+bool IsJoinCandidateIn(const std::string& folder, const std::string& fileName) {
+    if (!IsJoinCandidate(fileName)) return false;
+    const std::optional<int> number = PartNumberOf(fileName);
+    if (!number || *number < kFirstOwnNumber) return true;
+    const PartSetMembers members(folder, PartSetBaseName(fileName));
+    try {
+        return members.findCompanion(kDescriptorExtension) || members.findPart(1);
+    } catch (const FileError&) {
+        // A first part that cannot be looked at is still a part; the join says what is wrong.
+        return true;
+    }
 }
 
 std::optional<int> PartNumberOf(const std::string& fileName) {

@@ -110,8 +110,10 @@ std::string EarlierSetRemovalNote(const EarlierSetRemoval& removal, const std::s
         for (const std::string& name : ShownNames(removal.removed, folder)) {
             list += (list.empty() ? "" : ", ") + name;
         }
+        // On a line of its own, so that a message box never breaks a name to fit the text.
         lines.push_back(
-            Message("Entfernt wurden Dateien eines früheren Splits dieses Namens: %s", {list}));
+            ComposeMessage({Key("Entfernt wurden Dateien eines früheren Splits dieses Namens:"),
+                            LineBreak(), Literal(list)}));
     }
     for (const RemovalFailure& failure : removal.failed) {
         lines.push_back(Message("Die Datei %s konnte nicht entfernt werden: %s",

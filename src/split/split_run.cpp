@@ -51,8 +51,9 @@ void RefuseWritingOverSource(const SplitRequest& request, int partCount) {
     if (request.writeBatch) RefuseIfSource(BatchFilePath(request.targetPath), request.sourcePath);
 }
 
-// Where the files of a run go and how: the source's permission bits, and on a removable drive
-// (the user takes the disk out at the next prompt) every file on the device before the next step.
+// Where the files of a run go and how: the source's permission bits, and on a drive that can be
+// pulled (the user takes it out at the next prompt or once told) every file on the device before
+// the next step. Whether the next disk comes under the same folder is the removable flag's alone.
 struct TargetWriting {
     unsigned permissions = kNewFilePermissions;
     const Drives& drives;
@@ -64,6 +65,9 @@ struct TargetWriting {
     }
 
     bool durableAt(const std::string& targetPath) const {
+        return drives.isHotPluggable(driveFolder(targetPath));
+    }
+    bool removableAt(const std::string& targetPath) const {
         return drives.isRemovable(driveFolder(targetPath));
     }
 
@@ -133,6 +137,7 @@ struct WrittenFolder {
     std::string folder;
     std::set<std::string> written;
     std::optional<UnfinishedMark> mark;
+    bool durable = false;  // names removed there are on the device before the run reports
     // On a removable drive, where the next disk comes under the same folder and no mark could be
     // taken away once the set is complete, an older set's checksum file goes at the start.
     std::optional<std::string> checksumFileRemoved;
@@ -145,9 +150,9 @@ public:
         : baseName_(std::move(baseName)), sourcePath_(std::move(sourcePath)) {}
 
     // The folder of `targetPath`; on coming to it the first time, the set is marked unfinished
-    // there before anything else is written.
+    // there before anything else is written, unless it lies on a removable drive.
     WrittenFolder& enter(const std::string& targetPath, const NewFileOptions& options,
-                         bool writeChecksum) {
+                         bool removable, bool writeChecksum) {
         const std::string folder = FolderOf(targetPath);
         for (std::size_t i = 0; i < folders_.size(); ++i) {
             if (folders_[i].folder == folder) {
@@ -157,13 +162,13 @@ public:
         }
         RefuseNamesTooLong(folder, baseName_, writeChecksum);
         current_ = folders_.size();
-        WrittenFolder& entered = folders_.emplace_back(WrittenFolder{folder, {}, {}, {}});
+        WrittenFolder& entered =
+            folders_.emplace_back(WrittenFolder{folder, {}, {}, options.durable, {}});
         const PartSetMembers members(folder, baseName_);
         const bool markFits = (baseName_ + kChecksumExtension).size() <= LongestFileNameIn(folder);
-        if (!options.durable && markFits &&
-            !IsSameFile(ChecksumFilePath(targetPath), sourcePath_)) {
+        if (!removable && markFits && !IsSameFile(ChecksumFilePath(targetPath), sourcePath_)) {
             entered.mark = UnfinishedMark::Place(members, options);
-        } else if (options.durable) {
+        } else if (removable) {
             entered.checksumFileRemoved = RemoveEarlierChecksumFile(members);
         }
         return entered;
@@ -247,6 +252,9 @@ void FinishSet(WrittenFolders& folders, PartChecksums* checksums, const SplitReq
                                                   : *folder.checksumFileRemoved);
         }
     }
+    for (const WrittenFolder& folder : folders.all()) {
+        if (folder.durable) FlushFolder(folder.folder);
+    }
     result.earlierFilesRemoved = removal.removed;
     result.earlierFilesKept = removal.failed;
     result.earlierSetNote = EarlierSetRemovalNote(removal, FolderOf(result.targetPath));
@@ -296,7 +304,8 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
                                  std::min(request.partSize, request.sourceSize - offset));
         const bool durable = writing.durableAt(result.targetPath);
         WrittenFolder& folder =
-            folders.enter(result.targetPath, {writing.permissions, durable}, request.writeChecksum);
+            folders.enter(result.targetPath, {writing.permissions, durable},
+                          writing.removableAt(result.targetPath), request.writeChecksum);
         if (result.partsWritten == 0) {
             const std::string descriptor = DescriptorPathFor(result.targetPath);
             RefuseIfSource(descriptor, request.sourcePath);

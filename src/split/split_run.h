@@ -31,8 +31,8 @@ struct SplitHooks {
     // Part `part` of `partCount` is begun.
     std::function<void(int part, int partCount)> progress;
     CopyPulse pulse;
-    // The drives the target lies on, the system's when none is given. On a removable one every
-    // file is on the device before the next check and before the run returns.
+    // The drives the target lies on, the system's when none is given. On a hot-pluggable one
+    // every file is on the device before the next check and before the run returns.
     const Drives* drives = nullptr;
 };
 
