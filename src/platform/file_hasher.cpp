@@ -35,6 +35,7 @@ struct HashJob {
     }
 
     std::string path;
+    ChunkSink sink;
     FileHandle handle = kNoFileHandle;
     std::int64_t length = kToTheEnd;  // known once the writer has finished
     bool writing = false;
@@ -74,9 +75,11 @@ void CloseJobHandle(HashJob& job) {
 }
 
 // A worker thread must not throw; a failing hash ends the job with the reason.
-bool Feed(Sha256& hasher, const char* bytes, std::size_t length, std::string& errorText) {
+bool Feed(Sha256& hasher, const ChunkSink& sink, const char* bytes, std::size_t length,
+          std::string& errorText) {
     try {
         hasher.update(bytes, length);
+        if (sink) sink(bytes, length);
         return true;
     } catch (const std::exception& error) {
         errorText = error.what();
@@ -110,7 +113,7 @@ void Hash(HashPoolState& pool, HashJob& job, char* buffer) {
         const std::int64_t got = ReadAt(job.handle, offset, buffer, wanted, errorText);
         if (got < 0) break;
         if (got > 0) {
-            if (!Feed(hasher, buffer, static_cast<std::size_t>(got), errorText)) break;
+            if (!Feed(hasher, job.sink, buffer, static_cast<std::size_t>(got), errorText)) break;
             offset += got;
             continue;
         }
@@ -126,6 +129,7 @@ void Hash(HashPoolState& pool, HashJob& job, char* buffer) {
     }
     Sha256Digest digest{};
     try {
+        if (errorText.empty() && job.sink) job.sink(nullptr, 0);
         digest = hasher.finish();
     } catch (const std::exception& error) {
         errorText = error.what();
@@ -225,12 +229,15 @@ FileHasher::~FileHasher() {
     for (std::thread& worker : workers_) worker.join();
 }
 
-PendingHash FileHasher::hashWhole(const File& file) { return start(file, false); }
+PendingHash FileHasher::hashWhole(const File& file) { return start(file, false, {}); }
 
-PendingHash FileHasher::follow(const File& readable) { return start(readable, true); }
+PendingHash FileHasher::follow(const File& readable, ChunkSink sink) {
+    return start(readable, true, std::move(sink));
+}
 
-PendingHash FileHasher::start(const File& file, bool followsWriter) {
+PendingHash FileHasher::start(const File& file, bool followsWriter, ChunkSink sink) {
     auto job = std::make_shared<HashJob>(file.path());
+    job->sink = std::move(sink);
     // Its own handle of the same open file: the caller may close theirs at once.
     job->handle = DuplicateForReading(file);
     job->writing = followsWriter;
