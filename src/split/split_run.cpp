@@ -425,7 +425,7 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
         result.batchNote = BatchFileNameProblem(fileName);
         if (result.batchNote.empty()) {
             RefuseIfSource(BatchFilePath(result.targetPath), request.sourcePath);
-            WriteBatchFile(result.targetPath, CopyCommand(partNames, fileName), request.webAddress,
+            WriteBatchFile(result.targetPath, CopyCommands(partNames, fileName), request.webAddress,
                            lastFolder);
             result.batchWritten = true;
             folders.current().written.insert(FileNameOf(BatchFilePath(result.targetPath)));
