@@ -62,6 +62,8 @@ public:
     // The file's bytes from its start, at most `limit`: ask for one more than a format allows
     // to tell a longer file from one that ends there.
     std::string readAll(std::size_t limit) const;
+    // Reads up to `length` bytes at `offset` into `buffer`; fewer only at the end of the file.
+    std::size_t readAt(std::int64_t offset, char* buffer, std::size_t length) const;
     void write(std::string_view bytes);
     // Closes now and reports a failing close; the destructor closes silently.
     void close();

@@ -8,6 +8,7 @@
 #include "lang/message_text.h"
 #include "platform/file_error.h"
 #include "platform/paths.h"
+#include "recovery/recovery_check.h"
 #include "split/checksum_file.h"
 #include "split/set_names.h"
 
@@ -41,6 +42,14 @@ bool IsSetsChecksumFile(const std::string& path, const std::string& baseName) {
         return IsSetsChecksumList(ReadChecksumFile(path), baseName);
     } catch (const FileError&) {
         return false;  // what cannot be read cannot be told to be the set's: it stays
+    }
+}
+
+bool IsSetsRecoveryFile(const std::string& path, const std::string& baseName) {
+    try {
+        return RecoveryFileDescribesPartsOf(path, baseName);
+    } catch (const FileError&) {
+        return false;
     }
 }
 
@@ -91,6 +100,12 @@ void RemoveEarlierSetMembers(const PartSetMembers& members, const std::set<std::
     }
     for (const std::string& path : members.companionSpellings(kChecksumExtension)) {
         if (!written.contains(FileNameOf(path)) && IsSetsChecksumFile(path, members.baseName())) {
+            earlier.push_back(path);
+        }
+    }
+    // The recovery data of the older parts would take them for the new ones' at a repair.
+    for (const std::string& path : FindRecoveryFiles(members)) {
+        if (!written.contains(FileNameOf(path)) && IsSetsRecoveryFile(path, members.baseName())) {
             earlier.push_back(path);
         }
     }
