@@ -20,5 +20,6 @@ enum ExitCode {
 int RunSplitCommand(const std::vector<std::string>& args, Prompts& prompts);
 int RunJoinCommand(const std::vector<std::string>& args, TerminalPrompts& prompts);
 int RunVerifyCommand(const std::vector<std::string>& args);
+int RunRepairCommand(const std::vector<std::string>& args);
 
 }  // namespace karvelin::cli

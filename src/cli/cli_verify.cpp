@@ -16,6 +16,7 @@
 #include "lang/message_text.h"
 #include "platform/file_error.h"
 #include "platform/paths.h"
+#include "recovery/recovery_repair.h"
 #include "split/checksum_file.h"
 #include "split/split_descriptor.h"
 
@@ -83,6 +84,13 @@ int Verify(const std::string& given) {
                      {*checksums.usersOwn}));
         return kStopped;
     }
+    const std::optional<RecoveryFinding> recovery = CheckWithRecovery(members);
+    if (!checksums.file && recovery) {
+        // The recovery data's checksums serve instead.
+        std::cout << RecoveryPartLines(*recovery);
+        Tell(RepairabilityMessage(*recovery));
+        return recovery->allIntact() ? kCompleted : kDamaged;
+    }
     if (!checksums.file) {
         Tell(
             Message("Zu %s gibt es keine Prüfsummen-Datei; die Teildateien können nicht "
@@ -132,6 +140,7 @@ int Verify(const std::string& given) {
                  {std::int64_t{okParts}, std::int64_t{extent.count}}));
     Tell(intact ? Message("Der Satz ist vollständig und unbeschädigt.")
                 : Message("Bitte kopieren Sie die genannten Teildateien noch einmal."));
+    if (recovery) Tell(RepairabilityMessage(*recovery));
     return intact ? kCompleted : kDamaged;
 }
 
