@@ -150,6 +150,7 @@ const std::vector<std::string> kMessageKeys = {
     "die Standardeingabe (-) lässt sich nicht splitten, Teile brauchen eine Datei mit wahlfreiem "
     "Zugriff (eine Datei namens - ist ./-)",
     "die Standardeingabe (-) nennt keinen Satz (eine Datei namens - ist ./-)",
+    "Das Prüfen wurde abgebrochen.",
     "Für eine leere Datei werden keine Wiederherstellungsdaten geschrieben.",
     "Die Teildateien sind zu klein für Wiederherstellungsdaten; wählen Sie größere Teile.",
     "Die Wiederherstellungsdaten wären zu groß; wählen Sie kleinere Teile oder eine kleinere "

@@ -1,6 +1,5 @@
 #include "cli/cli_texts.h"
 
-#include "join/part_checks.h"
 #include "karvelin/version_number.h"
 #include "lang/message_text.h"
 #include "split/media_presets.h"
@@ -275,23 +274,6 @@ std::string UsageText(const std::string& command) {
         usage += english ? "verify FILE" : "verify DATEI";
     }
     return usage + '\n';
-}
-
-std::string NotASetMember(const std::string& path) {
-    return Message(
-        "%s ist weder eine KVL-Datei noch eine Prüfsummen-Datei (.sha256) noch eine Teildatei "
-        "(.001, .002, …).",
-        {path});
-}
-
-std::string RecoveryPartLines(const RecoveryFinding& finding) {
-    std::string lines;
-    for (const RecoveryPart& part : finding.parts) {
-        if (part.intact) continue;
-        lines += part.name + ": " +
-                 PartStateText(part.path ? PartState::Damaged : PartState::Missing) + "\n";
-    }
-    return lines;
 }
 
 }  // namespace karvelin::cli

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "lang/language_choice.h"
-#include "recovery/recovery_check.h"
 
 namespace karvelin::cli {
 
@@ -28,11 +27,5 @@ std::string UsageProblemText(const std::string& problem, const std::string& comm
 
 // The usage line of `command` ("split", "join" or "verify"), ending in a line break.
 std::string UsageText(const std::string& command);
-
-// Why `path` names no set: it is neither a descriptor, a checksum file nor a part.
-std::string NotASetMember(const std::string& path);
-
-// A line for each part the recovery data does not find whole: its name and what is wrong.
-std::string RecoveryPartLines(const RecoveryFinding& finding);
 
 }  // namespace karvelin::cli

@@ -30,6 +30,16 @@ SetRepair RepairSet(const PartSetMembers& members) {
     return repair;
 }
 
+std::vector<PartCheck> RecoveryPartChecks(const RecoveryFinding& finding) {
+    std::vector<PartCheck> checks;
+    for (const RecoveryPart& part : finding.parts) {
+        checks.push_back({part.name, part.intact ? PartState::Ok
+                                     : part.path ? PartState::Damaged
+                                                 : PartState::Missing});
+    }
+    return checks;
+}
+
 std::string SetBaseNameOf(const std::string& fileName) {
     if (!SameNameIgnoringCase(ExtensionOf(fileName), ".par2")) return PartSetBaseName(fileName);
     const std::string stem = ReplaceExtension(fileName, "");

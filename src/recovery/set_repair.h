@@ -2,7 +2,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "join/part_checks.h"
 #include "join/part_set.h"
 #include "recovery/recovery_check.h"
 #include "recovery/recovery_repair.h"
@@ -27,6 +29,9 @@ struct SetRepair {
 // set's checksum file too. With too little data nothing changes: parts on other disks may be
 // what is missing. Throws FileError.
 SetRepair RepairSet(const PartSetMembers& members);
+
+// Every part the recovery data describe, in order: whole, damaged or missing.
+std::vector<PartCheck> RecoveryPartChecks(const RecoveryFinding& finding);
 
 // The base name of a set member's file name, recovery files (NAME.par2, NAME.vol0+2.par2)
 // included.

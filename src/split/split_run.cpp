@@ -94,7 +94,8 @@ void WritePart(const File& source, std::int64_t offset, std::int64_t length,
                const std::string& partPath, const TargetWriting& writing, bool durable,
                const CopyPulse& pulse, PartChecksums* checksums, const ChunkSink& recovery) {
     File target = File::CreateReplacing(partPath, writing.permissions);
-    const CopyPulse copyPulse = checksums ? checksums->follow(partPath, pulse, recovery) : pulse;
+    const CopyPulse copyPulse =
+        checksums ? checksums->follow(partPath, length, pulse, recovery) : pulse;
     if (!durable) {
         CopyBytes(source, offset, target, length, copyPulse);
         target.close();
@@ -424,7 +425,7 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
         result.batchNote = BatchFileNameProblem(fileName);
         if (result.batchNote.empty()) {
             RefuseIfSource(BatchFilePath(result.targetPath), request.sourcePath);
-            WriteBatchFile(result.targetPath, CopyCommand(partNames, fileName), request.webAddress,
+            WriteBatchFile(result.targetPath, CopyCommands(partNames, fileName), request.webAddress,
                            lastFolder);
             result.batchWritten = true;
             folders.current().written.insert(FileNameOf(BatchFilePath(result.targetPath)));
