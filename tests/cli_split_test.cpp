@@ -202,9 +202,8 @@ TEST(CliSplit, OntoARealFatDriveAPartOver4GiBIsRefusedFirst) {
     fs::create_directory(fat);
     WriteFile(image, "");
     fs::resize_file(image, 64 << 20);
-    if (RunProgram("/usr/sbin/mkfs.vfat", {image}).exitCode != 0) {
-        GTEST_SKIP() << "needs mkfs.vfat (dosfstools)";
-    }
+    KARVELIN_SKIP_WITHOUT_PROGRAMS("/usr/sbin/mkfs.vfat");
+    ASSERT_EQ(RunProgram("/usr/sbin/mkfs.vfat", {image}).exitCode, 0);
     if (RunProgram("/usr/bin/mount", {"-o", "loop", image, fat}).exitCode != 0) {
         GTEST_SKIP() << "cannot mount a vfat image here (needs root, a loop device and vfat)";
     }

@@ -134,7 +134,7 @@ const std::vector<std::string> kMessageKeys = {
     "Bitte geben Sie der Datei einen kürzeren Namen.",
     "Splitten Sie ohne Prüfsummen-Datei, oder geben Sie der Datei einen kürzeren Namen.",
     "Ohne Prüfsummen-Datei splitten Sie mit --no-checksum.",
-    "Entfernt wurden Dateien eines früheren Splits dieses Namens: %s",
+    "Entfernt wurden Dateien eines früheren Splits dieses Namens:",
     "Die Datei %s konnte nicht entfernt werden: %s",
     "Auf %s passen nur Dateien bis %d Bytes (Dateisystem FAT). Wählen Sie eine kleinere Teilgröße, "
     "etwa „FAT32 4GB“.",

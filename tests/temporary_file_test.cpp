@@ -141,7 +141,7 @@ TEST(AbandonedHiddenFiles, ALiveTemporaryFileIsHeldOnceItHasItsHiddenName) {
     TemporaryFile file = TemporaryFile::CreateFor(folder.file("data.zip"));
     file.file().write("joined");
     // The moment between the hidden name and the final one, as another run sees it.
-    const std::string self = "/proc/self/fd/" + std::to_string(file.file().descriptor());
+    const std::string self = "/proc/self/fd/" + std::to_string(file.file().handle());
     const std::string named = folder.file(".karvelin-midcommit0.tmp");
     if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) != 0) {
         GTEST_SKIP() << "no unnamed files here";

@@ -10,6 +10,7 @@
 #include "cli/cli_language.h"
 #include "cli/cli_texts.h"
 #include "cli/program_path.h"
+#include "cli/terminal.h"
 #include "cli/terminal_prompts.h"
 #include "lang/language_choice.h"
 #include "lang/message_text.h"
@@ -70,7 +71,8 @@ bool IsCommand(const std::string& word) {
 
 int main(int argc, char** argv) {
     using namespace karvelin::cli;
-    const Arguments arguments = TakeLanguageOption({argv + 1, argv + argc});
+    PrepareTerminal();
+    const Arguments arguments = TakeLanguageOption(ProgramArguments(argc, argv));
     const std::string programFolder = FolderOf(RunningProgramPath());
     UseCliLanguage(ChooseCliLanguage(arguments.language, programFolder), programFolder);
 

@@ -103,15 +103,6 @@ int RenameWithoutReplacing(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-TemporaryFile::TemporaryFile(File file, std::string folder, std::string hiddenPath)
-    : file_(std::move(file)), folder_(std::move(folder)), hiddenPath_(std::move(hiddenPath)) {}
-
-TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
-    : file_(std::move(other.file_)),
-      folder_(std::move(other.folder_)),
-      hiddenPath_(std::move(other.hiddenPath_)),
-      committed_(std::exchange(other.committed_, true)) {}
-
 TemporaryFile::~TemporaryFile() {
     // An unnamed file and its reserved blocks go with its last descriptor.
     if (!committed_ && !hiddenPath_.empty()) unlink(hiddenPath_.c_str());
@@ -146,7 +137,7 @@ TemporaryFile TemporaryFile::CreateFor(const std::string& finalPath) {
 void TemporaryFile::setPermissions(unsigned mode) {
     // A file system without Unix permission bits (FAT) refuses; the file then stays as
     // private as it was made.
-    if (fchmod(file_.descriptor(), static_cast<mode_t>(mode) & 0777 & ~CurrentUmask()) != 0 &&
+    if (fchmod(file_.handle(), static_cast<mode_t>(mode) & 0777 & ~CurrentUmask()) != 0 &&
         errno != EPERM && errno != EOPNOTSUPP) {
         Fail(file_.path(), errno);
     }
@@ -158,7 +149,7 @@ void TemporaryFile::commit(bool replace) {
     const std::string& finalPath = file_.path();
     while (hiddenPath_.empty()) {
         const std::string hidden = HiddenNameBeside(finalPath);
-        const std::string self = "/proc/self/fd/" + std::to_string(file_.descriptor());
+        const std::string self = "/proc/self/fd/" + std::to_string(file_.handle());
         if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, hidden.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             hiddenPath_ = hidden;
         } else if (errno != EEXIST) {
