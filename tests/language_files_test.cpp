@@ -150,6 +150,7 @@ const std::vector<std::string> kMessageKeys = {
     "die Standardeingabe (-) lässt sich nicht splitten, Teile brauchen eine Datei mit wahlfreiem "
     "Zugriff (eine Datei namens - ist ./-)",
     "die Standardeingabe (-) nennt keinen Satz (eine Datei namens - ist ./-)",
+    "Das Prüfen wurde abgebrochen.",
 };
 
 std::vector<std::string> Placeholders(const std::string& text) {

@@ -12,6 +12,7 @@
 #include "cli/progress_line.h"
 #include "cli/run_prompts.h"
 #include "cli/terminal_prompts.h"
+#include "commands/resolved_paths.h"
 #include "join/join_facts.h"
 #include "join/join_run.h"
 #include "join/part_set.h"
@@ -60,20 +61,9 @@ std::variant<JoinOptions, int> ReadJoinArguments(const std::vector<std::string>&
     return options;
 }
 
-// The folder as the system resolves it (a ".." after a symbolic link leads where the link
-// points), with a trailing separator; a FileError unless it is a folder.
-std::string ResolvedFolder(const std::string& folder) {
-    std::error_code error;
-    const std::string resolved =
-        Utf8Path(fs::canonical(NativePath(folder.empty() ? "." : folder), error));
-    if (error) throw FileError(folder, error.message());
-    if (!fs::is_directory(NativePath(resolved), error)) throw FileError::FromErrno(folder, ENOTDIR);
-    return FolderWithBackslash(resolved);
-}
-
 // The named file keeps its name; only its folder is resolved. A FileError unless it is a file.
 std::string ResolvedFile(const std::string& file) {
-    const std::string path = ResolvedFolder(FolderOf(file)) + FileNameOf(file);
+    const std::string path = ResolvedFilePath(file);
     RegularFileSize(path);
     return path;
 }
@@ -116,7 +106,9 @@ JoinHooks TerminalJoinHooks(const JoinRequest& request, RunPrompts& prompts,
         return CheckJoinTarget(targetPath, totalSize, prompts, SystemDrives());
     };
     hooks.progress = [&request, &prompts, &progress](int part, int partCount) {
-        if (part < partCount) prompts.setAwaitedPart(AwaitedPart(request, part + 1));
+        if (part < partCount) {
+            prompts.setAwaitedPart([&request, part] { return AwaitedPart(request, part + 1); });
+        }
         progress.show("Kitten: Teil %d von %d", part, partCount);
     };
     return hooks;
@@ -137,7 +129,7 @@ int Join(const JoinOptions& options, TerminalPrompts& terminal) {
 
     ProgressLine progress;
     RunPrompts prompts(terminal, progress, options.overwrite);
-    prompts.setAwaitedPart(AwaitedPart(*request, 1));
+    prompts.setAwaitedPart([&request] { return AwaitedPart(*request, 1); });
     const JoinResult result =
         RunJoin(*request, prompts, TerminalJoinHooks(*request, prompts, progress));
     progress.erase();

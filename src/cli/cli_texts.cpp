@@ -242,11 +242,4 @@ std::string UsageText(const std::string& command) {
     return usage + '\n';
 }
 
-std::string NotASetMember(const std::string& path) {
-    return Message(
-        "%s ist weder eine KVL-Datei noch eine Prüfsummen-Datei (.sha256) noch eine Teildatei "
-        "(.001, .002, …).",
-        {path});
-}
-
 }  // namespace karvelin::cli

@@ -104,7 +104,8 @@ void WritePart(const File& source, std::int64_t offset, std::int64_t length,
                const std::string& partPath, const TargetWriting& writing, PartFlush flush,
                const CopyPulse& pulse, PartChecksums* checksums, const ChunkSink& recovery) {
     File target = File::CreateReplacing(partPath, writing.permissions);
-    const CopyPulse copyPulse = checksums ? checksums->follow(partPath, pulse, recovery) : pulse;
+    const CopyPulse copyPulse =
+        checksums ? checksums->follow(partPath, length, pulse, recovery) : pulse;
     if (flush == PartFlush::None) {
         CopyBytes(source, offset, target, length, copyPulse);
         target.close();
