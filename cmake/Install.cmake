@@ -91,6 +91,7 @@ if(KARVELIN_BUILD_TESTS)
                    -DPREFIX=${CMAKE_BINARY_DIR}/install-layout-test
                    -DAPPSTREAM_ID=${KARVELIN_APPSTREAM_ID} -DRASTER_ICONS=${raster_icons}
                    -P ${CMAKE_SOURCE_DIR}/tests/install_layout.cmake)
+  karvelin_skips_when_missing(install_layout)
 
   # The desktop's own validators judge the files we install; a machine without them skips.
   function(karvelin_validation_test name tool)
@@ -98,8 +99,8 @@ if(KARVELIN_BUILD_TESTS)
     if(KARVELIN_TOOL_${name})
       add_test(NAME ${name} COMMAND ${KARVELIN_TOOL_${name}} ${ARGN})
     else()
-      add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E echo "${tool} is not installed")
-      set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "is not installed")
+      add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E echo "skipped: ${tool} is not installed")
+      karvelin_skips_when_missing(${name})
     endif()
   endfunction()
   karvelin_validation_test(metainfo_validates appstreamcli validate --no-net --explain
@@ -120,7 +121,7 @@ if(KARVELIN_BUILD_TESTS)
                    -DOUTPUT=${CMAKE_BINARY_DIR}/debian-package-test
                    -DAPPSTREAM_ID=${KARVELIN_APPSTREAM_ID} -DVERSION=${PROJECT_VERSION}
                    -P ${CMAKE_SOURCE_DIR}/tests/debian_package.cmake)
-  set_tests_properties(debian_package PROPERTIES SKIP_REGULAR_EXPRESSION "is not installed: no")
+  karvelin_skips_when_missing(debian_package)
   add_test(NAME bash_completion
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/bash_completion_test.sh
                    ${CMAKE_SOURCE_DIR}/packaging/karvelin-cli.bash-completion)

@@ -1,10 +1,11 @@
 # Builds the Debian package of the build in BUILD_FOLDER into OUTPUT and checks what it holds
-# and what it asks of the system; lintian judges it too when it is installed.
+# and what it asks of the system, and has lintian judge it. Without lintian the other checks
+# still run, and a package they find sound is reported skipped, not passed.
 # Run as: cmake -DBUILD_FOLDER=... -DOUTPUT=... -DAPPSTREAM_ID=... -P debian_package.cmake
 find_program(dpkg_deb dpkg-deb)
 find_program(dpkg_shlibdeps dpkg-shlibdeps)
 if(NOT dpkg_deb OR NOT dpkg_shlibdeps)
-  message("dpkg-deb or dpkg-shlibdeps is not installed: no package is built")
+  message("skipped: dpkg-deb or dpkg-shlibdeps is not installed")
   return()
 endif()
 
@@ -63,11 +64,14 @@ if(lintian)
     list(APPEND failures "lintian finds errors or warnings:\n${output}")
   endif()
 else()
-  message("lintian is not installed: the package is not judged by it")
+  set(skipped "lintian is not installed")
 endif()
 
 file(REMOVE_RECURSE "${OUTPUT}")
 if(failures)
   list(JOIN failures "\n  " report)
   message(FATAL_ERROR "Debian package:\n  ${report}")
+endif()
+if(skipped)
+  message("skipped: ${skipped}")
 endif()

@@ -1,5 +1,6 @@
 #include "join/join_run.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -261,7 +262,9 @@ TEST_F(JoinRunTest, AFileOfTheChecksumFilesNameWithTheUsersOwnSumsIsNeitherUsedN
 
     const JoinResult result = join();
     EXPECT_EQ(result.outcome, JoinOutcome::Joined) << result.message;
-    EXPECT_TRUE(result.message.ends_with("\r" + kNotVerified)) << result.message;
+    EXPECT_TRUE(result.message.ends_with("\rDie Teildateien wurden nicht geprüft, da " +
+                                         source.file("data.sha256") + " keine von ihnen nennt."))
+        << result.message;
     EXPECT_EQ(ReadFile(target.file("data.zip")), partsUpTo(kParts));
     EXPECT_EQ(FileNames(source.path()), std::set<std::string>{"data.sha256"});
     EXPECT_EQ(ReadFile(source.file("data.sha256")), users);
@@ -289,7 +292,7 @@ TEST_F(JoinRunTest, AStopAfterTheEarlierFileMadeRoomStillEndsWithTheJoinedFile) 
     drives.set(target.path(), kParts * kPartSize - 10);
     hooks.drives = &drives;
     hooks.stopRequested = [this] { return progressSeen.size() >= 2; };
-    prompts.answer(Answer::Yes);
+    prompts.answer(Answer::Yes).answer(Answer::Yes);
 
     const JoinResult result = join();
     EXPECT_EQ(result.outcome, JoinOutcome::Joined);
@@ -332,7 +335,7 @@ TEST_F(JoinRunTest, ADamagedSetAfterTheEarlierFileMadeRoomSaysThatFileIsGone) {
     hooks.progress = [this](int part, int) {
         if (part == 3) WriteFile(this->part(4), partBytes(4) + "grown");
     };
-    prompts.answer(Answer::Yes);
+    prompts.answer(Answer::Yes).answer(Answer::Yes);
     request.deleteParts = true;
 
     const JoinResult result = join();
@@ -343,6 +346,76 @@ TEST_F(JoinRunTest, ADamagedSetAfterTheEarlierFileMadeRoomSaysThatFileIsGone) {
         << result.message;
     EXPECT_TRUE(FileNames(target.path()).empty());
     EXPECT_EQ(FileNames(source.path()).size(), static_cast<std::size_t>(kParts + 2));
+}
+
+TEST_F(JoinRunTest, TheEarlierFileGoesForRoomOnlyAfterAWarningThatSaysWhatIsAtStake) {
+    // Room for the joined file only without the earlier one.
+    FakeDrives drives;
+    drives.set(target.path(), kParts * kPartSize - 10);
+    hooks.drives = &drives;
+    hooks.checkTarget = [&](std::string& path, std::int64_t size) {
+        return CheckJoinTarget(path, size, prompts, drives);
+    };
+    const std::string warning =
+        "Auf dem Laufwerk ist nur Platz für die zusammengesetzte Datei, wenn die bestehende "
+        "Datei " +
+        target.file("data.zip") +
+        " vorher gelöscht wird.\rDie Teildateien sind vollständig; ohne Prüfsummen-Datei sind "
+        "sie nicht auf Schäden geprüft.\rSchlägt das Kitten danach fehl, ist die bestehende Datei "
+        "verloren; die Teildateien bleiben erhalten.\rSoll die bestehende Datei jetzt gelöscht "
+        "werden?";
+    struct Case {
+        const char* what;
+        Answer atTheWarning;
+        JoinOutcome outcome;
+        bool earlierStays;
+    };
+    for (const Case& c : {Case{"declined: another folder is offered, and cancelled", Answer::No,
+                               JoinOutcome::TargetRefused, true},
+                          Case{"agreed", Answer::Yes, JoinOutcome::Joined, false}}) {
+        SCOPED_TRACE(c.what);
+        WriteFile(target.file("data.zip"), "the earlier file");
+        prompts.shown.clear();
+        prompts.answer(Answer::Yes).answer(c.atTheWarning);
+        if (c.atTheWarning == Answer::No) prompts.answer(Answer::Cancel);
+
+        EXPECT_EQ(join().outcome, c.outcome);
+        ASSERT_GE(prompts.shown.size(), 2u);
+        EXPECT_EQ(prompts.shown[1].text, warning);
+        EXPECT_EQ(prompts.shown[1].kind, MessageKind::Warning) << "--yes must not answer it";
+        EXPECT_EQ(prompts.shown[1].buttons, Buttons::YesNo);
+        if (c.earlierStays) {
+            EXPECT_THAT(prompts.texts().back(),
+                        ::testing::HasSubstr("Möchten Sie den Zielordner wechseln?"));
+        }
+        EXPECT_EQ(ReadFile(target.file("data.zip")),
+                  c.earlierStays ? "the earlier file" : partsUpTo(kParts));
+        expectSetUntouched();
+    }
+}
+
+TEST_F(JoinRunTest, APartVanishingAfterTheEarlierFileWentIsNoDiskToWaitFor) {
+    WriteFile(target.file("data.zip"), "the earlier file");
+    FakeDrives drives;
+    drives.set(target.path(), kParts * kPartSize - 10);
+    hooks.drives = &drives;
+    hooks.progress = [this](int part, int) {
+        if (part == 2) fs::remove(this->part(3));
+    };
+    prompts.answer(Answer::Yes).answer(Answer::Yes);
+
+    try {
+        join();
+        FAIL() << "a join whose part vanished reported success";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.path(), part(3));
+        EXPECT_TRUE(error.systemText().ends_with(
+            "\rDie frühere Datei " + target.file("data.zip") +
+            " wurde gelöscht, um Platz zu schaffen; die Teildateien sind unverändert erhalten."))
+            << error.systemText();
+    }
+    EXPECT_EQ(prompts.shown.size(), 2u) << "no next-disk prompt";
+    EXPECT_TRUE(FileNames(target.path()).empty());
 }
 
 TEST_F(JoinRunTest, AKilledJoinsHiddenFileInTheTargetFolderGoesAndNothingElse) {

@@ -1,6 +1,5 @@
 #include "cli/cli_language.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "cli/cli_texts.h"
@@ -18,22 +17,23 @@ std::string WindowSettingsFile(const std::string& programFolder) {
 
 std::optional<Language> SettingsFileLanguage(const std::string& settingsFile) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(settingsFile, error)) return std::nullopt;
+    if (!std::filesystem::is_regular_file(NativePath(settingsFile), error)) return std::nullopt;
     // Read as the window reads it, so both speak the same language.
-    return LanguageFromIndex(ReadSettings(ProfileFile(settingsFile), "").language);
+    const std::optional<int> chosen = ReadSettings(ProfileFile(settingsFile), "").language;
+    if (!chosen) return std::nullopt;
+    return LanguageFromIndex(*chosen);
 }
 
 Language ChooseCliLanguage(std::optional<Language> option, const std::string& programFolder) {
     if (option) return *option;
     if (auto chosen = SettingsFileLanguage(WindowSettingsFile(programFolder))) return *chosen;
-    return LanguageFromLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
-                              std::getenv("LANG"));
+    return UserLanguage();
 }
 
 void UseCliLanguage(Language language, const std::string& programFolder) {
     const std::string file = FolderWithBackslash(programFolder) + LanguageFileName(language);
     std::error_code error;
-    SetMessageLanguageFile(std::filesystem::is_regular_file(file, error) ? file : "");
+    SetMessageLanguageFile(std::filesystem::is_regular_file(NativePath(file), error) ? file : "");
     SetCliLanguage(language);
 }
 

@@ -4,13 +4,16 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <variant>
 #include <vector>
 
 #include "cli/cli_commands.h"
 #include "cli/cli_texts.h"
+#include "cli/command_arguments.h"
 #include "cli/progress_line.h"
 #include "cli/run_prompts.h"
 #include "cli/terminal_prompts.h"
+#include "commands/resolved_paths.h"
 #include "lang/message_text.h"
 #include "lang/product_links.h"
 #include "platform/drives.h"
@@ -34,55 +37,60 @@ struct SplitOptions {
     std::optional<std::string> targetFolder;
     bool writeBatch = true;
     bool writeChecksum = true;
+    int recoveryAmount = 0;
 };
 
-std::optional<SplitOptions> ParseSplitArguments(const std::vector<std::string>& args) {
-    SplitOptions options;
-    bool sourceSeen = false;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (optionsEnded || (!arg.starts_with("--") && !sourceSeen)) {
-            if (sourceSeen) return std::nullopt;
-            options.source = arg;
-            sourceSeen = true;
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--size" && hasValue && !options.size) {
-            options.size = args[++i];
-        } else if (arg == "--count" && hasValue && !options.count) {
-            options.count = args[++i];
-        } else if (arg == "--to" && hasValue && !options.targetFolder) {
-            options.targetFolder = args[++i];
-        } else if (arg == "--no-batch") {
-            options.writeBatch = false;
-        } else if (arg == "--no-checksum") {
-            options.writeChecksum = false;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (!sourceSeen || options.source.empty() ||
-        options.size.has_value() == options.count.has_value()) {
+// A recovery amount: 0 to 999 lost parts, in plain digits.
+std::optional<int> RecoveryAmountOf(const std::string& text) {
+    if (text.empty() || text.size() > 3 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
         return std::nullopt;
     }
-    return options;
+    return std::stoi(text);
 }
 
-// The folder as the system resolves it (a ".." after a symbolic link leads where the link
-// points), with a trailing separator.
-std::string ResolvedFolder(const std::string& folder) {
-    std::error_code error;
-    const std::string resolved = std::filesystem::canonical(folder, error).string();
-    if (error) throw FileError(folder, error.message());
-    return FolderWithBackslash(resolved);
+// The options, or the exit code of a call that was wrong or asked for help (then shown).
+std::variant<SplitOptions, int> ReadSplitArguments(const std::vector<std::string>& args) {
+    auto read = ReadCommandArguments("split", args,
+                                     {{"--size", true},
+                                      {"--count", true},
+                                      {"--to", true},
+                                      {"--no-batch", false},
+                                      {"--no-checksum", false},
+                                      {"--recovery", true}});
+    if (const int* exitCode = std::get_if<int>(&read)) return *exitCode;
+    const ParsedOptions& parsed = std::get<ParsedOptions>(read);
+    if (parsed.operands.size() != 1 || parsed.operands[0].empty() ||
+        parsed.has("--size") == parsed.has("--count")) {
+        std::cerr << UsageText("split");
+        return kUsageError;
+    }
+    SplitOptions options;
+    options.source = parsed.operands[0];
+    options.size = parsed.value("--size");
+    options.count = parsed.value("--count");
+    options.targetFolder = parsed.value("--to");
+    options.writeBatch = !parsed.has("--no-batch");
+    options.writeChecksum = !parsed.has("--no-checksum");
+    if (options.size && !ReadPartSize(*options.size).bytes) {
+        std::cerr << UsageProblemText(Message("ungültige Größe: '%s'", {*options.size}), "split");
+        return kUsageError;
+    }
+    if (const std::optional<std::string> recovery = parsed.value("--recovery")) {
+        const std::optional<int> amount = RecoveryAmountOf(*recovery);
+        if (!amount) {
+            std::cerr << UsageProblemText(Message("ungültige Menge: '%s'", {*recovery}), "split");
+            return kUsageError;
+        }
+        options.recoveryAmount = *amount;
+    }
+    return options;
 }
 
 // Refuses a target folder that is missing, no folder or not writable, before anything is asked.
 void CheckTargetFolder(const std::string& folder) {
     std::error_code error;
-    const auto status = std::filesystem::status(folder, error);
+    const auto status = std::filesystem::status(NativePath(folder), error);
     if (error) throw FileError::FromErrno(folder, error.value());
     if (!std::filesystem::is_directory(status)) throw FileError::FromErrno(folder, ENOTDIR);
     if (const int refused = FolderCreationError(folder))
@@ -103,10 +111,14 @@ std::optional<std::string> PartSizeText(const SplitOptions& options, std::int64_
 
 SplitHooks TerminalHooks(RunPrompts& prompts, ProgressLine& progress) {
     SplitHooks hooks;
-    hooks.checkTarget = [&prompts, &progress](std::string& targetPath, std::int64_t partSize,
-                                              const std::vector<std::string>& keep) {
+    // Each check comes before one part: the next-disk line names that part.
+    hooks.checkTarget = [&prompts, &progress, part = 0](
+                            std::string& targetPath, std::int64_t partSize,
+                            const std::vector<std::string>& keep) mutable {
         progress.erase();
-        prompts.setAwaitedPart(Message("Als Nächstes wird %s geschrieben.", {targetPath}));
+        prompts.setAwaitedPart([targetPath, part = ++part] {
+            return Message("Als Nächstes wird %s geschrieben.", {PartFileName(targetPath, part)});
+        });
         return CheckSplitTarget(targetPath, partSize, keep, prompts, SystemDrives());
     };
     hooks.progress = [&progress](int part, int partCount) {
@@ -119,7 +131,7 @@ int Split(const SplitOptions& options, Prompts& prompts) {
     SplitRequest request;
     request.sourceSize = RegularFileSize(options.source);
     // The source keeps the name it was given; only its folder is resolved.
-    const std::string sourcePath = std::filesystem::absolute(options.source).string();
+    const std::string sourcePath = Utf8Path(std::filesystem::absolute(NativePath(options.source)));
     request.sourcePath = ResolvedFolder(FolderOf(sourcePath)) + FileNameOf(sourcePath);
     std::string folder = FolderOf(request.sourcePath);
     if (options.targetFolder) {
@@ -138,6 +150,7 @@ int Split(const SplitOptions& options, Prompts& prompts) {
     request.targetPath = folder + FileNameOf(request.sourcePath);
     request.writeBatch = options.writeBatch;
     request.writeChecksum = options.writeChecksum;
+    request.recoveryAmount = options.recoveryAmount;
     request.webAddress =
         CliLanguage() == Language::English ? kWebAddressEnglish : kWebAddressGerman;
 
@@ -152,22 +165,25 @@ int Split(const SplitOptions& options, Prompts& prompts) {
                   << '\n';
         return kStopped;
     }
-    std::cout << TerminalText(SplitClosingMessage(request, result)) << '\n';
-    return kCompleted;
+    std::cout << TerminalText(SplitClosingMessage(request, result, MessageLayout::OneLine)) << '\n';
+    // A file of an earlier set that stayed may still be taken for one of this set's.
+    return result.earlierFilesKept.empty() ? kCompleted : kFileError;
 }
 
 }  // namespace
 
 int RunSplitCommand(const std::vector<std::string>& args, Prompts& prompts) {
-    const std::optional<SplitOptions> options = ParseSplitArguments(args);
-    if (!options) {
-        std::cerr << UsageText("split");
-        return kUsageError;
-    }
+    const auto options = ReadSplitArguments(args);
+    if (const int* exitCode = std::get_if<int>(&options)) return *exitCode;
     try {
-        return Split(*options, prompts);
+        return Split(std::get<SplitOptions>(options), prompts);
     } catch (const SplitRefused& refused) {
         std::cerr << TerminalText(refused.what()) << '\n';
+        if (refused.reason() == SplitRefused::Reason::ChecksumFileNameTooLong) {
+            std::cerr << TerminalText(
+                             Message("Ohne Prüfsummen-Datei splitten Sie mit --no-checksum."))
+                      << '\n';
+        }
         return kStopped;
     } catch (const FileError& error) {
         std::cerr << "karvelin-cli: " << error.what() << '\n';

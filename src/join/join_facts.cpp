@@ -17,7 +17,8 @@ namespace {
 // The size of a part that is a regular file; 0 for anything else, which the join refuses.
 std::int64_t PartSize(const std::string& path) {
     std::error_code error;
-    const auto size = fs::is_regular_file(path, error) ? fs::file_size(path, error) : 0;
+    const auto size =
+        fs::is_regular_file(NativePath(path), error) ? fs::file_size(NativePath(path), error) : 0;
     return error ? 0 : static_cast<std::int64_t>(size);
 }
 

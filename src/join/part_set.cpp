@@ -1,8 +1,10 @@
 #include "join/part_set.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
+#include "lang/message_text.h"
 #include "platform/ansi_codec.h"
 #include "platform/file_error.h"
 #include "platform/paths.h"
@@ -14,6 +16,9 @@ namespace karvelin {
 namespace fs = std::filesystem;
 
 namespace {
+
+// From here on a part number needs its set beside it to be taken for one.
+constexpr int kFirstOwnNumber = 100;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -46,9 +51,9 @@ std::optional<int> LooseNumber(const std::string& extension) {
 std::vector<std::string> EntryNames(const std::string& folder) {
     std::vector<std::string> names;
     std::error_code error;
-    for (fs::directory_iterator it(folder.empty() ? "." : folder, error), end; !error && it != end;
-         it.increment(error)) {
-        names.push_back(it->path().filename().string());
+    for (fs::directory_iterator it(NativePath(folder.empty() ? "." : folder), error), end;
+         !error && it != end; it.increment(error)) {
+        names.push_back(Utf8Path(it->path().filename()));
     }
     return names;
 }
@@ -60,10 +65,21 @@ bool IsPartNameOf(const std::string& name, const std::string& foldedBase) {
            ThreeDigitNumber(folded.substr(foldedBase.size())).has_value();
 }
 
+// Whether `folder` holds a part spelt `spelling` followed by ".NNN".
+bool HasPartsSpelt(const std::string& folder, const std::string& spelling) {
+    for (const std::string& entry : EntryNames(folder)) {
+        if (entry.size() == spelling.size() + 4 && entry.starts_with(spelling) &&
+            ThreeDigitNumber(entry.substr(spelling.size()))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Whether a name that cannot be looked at counts as absent: only "no such file" does.
 bool Present(const std::string& path) {
     std::error_code error;
-    const fs::file_status status = fs::status(path, error);
+    const fs::file_status status = fs::status(NativePath(path), error);
     if (error && error != std::errc::no_such_file_or_directory &&
         error != std::errc::not_a_directory) {
         throw FileError(path, error.message());
@@ -77,6 +93,19 @@ bool IsJoinCandidate(const std::string& fileName) {
     const std::string extension = ExtensionOf(fileName);
     return SameNameIgnoringCase(extension, kDescriptorExtension) ||
            SameNameIgnoringCase(extension, kChecksumExtension) || PartNumberOf(fileName);
+}
+
+bool IsJoinCandidateIn(const std::string& folder, const std::string& fileName) {
+    if (!IsJoinCandidate(fileName)) return false;
+    const std::optional<int> number = PartNumberOf(fileName);
+    if (!number || *number < kFirstOwnNumber) return true;
+    const PartSetMembers members(folder, PartSetBaseName(fileName));
+    try {
+        return members.findCompanion(kDescriptorExtension) || members.findPart(1);
+    } catch (const FileError&) {
+        // A first part that cannot be looked at is still a part; the join says what is wrong.
+        return true;
+    }
 }
 
 std::optional<int> PartNumberOf(const std::string& fileName) {
@@ -98,7 +127,7 @@ std::string PartSetMembers::partName(int number) const {
 
 std::optional<std::string> PartSetMembers::findPart(int number) const {
     const std::string exact = folder_ + partName(number);
-    if (Present(exact)) return exact;
+    if (Present(exact)) return SpellingOnDisk(exact);
     return findMember(partName(number), MemberKind::Part);
 }
 
@@ -123,16 +152,42 @@ std::optional<std::string> PartSetMembers::findMember(const std::string& name,
     if (!found || FileNameOf(*found) == name) return found;
     // Spelt otherwise: a part is ours only while our own spelling has no parts, a companion only
     // while its own spelling has none.
-    const std::string spelling =
-        kind == MemberKind::Part ? baseName_ : FileNameOf(*found).substr(0, baseName_.size());
-    if (kind == MemberKind::Companion && spelling == baseName_) return found;  // data.kvl
+    if (kind == MemberKind::Companion) {
+        return companionIsOurs(FileNameOf(*found)) ? found : std::nullopt;
+    }
+    return HasPartsSpelt(folder_, baseName_) ? std::nullopt : found;
+}
+
+bool PartSetMembers::companionIsOurs(const std::string& fileName) const {
+    const std::string spelling = fileName.substr(0, baseName_.size());
+    return spelling == baseName_ || !HasPartsSpelt(folder_, spelling);  // data.kvl
+}
+
+std::vector<std::string> PartSetMembers::companionSpellings(const std::string& extension) const {
+    const std::string exact = baseName_ + extension;
+    const std::string wanted = CaseFolded(exact);
+    bool exactPresent = false;
+    std::vector<std::string> spellings;
     for (const std::string& entry : EntryNames(folder_)) {
-        if (entry.size() == spelling.size() + 4 && entry.starts_with(spelling) &&
-            ThreeDigitNumber(entry.substr(spelling.size()))) {
-            return std::nullopt;
+        if (CaseFolded(entry) != wanted || !Present(folder_ + entry)) continue;
+        std::error_code error;
+        if (fs::is_directory(NativePath(folder_ + entry), error)) continue;
+        if (entry == exact) {
+            exactPresent = true;
+        } else if (companionIsOurs(entry)) {
+            spellings.push_back(folder_ + entry);
         }
     }
-    return found;
+    std::sort(spellings.begin(), spellings.end());
+    if (exactPresent) spellings.insert(spellings.begin(), folder_ + exact);
+    return spellings;
+}
+
+std::string NotASetMember(const std::string& path) {
+    return Message(
+        "%s ist weder eine KVL-Datei noch eine Prüfsummen-Datei (.sha256) noch eine Teildatei "
+        "(.001, .002, …).",
+        {path});
 }
 
 }  // namespace karvelin

@@ -9,8 +9,10 @@ namespace karvelin {
 namespace {
 
 std::size_t NameStart(const std::string& path) {
-    const auto separator = path.rfind(PathSeparator());
-    return separator == std::string::npos ? 0 : separator + 1;
+    for (std::size_t i = path.size(); i > 0; --i) {
+        if (IsPathSeparator(path[i - 1])) return i;
+    }
+    return 0;
 }
 
 // Position of the extension's dot within `path`, npos when the last component has none.
@@ -22,16 +24,14 @@ std::size_t ExtensionStart(const std::string& path) {
 // Directories are never the file looked for; a link to a file counts as that file.
 bool IsFileEntry(const std::string& path) {
     std::error_code error;
-    const auto status = std::filesystem::status(path, error);
+    const auto status = std::filesystem::status(NativePath(path), error);
     return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
 }  // namespace
 
-char PathSeparator() { return '/'; }
-
 std::string FolderWithBackslash(const std::string& path) {
-    if (path.empty() || path.back() == PathSeparator()) return path;
+    if (path.empty() || IsPathSeparator(path.back())) return path;
     return path + PathSeparator();
 }
 
@@ -55,17 +55,17 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
 std::optional<std::string> FindFileIgnoringCase(const std::string& folder,
                                                 const std::string& fileName) {
     const std::string prefix = FolderWithBackslash(folder);
-    if (IsFileEntry(prefix + fileName)) return prefix + fileName;
+    if (IsFileEntry(prefix + fileName)) return SpellingOnDisk(prefix + fileName);
 
     std::error_code error;
-    std::filesystem::directory_iterator listing(prefix.empty() ? "." : prefix, error);
+    std::filesystem::directory_iterator listing(NativePath(prefix.empty() ? "." : prefix), error);
     if (error) return std::nullopt;
     // Two names that differ only in letter case are two files here, and neither is more the one
     // asked for than the other: picking one would mix up two sets.
     const std::string wanted = CaseFolded(fileName);
     std::optional<std::string> found;
     for (; listing != std::filesystem::directory_iterator(); listing.increment(error)) {
-        const std::string name = listing->path().filename().string();
+        const std::string name = Utf8Path(listing->path().filename());
         if (CaseFolded(name) != wanted || !IsFileEntry(prefix + name)) continue;
         if (found) return std::nullopt;
         found = name;
@@ -76,7 +76,7 @@ std::optional<std::string> FindFileIgnoringCase(const std::string& folder,
 
 bool IsSameFile(const std::string& a, const std::string& b) {
     std::error_code error;
-    return std::filesystem::equivalent(a, b, error) && !error;
+    return std::filesystem::equivalent(NativePath(a), NativePath(b), error) && !error;
 }
 
 }  // namespace karvelin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -7,6 +8,14 @@ namespace karvelin {
 
 // The platform's path separator: '/' here, '\' on Windows.
 char PathSeparator();
+// Whether `c` separates path components: on Windows '/' does too.
+bool IsPathSeparator(char c);
+
+// Paths are UTF-8 inside the program. Every std::filesystem call takes its path through
+// NativePath and gives its results back through Utf8Path, since on Windows the system's paths
+// are UTF-16 and a plain std::string would be taken byte by byte.
+std::filesystem::path NativePath(const std::string& path);
+std::string Utf8Path(const std::filesystem::path& path);
 
 // Empty stays empty; otherwise a separator is appended unless the path ends in one.
 std::string FolderWithBackslash(const std::string& path);
@@ -33,6 +42,10 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b);
 // never found. Returns the full path as it is on disk.
 std::optional<std::string> FindFileIgnoringCase(const std::string& folder,
                                                 const std::string& fileName);
+
+// The name the file system keeps for the existing file `path`: `path` as it is where names
+// tell letter case apart; on Windows with the last component spelled as on the disk.
+std::string SpellingOnDisk(const std::string& path);
 
 // Whether two paths name the same existing file (same device and inode), whatever their names.
 bool IsSameFile(const std::string& a, const std::string& b);

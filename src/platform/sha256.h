@@ -10,7 +10,8 @@ namespace karvelin {
 
 using Sha256Digest = std::array<std::uint8_t, 32>;
 
-// SHA-256 over bytes fed in pieces; libcrypto picks the CPU's SHA instructions where there are.
+// SHA-256 over bytes fed in pieces, from the system's own library (libcrypto, CNG), which uses the
+// CPU's SHA instructions where there are.
 class Sha256 {
 public:
     Sha256();
@@ -26,7 +27,7 @@ public:
     Sha256Digest finish();
 
 private:
-    void* context_;  // EVP_MD_CTX, kept out of this header
+    void* context_;  // the library's hash state, kept out of this header
 };
 
 Sha256Digest Sha256Of(std::string_view bytes);

@@ -12,7 +12,8 @@
 namespace karvelin {
 
 struct ChecksumLine {
-    std::string fileName;  // as written: no folder for the lines we write, anything for others
+    // As written, less a leading "./": no folder for the lines we write, anything for others.
+    std::string fileName;
     Sha256Digest digest{};
 };
 
@@ -20,7 +21,9 @@ struct ChecksumLine {
 struct ChecksumList {
     std::vector<ChecksumLine> lines;  // the well-formed lines, in file order
     int malformedLines = 0;           // lines that are neither a checksum line nor blank
-    bool tooLarge = false;            // longer than a checksum file of 999 parts can be
+    // Longer than a checksum file of 999 parts can be: the lines are those of its first
+    // kMaxChecksumFileBytes, enough to tell whose it is, never to check parts against.
+    bool tooLarge = false;
 };
 
 // The most a checksum file of 999 parts can need: every name at the longest a file system
@@ -32,9 +35,10 @@ constexpr std::size_t kMaxChecksumFileBytes = 999 * 600;
 // not matter.
 std::optional<int> ListedPartNumber(const std::string& lineName, const std::string& baseName);
 
-// Whether a line names a part of `baseName`: a file of that name that names none is not a set's
-// checksum file but one of the user's own (sums of other files).
-bool ListsPartsOf(const ChecksumList& list, const std::string& baseName);
+// Whether a checksum file that reads as `list` is the set's: one that sha256sum -c would take
+// for a part of `baseName` ("./" names and binary marks included), or an empty one, the mark of
+// a split that has not ended. Any other is the user's own (sums of other files).
+bool IsSetsChecksumList(const ChecksumList& list, const std::string& baseName);
 
 // NAME.sha256 beside `targetPath`, named as NAME.KVL is.
 std::string ChecksumFilePath(const std::string& targetPath);
@@ -49,11 +53,14 @@ void WriteChecksumFile(const std::string& path, const std::vector<ChecksumLine>&
                        const NewFileOptions& options = {});
 
 // Parses a checksum file's bytes: "HEX  NAME", "HEX *NAME", the tagged "SHA256 (NAME) = HEX", in
-// upper- or lower-case hex, with LF or CR LF, sha256sum's escaped names included.
+// upper- or lower-case hex, with LF or CR LF, sha256sum's escaped names included. A name
+// that begins with "./" means the same file without it, as sha256sum -c opens it.
 ChecksumList ParseChecksumText(std::string_view text);
 
-// Reads and parses at most kMaxChecksumFileBytes of `path`; a longer file is tooLarge and its
-// lines are not used. Throws FileError when it cannot be read.
+// Reads and parses at most kMaxChecksumFileBytes of `path`; a longer file is tooLarge. Throws
+// FileError when it cannot be read, also for a folder, pipe or device.
 ChecksumList ReadChecksumFile(const std::string& path);
+// The same for a file already open.
+ChecksumList ReadChecksumFile(const File& file);
 
 }  // namespace karvelin

@@ -3,17 +3,26 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <stdexcept>
+#include <system_error>
 
+#include "join/part_set.h"
+#include "join/set_checksum_file.h"
 #include "lang/message_text.h"
 #include "platform/file_error.h"
+#include "platform/folder_access.h"
 #include "platform/paths.h"
+#include "recovery/recovery_layout.h"
+#include "recovery/recovery_writer.h"
 #include "split/batch_file.h"
 #include "split/checksum_file.h"
+#include "split/earlier_set_members.h"
 #include "split/part_checksums.h"
 #include "split/set_names.h"
 #include "split/split_descriptor.h"
 #include "split/split_plan.h"
+#include "split/unfinished_mark.h"
 
 namespace karvelin {
 
@@ -22,6 +31,7 @@ namespace {
 constexpr const char* kWouldOverwriteSource =
     "Die Datei %s ist die Quelldatei selbst und darf beim Splitten nicht überschrieben werden.";
 constexpr const char* kSourceChanged = "Die Quelldatei wurde während des Splittens verändert.";
+constexpr const char* kNameTooLong = "Der Name %s ist für den Zielordner zu lang.";
 constexpr const char* kExtensionNotRecorded =
     "Die Dateiendung von %s konnte nicht in die KVL-Datei geschrieben werden; geben Sie sie beim "
     "Zusammensetzen von Hand ein.";
@@ -43,28 +53,67 @@ void RefuseWritingOverSource(const SplitRequest& request, int partCount) {
     if (request.writeBatch) RefuseIfSource(BatchFilePath(request.targetPath), request.sourcePath);
 }
 
-// Where the files of a run go and how: the source's permission bits, and on a removable drive
-// (the user takes the disk out at the next prompt) every file on the device before the next step.
+// How a part reaches the device: left to the page cache; on it before the next step, since a
+// removable disk may be changed at the next prompt; or, on a drive that can be pulled but is not
+// changed midway (a USB hard disk), sent on its way as it is written and waited for once the
+// last part is done, so that the device writes one part while the next is copied.
+enum class PartFlush { None, Now, BeforeTheEnd };
+
+// Where the files of a run go and how: the source's permission bits, and on a drive that can be
+// pulled (the user takes it out at the next prompt or once told) every file on the device before
+// the next step. Whether the next disk comes under the same folder is the removable flag's alone.
 struct TargetWriting {
     unsigned permissions = kNewFilePermissions;
     const Drives& drives;
 
-    bool durableAt(const std::string& targetPath) const {
+    // The folder the drive is asked about; a bare file name lies in the working folder.
+    static std::string driveFolder(const std::string& targetPath) {
         const std::string folder = FolderOf(targetPath);
-        return drives.isRemovable(folder.empty() ? "." : folder);
+        return folder.empty() ? "." : folder;
+    }
+
+    bool durableAt(const std::string& targetPath) const {
+        return drives.isHotPluggable(driveFolder(targetPath));
+    }
+    bool removableAt(const std::string& targetPath) const {
+        return drives.isRemovable(driveFolder(targetPath));
+    }
+    PartFlush partFlushAt(const std::string& targetPath) const {
+        if (removableAt(targetPath)) return PartFlush::Now;
+        return durableAt(targetPath) ? PartFlush::BeforeTheEnd : PartFlush::None;
+    }
+
+    // Whether the target check will ask for another disk: a removable drive without room for
+    // the part, as the check itself decides it.
+    bool asksForAnotherDisk(const std::string& targetPath, std::int64_t partSize) const {
+        const std::string folder = driveFolder(targetPath);
+        return drives.isRemovable(folder) && !HasRoom(drives.freeSpace(folder), partSize);
+    }
+
+    // A part the target's file system cannot hold is refused before it is begun, not cut off
+    // by a write error halfway through.
+    void refuseIfTooLarge(const std::string& targetPath, std::int64_t length) const {
+        const std::optional<std::int64_t> largest = drives.largestFile(driveFolder(targetPath));
+        if (!largest || length <= *largest) return;
+        throw SplitRefused(Message(
+            "Auf %s passen nur Dateien bis %d Bytes (Dateisystem FAT). Wählen Sie eine kleinere "
+            "Teilgröße, etwa „FAT32 4GB“.",
+            {FolderWithBackslash(FolderOf(targetPath)), *largest}));
     }
 };
 
-// One part: with `durable`, write-back starts as the bytes go, so the progress follows the
-// device rather than the page cache, and the part and its name are on the device at the end.
-// With `checksums`, the part's hash follows the copy on a worker thread; on a durable target it
-// is waited for, so that no part is held open when the user is asked for the next disk.
+// One part: unless flushed None, write-back starts as the bytes go, so the progress follows the
+// device rather than the page cache. With `checksums`, the part's hash follows the copy on a
+// worker thread; when flushed Now it is waited for, so that no part is held open when the user
+// is asked for the next disk. With `recovery`, the recovery data takes its share of the same
+// reading.
 void WritePart(const File& source, std::int64_t offset, std::int64_t length,
-               const std::string& partPath, const TargetWriting& writing, bool durable,
-               const CopyPulse& pulse, PartChecksums* checksums) {
+               const std::string& partPath, const TargetWriting& writing, PartFlush flush,
+               const CopyPulse& pulse, PartChecksums* checksums, const ChunkSink& recovery) {
     File target = File::CreateReplacing(partPath, writing.permissions);
-    const CopyPulse copyPulse = checksums ? checksums->follow(partPath, pulse) : pulse;
-    if (!durable) {
+    const CopyPulse copyPulse =
+        checksums ? checksums->follow(partPath, length, pulse, recovery) : pulse;
+    if (flush == PartFlush::None) {
         CopyBytes(source, offset, target, length, copyPulse);
         target.close();
         if (checksums) checksums->partWritten(length);
@@ -75,83 +124,239 @@ void WritePart(const File& source, std::int64_t offset, std::int64_t length,
         if (copyPulse) copyPulse();
     });
     if (checksums) checksums->partWritten(length);
+    if (flush == PartFlush::BeforeTheEnd) {
+        target.startWriteBack();
+        target.close();
+        return;
+    }
     target.flushData();
     target.close();
     FlushFolder(FolderOf(partPath));
     if (checksums) checksums->settle();
 }
 
-// What lies under the checksum file's name before this run writes its own.
-enum class EarlierChecksumFile {
-    None,        // nothing, or no regular file
-    OfThisName,  // lists parts of this name, or is empty: the mark of an unfinished split
-    UsersOwn,    // names no part of this set: the user's own sums (backup.sha256 by backup.tar)
-    Unreadable,  // not ours to judge
+// Waits for the parts sent on their way as they were written, and for their folders' entries.
+void FlushParts(const std::vector<std::string>& partPaths) {
+    std::set<std::string> folders;
+    for (const std::string& path : partPaths) {
+        File::OpenForReading(path).flushData();
+        folders.insert(FolderOf(path));
+    }
+    for (const std::string& folder : folders) FlushFolder(folder);
+}
+
+// The longest name a run writes into `folder` must fit there: refused before anything is
+// written there, rather than failing at the checksum file after the parts.
+void RefuseNamesTooLong(const std::string& folder, const std::string& baseName,
+                        bool writeChecksum) {
+    const std::size_t longest = LongestFileNameIn(folder);
+    // Parts, descriptor and batch file all take four characters after the base name.
+    const std::string part = baseName + "." + PartNumberText(1);
+    if (part.size() > longest) {
+        throw SplitRefused(ComposeMessage({Key(kNameTooLong), LineBreak(),
+                                           Key("Bitte geben Sie der Datei einen kürzeren Namen.")},
+                                          {folder + part}));
+    }
+    const std::string checksumFile = baseName + kChecksumExtension;
+    if (writeChecksum && checksumFile.size() > longest) {
+        throw SplitRefused(
+            ComposeMessage({Key(kNameTooLong), LineBreak(),
+                            Key("Splitten Sie ohne Prüfsummen-Datei, oder geben Sie der Datei "
+                                "einen kürzeren Namen.")},
+                           {folder + checksumFile}),
+            SplitRefused::Reason::ChecksumFileNameTooLong);
+    }
+}
+
+// A folder the run writes into, with the names it wrote there.
+struct WrittenFolder {
+    std::string folder;
+    std::set<std::string> written;  // on a removable drive, those of every disk put in it
+    std::optional<UnfinishedMark> mark;
+    bool durable = false;   // names removed there are on the device before the run goes on
+    bool diskLeft = false;  // a removable drive, asked for another disk since it was marked
 };
 
-EarlierChecksumFile EarlierChecksumFileAt(const std::string& targetPath) {
-    const std::string path = ChecksumFilePath(targetPath);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error))) {
-        return EarlierChecksumFile::None;
-    }
-    if (std::filesystem::file_size(path, error) == 0 && !error) {
-        return EarlierChecksumFile::OfThisName;
-    }
-    try {
-        return ListsPartsOf(ReadChecksumFile(path), FileNameOf(ReplaceExtension(targetPath, "")))
-                   ? EarlierChecksumFile::OfThisName
-                   : EarlierChecksumFile::UsersOwn;
-    } catch (const FileError&) {
-        return EarlierChecksumFile::Unreadable;
-    }
-}
+// The folders of a run, in the order it came to them, and how it marked each.
+class WrittenFolders {
+public:
+    WrittenFolders(std::string baseName, std::string sourcePath)
+        : baseName_(std::move(baseName)), sourcePath_(std::move(sourcePath)) {}
 
-// A checksum file left by an earlier split of the same name lists parts that this run replaces,
-// and would condemn them at the join where no new one takes its place: it goes, as does the
-// mark of an unfinished split. Any other file of that name is left, as is the source; so is one
-// that cannot be read, and the join will say what it makes of it.
-void RemoveEarlierChecksumFile(const std::string& targetPath, const std::string& sourcePath) {
-    const std::string path = ChecksumFilePath(targetPath);
-    if (IsSameFile(path, sourcePath) ||
-        EarlierChecksumFileAt(targetPath) != EarlierChecksumFile::OfThisName) {
-        return;
+    // The folder of `targetPath`, marked unfinished before anything else is written there: on
+    // coming to it the first time, and again after its disk was left, since another one may be
+    // in the drive now.
+    WrittenFolder& enter(const std::string& targetPath, const NewFileOptions& options,
+                         bool writeChecksum) {
+        const std::string folder = FolderOf(targetPath);
+        for (std::size_t i = 0; i < folders_.size(); ++i) {
+            if (folders_[i].folder != folder) continue;
+            current_ = i;
+            if (folders_[i].diskLeft) {
+                folders_[i].diskLeft = false;
+                placeMark(folders_[i], targetPath, options);
+            }
+            return folders_[i];
+        }
+        RefuseNamesTooLong(folder, baseName_, writeChecksum);
+        current_ = folders_.size();
+        WrittenFolder& entered =
+            folders_.emplace_back(WrittenFolder{folder, {}, {}, options.durable, false});
+        placeMark(entered, targetPath, options);
+        return entered;
     }
-    std::error_code error;
-    std::filesystem::remove(path, error);
-}
 
-// Where no checksum file is there yet, an empty one stands in its place until the split ends: a
-// set that a run killed or failed midway leaves mixed with an older one of that name is then
-// damaged at the join, never joined unverified.
-void MarkUnfinished(const std::string& targetPath, const NewFileOptions& options) {
-    const std::string path = ChecksumFilePath(targetPath);
-    std::error_code error;
-    if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) return;
-    WriteFileReplacing(path, "", options);
-}
+    // Before a target check that will ask for another disk: the disk in the drive holds its
+    // share of the new set, so what is left of an older set goes from it, then the mark, and it
+    // can be taken out.
+    void leaveDisk(EarlierSetRemoval& removal) {
+        WrittenFolder& folder = current();
+        removeEarlierMembers(folder, removal);
+        removeMark(folder, removal);
+        if (folder.durable) FlushFolder(folder.folder);
+        folder.diskLeft = true;
+    }
 
-// With the checksums of every part: NAME.sha256 beside the last part, unless that is the source
-// or a file of the user's.
-void WriteChecksums(PartChecksums& checksums, const SplitRequest& request,
-                    const NewFileOptions& options, SplitResult& result) {
-    const std::string path = ChecksumFilePath(result.targetPath);
+    // Every file of an older set of this name that the run did not write goes from `folder`.
+    void removeEarlierMembers(const WrittenFolder& folder, EarlierSetRemoval& removal) const {
+        std::set<std::string> keep = folder.written;
+        if (folder.mark) keep.insert(FileNameOf(folder.mark->path()));
+        RemoveEarlierSetMembers(PartSetMembers(folder.folder, baseName_), keep, sourcePath_,
+                                removal);
+    }
+
+    // The mark goes, and with it the older set's checksum file it took the place of.
+    static void removeMark(WrittenFolder& folder, EarlierSetRemoval& removal) {
+        if (!folder.mark) return;
+        if (const std::string failure = folder.mark->remove(); !failure.empty()) {
+            removal.failed.push_back({folder.mark->path(), failure});
+        } else if (folder.mark->replacedAChecksumFile()) {
+            removal.removed.push_back(folder.mark->path());
+        }
+        folder.mark.reset();
+    }
+
+    std::vector<WrittenFolder>& all() { return folders_; }
+    // The folder of the part written last.
+    WrittenFolder& current() { return folders_.at(current_); }
+
+private:
+    void placeMark(WrittenFolder& folder, const std::string& targetPath,
+                   const NewFileOptions& options) const {
+        const bool fits =
+            (baseName_ + kChecksumExtension).size() <= LongestFileNameIn(folder.folder);
+        if (!fits || IsSameFile(ChecksumFilePath(targetPath), sourcePath_)) return;
+        folder.mark = UnfinishedMark::Place(PartSetMembers(folder.folder, baseName_), options);
+    }
+
+    std::string baseName_;
+    std::string sourcePath_;
+    std::vector<WrittenFolder> folders_;
+    std::size_t current_ = 0;
+};
+
+// Whether the checksum file may go beside the last part: not over the source, nor over a file
+// of the user's; `note` says why not.
+bool MayWriteChecksumFile(const WrittenFolder& last, const std::string& path,
+                          const SplitRequest& request, const std::string& baseName,
+                          std::string& note) {
     if (IsSameFile(path, request.sourcePath)) {
-        result.checksumNote =
+        note =
             Message("Es wurde keine Prüfsummen-Datei geschrieben, da %s die Quelldatei selbst ist.",
                     {path});
-        return;
+        return false;
     }
-    if (const EarlierChecksumFile earlier = EarlierChecksumFileAt(result.targetPath);
-        earlier == EarlierChecksumFile::UsersOwn || earlier == EarlierChecksumFile::Unreadable) {
-        result.checksumNote = Message(
+    if (last.mark && last.mark->inPlace()) return true;
+    if (FindSetChecksumFile(PartSetMembers(last.folder, baseName)).usersOwn) {
+        note = Message(
             "Es wurde keine Prüfsummen-Datei geschrieben, da die vorhandene Datei %s nicht zu "
             "diesen Teildateien gehört.",
             {path});
-        return;
+        return false;
     }
-    checksums.write(path, options);
-    result.checksumWritten = true;
+    return true;
+}
+
+// Once the new set is complete: every member of an older set of its name goes from the folders
+// the run wrote, then the marks, the last one by the checksum file taking its place. Until the
+// marks go, a run killed meanwhile still leaves the set unfinished.
+void FinishSet(WrittenFolders& folders, PartChecksums* checksums, const SplitRequest& request,
+               const std::string& baseName, const NewFileOptions& options,
+               EarlierSetRemoval& removal, SplitResult& result) {
+    WrittenFolder& last = folders.current();
+    const std::string checksumPath = ChecksumFilePath(result.targetPath);
+    const bool writeChecksum = checksums && MayWriteChecksumFile(last, checksumPath, request,
+                                                                 baseName, result.checksumNote);
+    if (writeChecksum) last.written.insert(FileNameOf(checksumPath));
+
+    for (const WrittenFolder& folder : folders.all()) folders.removeEarlierMembers(folder, removal);
+    if (writeChecksum) {
+        checksums->write(checksumPath, options);
+        result.checksumWritten = true;
+        last.mark.reset();  // replaced
+    }
+    for (WrittenFolder& folder : folders.all()) {
+        WrittenFolders::removeMark(folder, removal);
+        if (folder.durable) FlushFolder(folder.folder);
+    }
+    result.earlierFilesRemoved = removal.removed;
+    result.earlierFilesKept = removal.failed;
+    result.earlierSetNote = EarlierSetRemovalNote(removal, FolderOf(result.targetPath));
+}
+
+// Counts the disks of a run on a removable drive: the last file written is gone after a target
+// check when the user put in another disk.
+class DiskCount {
+public:
+    void checked() {
+        std::error_code error;
+        if (!lastWritten_.empty() && !std::filesystem::exists(NativePath(lastWritten_), error)) {
+            ++disk_;
+        }
+        lastWritten_.clear();
+    }
+    void wrote(const std::string& path) { lastWritten_ = path; }
+    int disk() const { return disk_; }
+
+private:
+    std::string lastWritten_;
+    int disk_ = 1;
+};
+
+// The recovery files after the last part, each checked for room as a part is. False when the
+// user stopped at a check.
+bool WriteRecoveryFiles(const RecoveryWriter& writer, const SplitRequest& request,
+                        const SplitHooks& hooks, const TargetWriting& writing,
+                        WrittenFolders& folders, std::vector<std::string>& keep, DiskCount& disks,
+                        EarlierSetRemoval& removal, SplitResult& result) {
+    const std::size_t count = writer.outputFiles(result.targetPath).size();
+    for (std::size_t index = 0; index < count; ++index) {
+        const std::uint64_t bytes = writer.outputFiles(result.targetPath)[index].bytes;
+        if (writing.asksForAnotherDisk(result.targetPath, static_cast<std::int64_t>(bytes))) {
+            folders.leaveDisk(removal);
+        }
+        if (hooks.checkTarget &&
+            !hooks.checkTarget(result.targetPath, static_cast<std::int64_t>(bytes), keep)) {
+            return false;
+        }
+        disks.checked();
+        writing.refuseIfTooLarge(result.targetPath, static_cast<std::int64_t>(bytes));
+        const std::string path = writer.outputFiles(result.targetPath)[index].path;
+        RefuseIfSource(path, request.sourcePath);
+        const bool durable = writing.durableAt(result.targetPath);
+        WrittenFolder& folder =
+            folders.enter(result.targetPath, {writing.permissions, durable}, request.writeChecksum);
+        folder.written.insert(FileNameOf(path));
+        writer.write(index, path, {writing.permissions, durable});
+        keep.push_back(path);
+        disks.wrote(path);
+        result.recoveryFiles.push_back(path);
+        if (writing.removableAt(result.targetPath)) {
+            if (result.recoveryFirstDisk == 0) result.recoveryFirstDisk = disks.disk();
+            result.recoveryLastDisk = disks.disk();
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -167,6 +372,17 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
     result.partCount = static_cast<int>(partCount);
     result.targetPath = request.targetPath;
     RefuseWritingOverSource(request, result.partCount);
+    std::optional<RecoveryLayout> recoveryLayout;
+    if (request.recoveryAmount > 0) {
+        const RecoveryPlan plan = PlanRecovery(
+            request.sourceSize, request.partSize,
+            FileNameOf(PartFileName(request.targetPath, 1)).size(), request.recoveryAmount);
+        if (!plan.layout) throw SplitRefused(RecoveryRefusalMessage(plan.refusal));
+        recoveryLayout = plan.layout;
+        result.recoveryAmount = std::min(request.recoveryAmount, result.partCount);
+    }
+    RefuseNamesTooLong(FolderOf(request.targetPath), FileNameOf(ReplaceExtension(fileName, "")),
+                       request.writeChecksum);
 
     const File source = File::OpenForReading(request.sourcePath);
     const FileStamp sourceStamp = source.stamp();
@@ -181,49 +397,60 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
         extension.clear();
     }
 
+    std::optional<RecoveryWriter> recovery;
+    if (recoveryLayout) {
+        recovery.emplace(*recoveryLayout, PlanParts(source, request.sourceSize, request.partSize,
+                                                    request.targetPath));
+    }
+    // The recovery data reads the parts back with the hashes.
     std::optional<PartChecksums> checksums;
-    if (request.writeChecksum) checksums.emplace();
-    std::string folderWritten;
-    std::string checksumKeptBeside;  // the target path whose folder's earlier checksum file stays
+    if (request.writeChecksum || recovery) checksums.emplace();
+    DiskCount disks;
+    const std::string baseName = FileNameOf(ReplaceExtension(request.targetPath, ""));
+    WrittenFolders folders(baseName, request.sourcePath);
+    std::vector<std::string> partsToFlush;  // written where the drive can be pulled
     std::int64_t offset = 0;
+    writing.refuseIfTooLarge(result.targetPath, std::min(request.partSize, request.sourceSize));
+    EarlierSetRemoval removal;
     do {
+        if (result.partsWritten > 0 &&
+            writing.asksForAnotherDisk(result.targetPath, request.partSize)) {
+            folders.leaveDisk(removal);
+        }
         if (hooks.checkTarget && !hooks.checkTarget(result.targetPath, request.partSize, keep)) {
+            // The parts written stay, and are on the device when the run reports it stopped.
+            FlushParts(partsToFlush);
             return result;
         }
+        disks.checked();
+        // The target may have moved to another drive.
+        writing.refuseIfTooLarge(result.targetPath,
+                                 std::min(request.partSize, request.sourceSize - offset));
         const bool durable = writing.durableAt(result.targetPath);
+        WrittenFolder& folder =
+            folders.enter(result.targetPath, {writing.permissions, durable}, request.writeChecksum);
         if (result.partsWritten == 0) {
             const std::string descriptor = DescriptorPathFor(result.targetPath);
             RefuseIfSource(descriptor, request.sourcePath);
             WriteSplitDescriptor(result.targetPath, extension, result.partCount, request.sourceSize,
                                  {writing.permissions, durable});
             keep.push_back(descriptor);
+            folder.written.insert(FileNameOf(descriptor));
         }
         const int part = result.partsWritten + 1;
         if (hooks.progress) hooks.progress(part, result.partCount);
 
         const std::string partPath = PartFileName(result.targetPath, part);
         RefuseIfSource(partPath, request.sourcePath);
-        if (FolderOf(partPath) != folderWritten) {
-            folderWritten = FolderOf(partPath);
-            if (!checksumKeptBeside.empty()) {
-                RemoveEarlierChecksumFile(checksumKeptBeside, request.sourcePath);
-                checksumKeptBeside.clear();
-            }
-            // While the run stays in this folder, the new checksum file replaces the earlier one
-            // at the end; until then the earlier one condemns a set that a run killed or failed
-            // midway leaves mixed with its older parts. Without a new one, or on a removable
-            // drive, where the next disk comes under the same folder, it goes now.
-            if (checksums && !durable) {
-                checksumKeptBeside = result.targetPath;
-                MarkUnfinished(result.targetPath, {writing.permissions, false});
-            } else {
-                RemoveEarlierChecksumFile(result.targetPath, request.sourcePath);
-            }
-        }
         keep.push_back(partPath);
+        folder.written.insert(FileNameOf(partPath));
         const std::int64_t length = std::min(request.partSize, request.sourceSize - offset);
-        WritePart(source, offset, length, partPath, writing, durable, hooks.pulse,
-                  checksums ? &*checksums : nullptr);
+        const PartFlush flush = writing.partFlushAt(result.targetPath);
+        WritePart(source, offset, length, partPath, writing, flush, hooks.pulse,
+                  checksums ? &*checksums : nullptr,
+                  recovery ? recovery->follow(static_cast<std::size_t>(part - 1)) : ChunkSink{});
+        if (flush == PartFlush::BeforeTheEnd) partsToFlush.push_back(partPath);
+        disks.wrote(partPath);
         offset += length;
         result.partsWritten = part;
         partNames.push_back(FileNameOf(partPath));
@@ -232,33 +459,67 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
     if (source.stamp() != sourceStamp) {
         throw FileError(request.sourcePath, Message(kSourceChanged));
     }
+    // On the device before the set is marked finished and the run reports it.
+    FlushParts(partsToFlush);
 
-    result.completed = true;
-    if (checksums) {
-        WriteChecksums(*checksums, request,
-                       {writing.permissions, writing.durableAt(result.targetPath)}, result);
+    if (recovery) {
+        checksums->settle();
+        for (int part = 1; part <= result.partCount; ++part) {
+            recovery->partDone(static_cast<std::size_t>(part - 1),
+                               PartFileName(result.targetPath, part));
+        }
+        if (!WriteRecoveryFiles(*recovery, request, hooks, writing, folders, keep, disks, removal,
+                                result)) {
+            return result;
+        }
     }
-    if (!request.writeBatch) return result;
-
-    // The part names hold nothing but the source name's characters, digits and a dot.
-    result.batchNote = BatchFileNameProblem(fileName);
-    if (!result.batchNote.empty()) return result;
-    RefuseIfSource(BatchFilePath(result.targetPath), request.sourcePath);
-    WriteBatchFile(result.targetPath, CopyCommand(partNames, fileName), request.webAddress,
-                   {writing.permissions, writing.durableAt(result.targetPath)});
-    result.batchWritten = true;
+    const NewFileOptions lastFolder{writing.permissions, writing.durableAt(result.targetPath)};
+    if (request.writeBatch) {
+        // The part names hold nothing but the source name's characters, digits and a dot.
+        result.batchNote = BatchFileNameProblem(fileName);
+        if (result.batchNote.empty()) {
+            RefuseIfSource(BatchFilePath(result.targetPath), request.sourcePath);
+            WriteBatchFile(result.targetPath, CopyCommands(partNames, fileName), request.webAddress,
+                           lastFolder);
+            result.batchWritten = true;
+            folders.current().written.insert(FileNameOf(BatchFilePath(result.targetPath)));
+        }
+    }
+    FinishSet(folders, request.writeChecksum ? &*checksums : nullptr, request, baseName, lastFolder,
+              removal, result);
+    result.completed = true;
     return result;
 }
 
-std::string SplitClosingMessage(const SplitRequest& request, const SplitResult& result) {
-    std::string message =
-        ComposeMessage({Literal(FileNameOf(request.sourcePath) + " "), Key("wurde im Ordner"),
-                        LineBreak(), Literal(FolderWithBackslash(FolderOf(result.targetPath))),
-                        LineBreak(), Key("in %d Teile geteilt.")},
-                       {std::int64_t{result.partCount}});
-    for (const std::string& note : {result.descriptorNote, result.batchNote, result.checksumNote}) {
+std::string RecoveryNote(const SplitResult& result) {
+    std::string note = Message(
+        "Die Wiederherstellungsdaten in %d Dateien (%s …) ersetzen bis zu %d verlorene "
+        "Teildateien.",
+        {static_cast<std::int64_t>(result.recoveryFiles.size()),
+         FileNameOf(result.recoveryFiles.front()), std::int64_t{result.recoveryAmount}});
+    if (result.recoveryFirstDisk == 0) return note;
+    if (result.recoveryFirstDisk == result.recoveryLastDisk) {
+        return note + "\r" +
+               Message("Sie liegen auf Datenträger %d.", {std::int64_t{result.recoveryFirstDisk}});
+    }
+    return note + "\r" +
+           Message("Sie liegen auf den Datenträgern %d bis %d.",
+                   {std::int64_t{result.recoveryFirstDisk}, std::int64_t{result.recoveryLastDisk}});
+}
+
+std::string SplitClosingMessage(const SplitRequest& request, const SplitResult& result,
+                                MessageLayout layout) {
+    const MessagePiece gap = layout == MessageLayout::Lines ? LineBreak() : Literal(" ");
+    std::string message = ComposeMessage(
+        {Literal(FileNameOf(request.sourcePath) + " "), Key("wurde im Ordner"), gap,
+         Literal(FolderWithBackslash(FolderOf(result.targetPath))), gap,
+         Key(result.partCount == 1 ? "in %d Teil geteilt." : "in %d Teile geteilt.")},
+        {std::int64_t{result.partCount}});
+    for (const std::string& note :
+         {result.descriptorNote, result.batchNote, result.checksumNote, result.earlierSetNote}) {
         if (!note.empty()) message += "\r" + note;
     }
+    if (!result.recoveryFiles.empty()) message += "\r" + RecoveryNote(result);
     return message;
 }
 

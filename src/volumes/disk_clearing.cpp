@@ -27,7 +27,7 @@ struct Spared {
         // the entries removed, and the file must stay found without it.
         for (const std::string& path : kept) {
             if (const std::optional<fs::path> real = Resolved(path)) {
-                if (real->string() != path) keep.push_back(real->string());
+                if (Utf8Path(*real) != path) keep.push_back(Utf8Path(*real));
                 resolved.push_back(*real);
             }
         }
@@ -38,7 +38,7 @@ struct Spared {
 
     static std::optional<fs::path> Resolved(const std::string& path) {
         std::error_code error;
-        fs::path real = fs::weakly_canonical(path, error);
+        fs::path real = fs::weakly_canonical(NativePath(path), error);
         if (error) return std::nullopt;
         return real;
     }
@@ -55,11 +55,11 @@ bool IsMountPoint(const fs::path& folder, const Spared& spared) {
     std::error_code error;
     const fs::path resolved = fs::canonical(folder, error);
     if (error) return true;
-    if (std::find(spared.mountPoints.begin(), spared.mountPoints.end(), resolved.string()) !=
+    if (std::find(spared.mountPoints.begin(), spared.mountPoints.end(), Utf8Path(resolved)) !=
         spared.mountPoints.end()) {
         return true;
     }
-    return !spared.fileSystem || FileSystemOf(folder.string()) != spared.fileSystem;
+    return !spared.fileSystem || FileSystemOf(Utf8Path(folder)) != spared.fileSystem;
 }
 
 // A kept file survives by its name and, unless the entry is a symbolic link (removing one
@@ -68,8 +68,8 @@ bool IsKeptFile(const fs::directory_entry& entry, const std::vector<std::string>
     std::error_code error;
     const bool link = entry.is_symlink(error);
     return std::any_of(keep.begin(), keep.end(), [&](const std::string& kept) {
-        return fs::path(kept).lexically_normal() == entry.path().lexically_normal() ||
-               (!link && IsSameFile(entry.path().string(), kept));
+        return NativePath(kept).lexically_normal() == entry.path().lexically_normal() ||
+               (!link && IsSameFile(Utf8Path(entry.path()), kept));
     });
 }
 
@@ -95,7 +95,7 @@ void RemoveOnThisFileSystem(const fs::directory_entry& entry, const Spared& spar
                             std::vector<std::string>& failures) {
     if (IsRealFolder(entry)) {
         if (IsMountPoint(entry.path(), spared)) {
-            failures.push_back(entry.path().string() + ": " +
+            failures.push_back(Utf8Path(entry.path()) + ": " +
                                std::make_error_code(std::errc::device_or_resource_busy).message());
             return;
         }
@@ -105,7 +105,7 @@ void RemoveOnThisFileSystem(const fs::directory_entry& entry, const Spared& spar
             inside.push_back(child);
         }
         if (error) {
-            failures.push_back(entry.path().string() + ": " + error.message());
+            failures.push_back(Utf8Path(entry.path()) + ": " + error.message());
             return;
         }
         const std::size_t failed = failures.size();
@@ -114,7 +114,7 @@ void RemoveOnThisFileSystem(const fs::directory_entry& entry, const Spared& spar
     }
     std::error_code removeError;
     fs::remove(entry.path(), removeError);
-    if (removeError) failures.push_back(entry.path().string() + ": " + removeError.message());
+    if (removeError) failures.push_back(Utf8Path(entry.path()) + ": " + removeError.message());
 }
 
 void DeleteEntries(const fs::path& folder, const Spared& spared, std::vector<std::string>& failures,
@@ -136,7 +136,7 @@ void DeleteEntries(const fs::path& folder, const Spared& spared, std::vector<std
     // Read whole first: the total is known, and nothing is removed while the folder is read.
     std::vector<fs::directory_entry> entries;
     for (const auto& entry : fs::directory_iterator(folder, error)) entries.push_back(entry);
-    if (error) failures.push_back(folder.string() + ": " + error.message());
+    if (error) failures.push_back(Utf8Path(folder) + ": " + error.message());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         DeleteEntry(entries[i], spared, failures);
         if (progress && !progress(i + 1, entries.size())) break;
@@ -150,9 +150,9 @@ std::vector<FolderEntry> ListFolderEntries(const std::string& folder,
     const Spared spared(folder, keep);
     std::vector<FolderEntry> entries;
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error)) {
+    for (const auto& entry : fs::directory_iterator(NativePath(folder), error)) {
         FolderEntry listed;
-        listed.name = entry.path().filename().string();
+        listed.name = Utf8Path(entry.path().filename());
         listed.isFolder = IsRealFolder(entry);
         listed.kept = IsKept(entry, spared);
         listed.keptInPart = !listed.kept && listed.isFolder && HoldsSpared(entry.path(), spared);
@@ -165,7 +165,7 @@ std::vector<std::string> DeleteFolderEntries(const std::string& folder,
                                              const std::vector<std::string>& keep,
                                              const ClearingProgress& progress) {
     std::vector<std::string> failures;
-    DeleteEntries(folder, Spared(folder, keep), failures, progress);
+    DeleteEntries(NativePath(folder), Spared(folder, keep), failures, progress);
     return failures;
 }
 

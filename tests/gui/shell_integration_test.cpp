@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTest>
 #include <set>
 #include <tuple>
@@ -18,6 +17,7 @@
 #include "app/frm_info.h"
 #include "app/startup.h"
 #include "support/fake_drives.h"
+#include "support/missing_programs.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 
@@ -45,8 +45,6 @@ ToolRun RunTool(const QString& tool, const QStringList& arguments, const QString
     if (!process.waitForFinished(30000)) return {};
     return {process.exitCode(), QString::fromUtf8(process.readAll()).trimmed()};
 }
-
-bool HasTool(const char* tool) { return !QStandardPaths::findExecutable(tool).isEmpty(); }
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -130,10 +128,7 @@ TEST_F(ShellIntegrationTest, RemovalTakesAwayAListThatRegistrationCreated) {
 }
 
 TEST_F(ShellIntegrationTest, TheDesktopReportsOurTypeAndDefaultUntilRemoval) {
-    if (!HasTool("xdg-mime") || !HasTool("update-mime-database") || !HasTool("mimetype")) {
-        GTEST_SKIP() << "xdg-mime, update-mime-database or mimetype (libfile-mimeinfo-perl) "
-                        "is not installed";
-    }
+    KARVELIN_SKIP_WITHOUT_PROGRAMS("xdg-mime", "update-mime-database", "mimetype");
     WriteFile(temp.file("ARCHIVE.KVL"), "avi\r\n3\r\n4000000\r\n");
     WriteFile(temp.file("movie.kvl"), "avi\r\n3\r\n4000000\r\n");
 
@@ -151,9 +146,7 @@ TEST_F(ShellIntegrationTest, TheDesktopReportsOurTypeAndDefaultUntilRemoval) {
 }
 
 TEST_F(ShellIntegrationTest, TheEntriesPassTheValidator) {
-    if (!HasTool("desktop-file-validate")) {
-        GTEST_SKIP() << "desktop-file-validate (desktop-file-utils) is not installed";
-    }
+    KARVELIN_SKIP_WITHOUT_PROGRAMS("desktop-file-validate");
     UpdateShellIntegration(true, "/opt/My \"Programs\"/$HOME/100% karvelin");
     for (const char* entry :
          {"data/applications/karvelin-kvl.desktop", "data/Thunar/sendto/karvelin.desktop"}) {
@@ -201,7 +194,7 @@ TEST_F(ShellIntegrationTest, LaunchersStartTheProgramWithTheFileWhateverItsFolde
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
     EXPECT_EQ(Q(text("arguments")), both);
 
-    if (!HasTool("gio")) GTEST_SKIP() << "gio (libglib2.0-bin) is not installed to launch entries";
+    KARVELIN_SKIP_WITHOUT_PROGRAMS("gio");
     // Sending several files starts one program with all of them; opening a descriptor starts
     // one for it.
     for (const auto& [entry, files, expected] :
@@ -222,10 +215,7 @@ TEST_F(ShellIntegrationTest, LaunchersStartTheProgramWithTheFileWhateverItsFolde
 
 // The way a user gets there: the association box of the settings dialog, confirmed with OK.
 TEST_F(ShellIntegrationTest, OkInTheSettingsDialogRegistersAndRemovesTheAssociation) {
-    if (!HasTool("xdg-mime") || !HasTool("update-mime-database") || !HasTool("mimetype")) {
-        GTEST_SKIP() << "xdg-mime, update-mime-database or mimetype (libfile-mimeinfo-perl) "
-                        "is not installed";
-    }
+    KARVELIN_SKIP_WITHOUT_PROGRAMS("xdg-mime", "update-mime-database", "mimetype");
     test::ScriptedPrompts prompts;
     test::FakeDrives drives;
     StartupOptions options;

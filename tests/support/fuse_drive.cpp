@@ -3,20 +3,33 @@
 #include <sys/mount.h>
 
 #include <filesystem>
+#include <utility>
 
+#include "support/missing_programs.h"
 #include "support/run_program.h"
 
 namespace karvelin::test {
+
+namespace {
+
+constexpr const char* kMakeFileSystem = "/usr/sbin/mkfs.ext4";
+constexpr const char* kFuse2fs = "/usr/bin/fuse2fs";
+
+}  // namespace
 
 FuseDrive::FuseDrive(std::int64_t bytes) {
     const std::string image = image_.file("ext4.img");
     WriteFile(image, "");
     std::filesystem::resize_file(image, static_cast<std::uintmax_t>(bytes));
-    if (RunProgram("/usr/sbin/mkfs.ext4", {"-q", "-F", image}).exitCode != 0) {
+    if (auto missing = MissingPrograms({kMakeFileSystem, kFuse2fs})) {
+        skipReason_ = std::move(*missing);
+        return;
+    }
+    if (RunProgram(kMakeFileSystem, {"-q", "-F", image}).exitCode != 0) {
         skipReason_ = "cannot make an ext4 file system with /usr/sbin/mkfs.ext4";
         return;
     }
-    if (RunProgram("/usr/bin/fuse2fs", {"-o", "fakeroot", image, folder_.path()}).exitCode != 0) {
+    if (RunProgram(kFuse2fs, {"-o", "fakeroot", image, folder_.path()}).exitCode != 0) {
         skipReason_ = "cannot mount an ext4 image through /usr/bin/fuse2fs";
         return;
     }

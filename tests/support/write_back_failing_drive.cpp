@@ -3,7 +3,9 @@
 #include <sys/mount.h>
 
 #include <filesystem>
+#include <utility>
 
+#include "support/missing_programs.h"
 #include "support/run_program.h"
 
 namespace karvelin::test {
@@ -11,6 +13,8 @@ namespace karvelin::test {
 namespace {
 
 constexpr std::int64_t kClaimedBytes = std::int64_t{64} << 20;
+constexpr const char* kMakeFileSystem = "/usr/sbin/mkfs.ext4";
+constexpr const char* kMount = "/usr/bin/mount";
 
 }  // namespace
 
@@ -22,11 +26,15 @@ WriteBackFailingDrive::WriteBackFailingDrive(std::int64_t backingBytes) : backin
     const std::string image = backing_.file("ext4.img");
     WriteFile(image, "");
     std::filesystem::resize_file(image, kClaimedBytes);  // sparse: it takes room as it is written
-    if (RunProgram("/usr/sbin/mkfs.ext4", {"-q", "-F", image}).exitCode != 0) {
+    if (auto missing = MissingPrograms({kMakeFileSystem, kMount})) {
+        skipReason_ = std::move(*missing);
+        return;
+    }
+    if (RunProgram(kMakeFileSystem, {"-q", "-F", image}).exitCode != 0) {
         skipReason_ = "cannot make an ext4 file system with /usr/sbin/mkfs.ext4";
         return;
     }
-    if (RunProgram("/usr/bin/mount", {"-o", "loop", image, folder_.path()}).exitCode != 0) {
+    if (RunProgram(kMount, {"-o", "loop", image, folder_.path()}).exitCode != 0) {
         skipReason_ = "cannot mount an ext4 image through a loop device";
         return;
     }

@@ -1,0 +1,17 @@
+# Builds the core, karvelin-cli and the portable tests for 64-bit Windows with Debian's
+# mingw-w64 (posix threads, for std::thread). The tests run under Wine where it is installed.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(KARVELIN_MINGW_PREFIX x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${KARVELIN_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${KARVELIN_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${KARVELIN_MINGW_PREFIX}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${KARVELIN_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+find_program(KARVELIN_WINE NAMES wine64 wine)
+if(KARVELIN_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${KARVELIN_WINE})
+endif()
