@@ -151,6 +151,7 @@ const std::vector<std::string> kMessageKeys = {
     "Zugriff (eine Datei namens - ist ./-)",
     "die Standardeingabe (-) nennt keinen Satz (eine Datei namens - ist ./-)",
     "Das Prüfen wurde abgebrochen.",
+    "Prüfen",
 };
 
 std::vector<std::string> Placeholders(const std::string& text) {
