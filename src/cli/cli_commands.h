@@ -37,5 +37,6 @@ constexpr int ExitCodeOf(ExitMeaning meaning) {
 int RunSplitCommand(const std::vector<std::string>& args, Prompts& prompts);
 int RunJoinCommand(const std::vector<std::string>& args, TerminalPrompts& prompts);
 int RunVerifyCommand(const std::vector<std::string>& args);
+int RunRepairCommand(const std::vector<std::string>& args);
 
 }  // namespace karvelin::cli

@@ -20,6 +20,7 @@
 #include "platform/drives.h"
 #include "platform/file_error.h"
 #include "platform/paths.h"
+#include "recovery/set_repair.h"
 #include "split/regular_file.h"
 #include "split/split_descriptor.h"
 #include "split/split_plan.h"
@@ -127,6 +128,15 @@ int Join(const JoinOptions& options, TerminalPrompts& terminal) {
     request->targetFolder = targetFolder;
     request->deleteParts = options.deleteParts;
 
+    // Missing and damaged parts are rebuilt first where the set's recovery data suffice.
+    const SetRepair repair =
+        RepairSet(PartSetMembers(request->sourceFolder, PartSetBaseName(request->selectedName)));
+    if (repair.failed()) {
+        Tell(repair.message());
+        return kDamaged;
+    }
+    const std::string repairLine = repair.message().empty() ? "" : "\r" + repair.message();
+
     ProgressLine progress;
     RunPrompts prompts(terminal, progress, options.overwrite);
     prompts.setAwaitedPart([&request] { return AwaitedPart(*request, 1); });
@@ -135,10 +145,10 @@ int Join(const JoinOptions& options, TerminalPrompts& terminal) {
     progress.erase();
     switch (result.outcome) {
         case JoinOutcome::Joined:
-            std::cout << TerminalText(result.message) << '\n';
+            std::cout << TerminalText(result.message + repairLine) << '\n';
             return result.inDoubt ? kFileError : kCompleted;
         case JoinOutcome::Damaged:
-            Tell(result.message);
+            Tell(result.message + repairLine);
             return kDamaged;
         case JoinOutcome::Cancelled:
             std::cerr << "karvelin-cli: "
@@ -147,6 +157,7 @@ int Join(const JoinOptions& options, TerminalPrompts& terminal) {
                              "oder gelöscht.",
                              {result.missingPart})
                       << '\n';
+            if (!repairLine.empty()) Tell(repair.message());
             // Where no one could bring the part, the set is incomplete; else the user stopped.
             return terminal.questionWentUnanswered() ? kDamaged : kStopped;
         case JoinOutcome::NotOverwritten:

@@ -12,6 +12,7 @@
 #include "platform/file_error.h"
 #include "platform/file_hasher.h"
 #include "platform/paths.h"
+#include "recovery/set_repair.h"
 #include "split/checksum_file.h"
 #include "split/set_names.h"
 #include "split/split_descriptor.h"
@@ -76,6 +77,15 @@ VerifyOutcome Verify(const std::string& file, const RunContext& context) {
                      Message("Die Teildateien wurden nicht geprüft, da %s keine von ihnen nennt.",
                              {*checksums.usersOwn}));
     }
+    const std::optional<RecoveryFinding> recovery = CheckWithRecovery(members);
+    if (!checksums.file && recovery) {
+        // The recovery data's checksums serve instead.
+        VerifyOutcome outcome =
+            Ended(recovery->allIntact() ? ExitMeaning::Completed : ExitMeaning::Damaged,
+                  RepairabilityMessage(*recovery));
+        outcome.checks = RecoveryPartChecks(*recovery);
+        return outcome;
+    }
     if (!checksums.file) {
         return Ended(ExitMeaning::Stopped,
                      Message("Zu %s gibt es keine Prüfsummen-Datei; die Teildateien können nicht "
@@ -134,6 +144,7 @@ VerifyOutcome Verify(const std::string& file, const RunContext& context) {
     AddLine(outcome.message,
             intact ? Message("Der Satz ist vollständig und unbeschädigt.")
                    : Message("Bitte kopieren Sie die genannten Teildateien noch einmal."));
+    if (recovery) AddLine(outcome.message, RepairabilityMessage(*recovery));
     outcome.exit = intact ? ExitMeaning::Completed : ExitMeaning::Damaged;
     return outcome;
 }

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <string>
@@ -63,6 +64,13 @@ TEST_F(QtPromptsTest, ABoxBelongsToTheModalDialogInFrontOrElseToTheWindow) {
     EXPECT_EQ(box->parentWidget(), &dialog);
     EXPECT_TRUE(box->windowFlags() & Qt::WindowStaysOnTopHint);
     dialog.reject();
+}
+
+TEST_F(QtPromptsTest, EnterAtAWarningThatAsksKeepsWhatIsAtStake) {
+    const auto warning = prompts.messageBox(MessageKind::Warning, "x", Buttons::YesNo);
+    EXPECT_EQ(warning->standardButton(warning->defaultButton()), QMessageBox::No);
+    const auto question = prompts.messageBox(MessageKind::Confirmation, "x", Buttons::YesNo);
+    EXPECT_NE(question->standardButton(question->defaultButton()), QMessageBox::No);
 }
 
 TEST_F(QtPromptsTest, TextsAreShownAsTheyAreWithLinesBrokenAtCR) {
