@@ -118,7 +118,7 @@ TEST_F(CliLanguageTest, EnglishCoversTheProgramsOwnTextsToo) {
     EXPECT_EQ(usage.exitCode, 2);
     EXPECT_EQ(usage.err,
               "usage: karvelin-cli split SOURCE (--size SIZE|PRESET | --count N) [--to FOLDER] "
-              "[--no-batch] [--no-checksum]\n");
+              "[--no-batch] [--no-checksum] [--recovery N]\n");
 
     ASSERT_EQ(Run({"LANG=C"}, {"split", "data.bin", "--size", "4"}).exitCode, 0);
     const ProgramRun verified = Run({"LANG=C"}, {"verify", "--", "data.KVL"});
@@ -132,7 +132,7 @@ TEST_F(CliLanguageTest, EnglishCoversTheProgramsOwnTextsToo) {
 
     fs::remove(work.file("data.002"));
     const ProgramRun join = Run({"LANG=C"}, {"join", "data.KVL", "--to", program.path()});
-    EXPECT_EQ(join.exitCode, 1);
+    EXPECT_EQ(join.exitCode, 4);
     EXPECT_EQ(join.err, "Please insert the next disk.\nWaiting for " + work.file("data.002") +
                             ".\nContinue? [y/N] (no terminal to answer on)\nkarvelin-cli: The "
                             "join stopped, " +

@@ -8,6 +8,7 @@
 #include "karvelin/version_number.h"
 #include "support/missing_programs.h"
 #include "support/run_program.h"
+#include "support/small_drive.h"
 #include "support/temp_folder.h"
 
 namespace karvelin {
@@ -19,6 +20,7 @@ using test::PatternBytes;
 using test::ProgramRun;
 using test::ReadFile;
 using test::RunProgram;
+using test::SmallDrive;
 using test::TempFolder;
 using test::WriteFile;
 
@@ -200,9 +202,8 @@ TEST(CliSplit, OntoARealFatDriveAPartOver4GiBIsRefusedFirst) {
     fs::create_directory(fat);
     WriteFile(image, "");
     fs::resize_file(image, 64 << 20);
-    if (RunProgram("/usr/sbin/mkfs.vfat", {image}).exitCode != 0) {
-        GTEST_SKIP() << "needs mkfs.vfat (dosfstools)";
-    }
+    KARVELIN_SKIP_WITHOUT_PROGRAMS("/usr/sbin/mkfs.vfat");
+    ASSERT_EQ(RunProgram("/usr/sbin/mkfs.vfat", {image}).exitCode, 0);
     if (RunProgram("/usr/bin/mount", {"-o", "loop", image, fat}).exitCode != 0) {
         GTEST_SKIP() << "cannot mount a vfat image here (needs root, a loop device and vfat)";
     }
@@ -317,6 +318,24 @@ TEST(CliSplit, ASplitKilledOverAnEarlierSetLeavesADescriptorWholeOldOrNew) {
     }
 }
 
+TEST(CliSplit, TheNextDiskLineNamesThePartItWaitsFor) {
+    SmallDrive stick(1 << 20);
+    KARVELIN_SKIP_UNLESS_MOUNTED(stick);
+    TempFolder folder;
+    WriteFile(folder.file("big.zip"), PatternBytes(1200000));
+
+    const ProgramRun run =
+        RunProgram(std::string(KARVELIN_SOURCE_DIR) + "/tests/support/as_hot_pluggable.sh",
+                   {"stick", stick.path(), KARVELIN_CLI_PATH, "--lang", "de", "split",
+                    folder.file("big.zip"), "--size", "700000", "--to", stick.path()});
+
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("Bitte legen Sie den nächsten Datenträger ein.\nAls Nächstes wird " +
+                           stick.file("big.002") + " geschrieben.\nWeiter?"),
+              std::string::npos)
+        << run.err;
+}
+
 TEST(CliSplit, HelpDescribesSplitAndJoinInEitherLanguage) {
     struct Case {
         const char* language;
@@ -366,6 +385,30 @@ TEST(CliSplit, DoubleDashEndsTheOptions) {
         RunCli({"split", "--size", "2", "--", "--size", "other"}, -1, folder.path());
     EXPECT_EQ(twice.exitCode, 2);
     EXPECT_NE(twice.err.find("Aufruf: karvelin-cli split"), std::string::npos) << twice.err;
+}
+
+TEST(CliSplit, AResplitNamesTheOlderFilesItRemovedAndFailsOnOneThatStays) {
+    TempFolder folder;
+    WriteFile(folder.file("f.bin"), PatternBytes(3000));
+    ASSERT_EQ(RunCli({"split", folder.file("f.bin"), "--size", "1000"}).exitCode, 0);
+    // An immutable file: not even root removes it.
+    if (RunProgram("/usr/bin/chattr", {"+i", folder.file("f.003")}).exitCode != 0) {
+        GTEST_SKIP() << "chattr +i is not permitted here";
+    }
+
+    const ProgramRun run = RunCli({"split", folder.file("f.bin"), "--size", "1500", "--no-batch"});
+    RunProgram("/usr/bin/chattr", {"-i", folder.file("f.003")});
+
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_EQ(run.out, "f.bin wurde im Ordner " + folder.path() +
+                           " in 2 Teile geteilt.\n"
+                           "Entfernt wurden Dateien eines früheren Splits dieses Namens:\n"
+                           "f.bat\n"
+                           "Die Datei " +
+                           folder.file("f.003") +
+                           " konnte nicht entfernt werden: Operation not permitted\n");
+    EXPECT_EQ(FileNames(folder.path()),
+              (std::set<std::string>{"f.bin", "f.001", "f.002", "f.003", "f.KVL", "f.sha256"}));
 }
 
 }  // namespace

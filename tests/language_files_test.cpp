@@ -90,6 +90,22 @@ const std::vector<std::string> kMessageKeys = {
     "Die Zieldatei %s trägt den Namen der Batch-Datei dieser Teildateien.",
     "Die Zieldatei %s trägt den Namen der Prüfsummen-Datei dieser Teildateien.",
     "Die Zieldatei %s trägt den Namen der KVL-Datei dieser Teildateien.",
+    "nicht die Datei, die gekittet wurde",
+    "Aber diese Dateien wurden nicht gelöscht:",
+    "Das Splitten dieses Satzes wurde nicht beendet; %s fehlt.",
+    "Aber danach meldete das System für %s: %s; ob die Datei vollständig auf dem Datenträger "
+    "steht, ist nicht sicher.",
+    "Die Teildateien wurden deshalb nicht gelöscht.",
+    "Auf dem Laufwerk ist nur Platz für die zusammengesetzte Datei, wenn die bestehende Datei %s "
+    "vorher gelöscht wird.",
+    "Die Teildateien sind vollständig und stimmen mit der Prüfsummen-Datei überein.",
+    "Die Teildateien sind vollständig; ohne Prüfsummen-Datei sind sie nicht auf Schäden geprüft.",
+    "Schlägt das Kitten danach fehl, ist die bestehende Datei verloren; die Teildateien bleiben "
+    "erhalten.",
+    "Soll die bestehende Datei jetzt gelöscht werden?",
+    "Die frühere Datei %s wurde gelöscht, um Platz zu schaffen; die Teildateien sind unverändert "
+    "erhalten.",
+    "Die Ausgabe konnte nicht geschrieben werden: %s",
     "Neuer Ordner",
     // karvelin-cli
     "j/N",
@@ -118,7 +134,7 @@ const std::vector<std::string> kMessageKeys = {
     "Bitte geben Sie der Datei einen kürzeren Namen.",
     "Splitten Sie ohne Prüfsummen-Datei, oder geben Sie der Datei einen kürzeren Namen.",
     "Ohne Prüfsummen-Datei splitten Sie mit --no-checksum.",
-    "Entfernt wurden Dateien eines früheren Splits dieses Namens: %s",
+    "Entfernt wurden Dateien eines früheren Splits dieses Namens:",
     "Die Datei %s konnte nicht entfernt werden: %s",
     "Auf %s passen nur Dateien bis %d Bytes (Dateisystem FAT). Wählen Sie eine kleinere Teilgröße, "
     "etwa „FAT32 4GB“.",
@@ -134,6 +150,30 @@ const std::vector<std::string> kMessageKeys = {
     "die Standardeingabe (-) lässt sich nicht splitten, Teile brauchen eine Datei mit wahlfreiem "
     "Zugriff (eine Datei namens - ist ./-)",
     "die Standardeingabe (-) nennt keinen Satz (eine Datei namens - ist ./-)",
+    "Das Prüfen wurde abgebrochen.",
+    "Für eine leere Datei werden keine Wiederherstellungsdaten geschrieben.",
+    "Die Teildateien sind zu klein für Wiederherstellungsdaten; wählen Sie größere Teile.",
+    "Die Wiederherstellungsdaten wären zu groß; wählen Sie kleinere Teile oder eine kleinere "
+    "Menge.",
+    "Aus den Wiederherstellungsdaten neu erstellt: %s",
+    "Es fehlen %d Teildateien und %d sind beschädigt; die %d vorhandenen Wiederherstellungsblöcke "
+    "reichen nicht aus, um %d verlorene Blöcke zu ersetzen. Es wurde nichts verändert.",
+    "Mit den vorhandenen Wiederherstellungsblöcken lassen sich diese verlorenen Blöcke nicht "
+    "eindeutig berechnen. Es wurde nichts verändert.",
+    "Die verlorenen Blöcke sind zu groß, um sie im Speicher zu berechnen. Es wurde nichts "
+    "verändert.",
+    "Die neu berechnete Teildatei %s stimmt nicht mit ihren Prüfsummen überein; die "
+    "Wiederherstellungsdaten gehören nicht zu diesen Teilen. Es wurde nichts verändert.",
+    "Wiederherstellungsdaten: %d Blöcke, alle Teildateien sind unversehrt.",
+    "%d Teildateien fehlen, %d sind beschädigt; die %d Wiederherstellungsblöcke reichen für die %d "
+    "verlorenen Blöcke: die Teile lassen sich wiederherstellen.",
+    "%d Teildateien fehlen, %d sind beschädigt; die %d Wiederherstellungsblöcke reichen nicht für "
+    "die %d verlorenen Blöcke: die Teile lassen sich nicht wiederherstellen.",
+    "Die Wiederherstellungsdaten in %d Dateien (%s …) ersetzen bis zu %d verlorene Teildateien.",
+    "Sie liegen auf Datenträger %d.",
+    "Sie liegen auf den Datenträgern %d bis %d.",
+    "Zu %s gibt es keine Wiederherstellungsdaten.",
+    "ungültige Menge: '%s'",
 };
 
 std::vector<std::string> Placeholders(const std::string& text) {

@@ -1,5 +1,6 @@
 #include "platform/drives_linux.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
@@ -18,6 +19,31 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Since Linux 6.8: a mount's ID that is never given to another mount.
+#ifndef STATX_MNT_ID_UNIQUE
+constexpr unsigned STATX_MNT_ID_UNIQUE = 0x00004000U;
+#endif
+
+struct PathDevice {
+    std::string number;  // "major:minor"
+    // The mount and device, when the kernel names the mount uniquely.
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> mountKey;
+};
+
+std::optional<PathDevice> DeviceOf(const std::string& path) {
+    struct statx status {};
+    if (path.empty() || ::statx(AT_FDCWD, path.c_str(), 0, STATX_MNT_ID_UNIQUE, &status) != 0) {
+        return std::nullopt;
+    }
+    PathDevice device{
+        std::to_string(status.stx_dev_major) + ":" + std::to_string(status.stx_dev_minor),
+        std::nullopt};
+    if ((status.stx_mask & STATX_MNT_ID_UNIQUE) != 0) {
+        device.mountKey = {status.stx_mnt_id, makedev(status.stx_dev_major, status.stx_dev_minor)};
+    }
+    return device;
+}
+
 bool RemovableFlagSet(const fs::path& deviceFolder) {
     std::ifstream flag(deviceFolder / "removable");
     char value = '0';
@@ -25,11 +51,33 @@ bool RemovableFlagSet(const fs::path& deviceFolder) {
 }
 
 // A partition has no flag of its own; its parent folder is the disk, which has.
-bool DeviceOrDiskRemovable(const fs::path& deviceLink) {
-    std::error_code error;
-    const fs::path device = fs::canonical(deviceLink, error);
-    if (error) return false;
+bool DeviceOrDiskRemovable(const fs::path& device) {
     return RemovableFlagSet(device) || RemovableFlagSet(device.parent_path());
+}
+
+// The buses a drive can be pulled from while the system runs: the medium's flag says nothing
+// about them (a USB hard disk reports a fixed medium).
+bool IsHotPluggableBus(const std::string& subsystem) {
+    for (const char* bus : {"usb", "ieee1394", "firewire", "mmc", "memstick", "pcmcia"}) {
+        if (subsystem == bus) return true;
+    }
+    return false;
+}
+
+// Whether a device above the block device, up to the root of sysfs's device tree, sits on such a
+// bus or is a port that the system itself calls removable.
+bool OnHotPluggableBus(const fs::path& device, const fs::path& devicesRoot) {
+    const std::string below = devicesRoot.string() + "/";
+    std::error_code error;
+    for (fs::path above = device.parent_path(); above.string().starts_with(below);
+         above = above.parent_path()) {
+        const fs::path subsystem = fs::read_symlink(above / "subsystem", error);
+        if (!error && IsHotPluggableBus(subsystem.filename().string())) return true;
+        std::ifstream port(above / "removable");
+        std::string kind;
+        if (port >> kind && kind == "removable") return true;
+    }
+    return false;
 }
 
 // The source device of the mount with this device number, as named in mountinfo: the field
@@ -91,22 +139,53 @@ std::optional<std::int64_t> LinuxDrives::largestFile(const std::string& path) co
     return std::nullopt;
 }
 
-bool LinuxDrives::isRemovable(const std::string& path) const {
-    struct stat status {};
-    if (path.empty() || ::stat(path.c_str(), &status) != 0) return false;
-    const std::string deviceNumber =
-        std::to_string(major(status.st_dev)) + ":" + std::to_string(minor(status.st_dev));
-
-    const fs::path byNumber = fs::path(sysRoot_) / "dev" / "block" / deviceNumber;
+std::optional<fs::path> LinuxDrives::deviceFolderOf(const std::string& deviceNumber) const {
+    fs::path link = fs::path(sysRoot_) / "dev" / "block" / deviceNumber;
     std::error_code error;
-    if (fs::exists(byNumber, error)) return DeviceOrDiskRemovable(byNumber);
+    if (!fs::exists(link, error)) {
+        const auto source = MountSource(mountInfoPath_, deviceNumber);
+        if (!source || !source->starts_with("/dev/")) return std::nullopt;
+        // /dev/disk/by-… and /dev/mapper names are links to the kernel's own device name.
+        fs::path device = fs::canonical(*source, error);
+        if (error) device = *source;
+        link = fs::path(sysRoot_) / "class" / "block" / device.filename();
+    }
+    const fs::path device = fs::canonical(link, error);
+    if (error) return std::nullopt;
+    return device;
+}
 
-    const auto source = MountSource(mountInfoPath_, deviceNumber);
-    if (!source || !source->starts_with("/dev/")) return false;
-    // /dev/disk/by-… and /dev/mapper names are links to the kernel's own device name.
-    fs::path device = fs::canonical(*source, error);
-    if (error) device = *source;
-    return DeviceOrDiskRemovable(fs::path(sysRoot_) / "class" / "block" / device.filename());
+LinuxDrives::DriveKind LinuxDrives::kindOfDevice(const std::string& deviceNumber) const {
+    const std::optional<fs::path> device = deviceFolderOf(deviceNumber);
+    if (!device) return {};
+    std::error_code error;
+    const fs::path devicesRoot = fs::weakly_canonical(fs::path(sysRoot_) / "devices", error);
+    const bool removable = DeviceOrDiskRemovable(*device);
+    return {removable, removable || OnHotPluggableBus(*device, devicesRoot)};
+}
+
+std::optional<LinuxDrives::DriveKind> LinuxDrives::kindOf(const std::string& path) const {
+    const std::optional<PathDevice> device = DeviceOf(path);
+    if (!device) return std::nullopt;
+    if (!device->mountKey) return kindOfDevice(device->number);
+    // A mount keeps its device until it goes, and a disk put in is a new mount: a split asks
+    // before every part, and sysfs is read once per mount.
+    const std::lock_guard lock(mutex_);
+    const auto known = kindByMount_.find(*device->mountKey);
+    if (known != kindByMount_.end()) return known->second;
+    const DriveKind kind = kindOfDevice(device->number);
+    kindByMount_.emplace(*device->mountKey, kind);
+    return kind;
+}
+
+bool LinuxDrives::isRemovable(const std::string& path) const {
+    const std::optional<DriveKind> kind = kindOf(path);
+    return kind && kind->removable;
+}
+
+bool LinuxDrives::isHotPluggable(const std::string& path) const {
+    const std::optional<DriveKind> kind = kindOf(path);
+    return kind && kind->hotPluggable;
 }
 
 std::optional<std::uint64_t> FileSystemOf(const std::string& path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -14,6 +15,10 @@ struct FileDigest {
     Sha256Digest digest{};
     std::int64_t size = 0;  // the bytes hashed
 };
+
+// Handed every stretch of a file a hash reads, in order, and once more with no bytes when the
+// file has been read to its end: another digest taken on the same reading.
+using ChunkSink = std::function<void(const char* bytes, std::size_t length)>;
 
 namespace detail {
 struct HashJob;
@@ -49,6 +54,12 @@ private:
     std::shared_ptr<detail::HashJob> job_;
 };
 
+// The cores this process may run on (its CPU affinity), at least 1.
+int UsableCores();
+// The workers a hasher takes beside a copy: two or three parts are hashed at a time at copy
+// speed, so a few, and more only cost memory.
+int DefaultHashWorkers();
+
 // A small pool of hashing threads, started as work comes, at most one per usable core (and
 // never so many that their buffers weigh). The file is read back through its own descriptor,
 // from the page cache when it was just written or is being copied.
@@ -63,13 +74,18 @@ public:
     // Hashes `file` from its start to its end as it is now.
     PendingHash hashWhole(const File& file);
     // Hashes `readable`, opened for reading, while another handle writes it: the hash follows
-    // the writer as far as the bytes reach and waits for grew() or finished().
-    PendingHash follow(const File& readable);
+    // the writer as far as the bytes reach and waits for grew() or finished(). `sink`, when
+    // given, is called on the worker thread; what it throws fails the hash.
+    PendingHash follow(const File& readable, ChunkSink sink = {});
 
     int maxWorkers() const { return maxWorkers_; }
 
+    // Ends every hash, begun or queued, within a read: their wait() throws FileError. Safe to
+    // call from any thread, e.g. from a stop callback while another thread waits.
+    void stop();
+
 private:
-    PendingHash start(const File& file, bool followsWriter);
+    PendingHash start(const File& file, bool followsWriter, ChunkSink sink);
 
     std::shared_ptr<detail::HashPoolState> pool_;
     int maxWorkers_;
