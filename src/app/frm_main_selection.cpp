@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -92,7 +93,7 @@ void TFrmMain::LbxSrcFileChange() {
     if (path.isEmpty() || !file.isFile()) {
         LblFileName->clear();
         Enable({BtnSplit, BtnUnSplit, CbxDstSize, CbxDstCount, BtnRecalc, CbxDstExt, ChkDelete,
-                ChkBatch, CbxChecksum},
+                ChkBatch, CbxChecksum, EdtRecovery},
                false);
         LblSrcSize->clear();
         LblSrcCount->clear();
@@ -106,14 +107,17 @@ void TFrmMain::LbxSrcFileChange() {
     TreeDst->setEnabled(RadOtherDir->isChecked());
 
     if (!IsJoinCandidateIn(ToCorePath(file.absolutePath()), ToCorePath(file.fileName()))) {
-        Enable({BtnSplit, CbxDstSize, CbxDstCount, BtnRecalc, ChkBatch, CbxChecksum}, true);
+        Enable({BtnSplit, CbxDstSize, CbxDstCount, BtnRecalc, ChkBatch, CbxChecksum, EdtRecovery},
+               true);
         Enable({BtnUnSplit, CbxDstExt, ChkDelete}, false);
         clearPlanFields();
         LblSrcCount->clear();
         return;
     }
 
-    Enable({BtnSplit, CbxDstSize, CbxDstCount, BtnRecalc, CbxDstExt, ChkBatch, CbxChecksum}, false);
+    Enable({BtnSplit, CbxDstSize, CbxDstCount, BtnRecalc, CbxDstExt, ChkBatch, CbxChecksum,
+            EdtRecovery},
+           false);
     Enable({BtnUnSplit, ChkDelete}, true);
     ChkDelete->setChecked(false);
     ClearBox(CbxDstSize);
@@ -168,7 +172,8 @@ bool TFrmMain::selectionEvaluated() {
 }
 
 void TFrmMain::TreeSrcChange() {
-    Enable({BtnSplit, BtnUnSplit, BtnRecalc, CbxDstCount, CbxDstSize, ChkBatch, CbxChecksum},
+    Enable({BtnSplit, BtnUnSplit, BtnRecalc, CbxDstCount, CbxDstSize, ChkBatch, CbxChecksum,
+            EdtRecovery},
            false);
     LbxSrcFileChange();
     ShowFreeSpace(LblSrcDiskFree, TreeSrc->folder());
