@@ -175,6 +175,7 @@ const std::vector<std::string> kMessageKeys = {
     "Zu %s gibt es keine Wiederherstellungsdaten.",
     "ungültige Menge: '%s'",
     "Sollen die Teildateien jetzt aus den Wiederherstellungsdaten wiederhergestellt werden?",
+    "Prüfen",
 };
 
 std::vector<std::string> Placeholders(const std::string& text) {

@@ -92,8 +92,8 @@ void TFrmMain::LbxSrcFileChange() {
     // A file deleted behind the list's back counts as no selection.
     if (path.isEmpty() || !file.isFile()) {
         LblFileName->clear();
-        Enable({BtnSplit, BtnUnSplit, CbxDstSize, CbxDstCount, BtnRecalc, CbxDstExt, ChkDelete,
-                ChkBatch, CbxChecksum, EdtRecovery},
+        Enable({BtnSplit, BtnUnSplit, BtnVerify, CbxDstSize, CbxDstCount, BtnRecalc, CbxDstExt,
+                ChkDelete, ChkBatch, CbxChecksum, EdtRecovery},
                false);
         LblSrcSize->clear();
         LblSrcCount->clear();
@@ -109,7 +109,7 @@ void TFrmMain::LbxSrcFileChange() {
     if (!IsJoinCandidateIn(ToCorePath(file.absolutePath()), ToCorePath(file.fileName()))) {
         Enable({BtnSplit, CbxDstSize, CbxDstCount, BtnRecalc, ChkBatch, CbxChecksum, EdtRecovery},
                true);
-        Enable({BtnUnSplit, CbxDstExt, ChkDelete}, false);
+        Enable({BtnUnSplit, BtnVerify, CbxDstExt, ChkDelete}, false);
         clearPlanFields();
         LblSrcCount->clear();
         return;
@@ -118,7 +118,8 @@ void TFrmMain::LbxSrcFileChange() {
     Enable({BtnSplit, CbxDstSize, CbxDstCount, BtnRecalc, CbxDstExt, ChkBatch, CbxChecksum,
             EdtRecovery},
            false);
-    Enable({BtnUnSplit, ChkDelete}, true);
+    // Verify needs no descriptor: it goes by the checksum file.
+    Enable({BtnUnSplit, BtnVerify, ChkDelete}, true);
     ChkDelete->setChecked(false);
     ClearBox(CbxDstSize);
     CbxDstCount->setEditText(QStringLiteral("1"));
@@ -172,8 +173,8 @@ bool TFrmMain::selectionEvaluated() {
 }
 
 void TFrmMain::TreeSrcChange() {
-    Enable({BtnSplit, BtnUnSplit, BtnRecalc, CbxDstCount, CbxDstSize, ChkBatch, CbxChecksum,
-            EdtRecovery},
+    Enable({BtnSplit, BtnUnSplit, BtnVerify, BtnRecalc, CbxDstCount, CbxDstSize, ChkBatch,
+            CbxChecksum, EdtRecovery},
            false);
     LbxSrcFileChange();
     ShowFreeSpace(LblSrcDiskFree, TreeSrc->folder());

@@ -37,6 +37,8 @@ const std::vector<std::string>& ProgramTranslatableProperties() {
         "FrmMain.CbxChecksum.Hint",
         "FrmMain.LblRecovery.Caption",
         "FrmMain.EdtRecovery.Hint",
+        "FrmMain.BtnVerify.Caption",
+        "FrmMain.BtnVerify.Hint",
         "",
         "FrmInfo.ChkSendTo.Caption",
         "FrmInfo.LblProductName.Caption",
