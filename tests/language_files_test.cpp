@@ -150,6 +150,9 @@ const std::vector<std::string> kMessageKeys = {
     "die Standardeingabe (-) lässt sich nicht splitten, Teile brauchen eine Datei mit wahlfreiem "
     "Zugriff (eine Datei namens - ist ./-)",
     "die Standardeingabe (-) nennt keinen Satz (eine Datei namens - ist ./-)",
+    "Neben den Teildateien liegt %s. Sind die Teile ab .000 nummeriert (wie bei split -d), sodass "
+    "sie der erste Teil ist?",
+    "Mit --from-000 ist %s der erste Teil.",
 };
 
 std::vector<std::string> Placeholders(const std::string& text) {

@@ -29,7 +29,8 @@ struct JoinVerdict {
 // worker thread while it is copied, and compared once the last part is done.
 class JoinVerification {
 public:
-    JoinVerification(std::string baseName, int partCount);
+    // `firstNumber`: as PartSetMembers.
+    JoinVerification(std::string baseName, int partCount, int firstNumber = 1);
 
     // The checksum file as FindSetChecksumFile found it in the source folder, read at once,
     // since its disk may be taken out later: at the start, and again once the last part has
