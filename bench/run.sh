@@ -37,6 +37,9 @@ if [[ $(stat -c %s "$source_file" 2>/dev/null || echo 0) != $((1024 * 1024 * 102
     head -c 1G /dev/urandom >"$source_file"
 fi
 head -c 1M /dev/urandom >"$small_file"
+# 999 parts of 1000 bytes: the work done per part, against GNU split's.
+many_file=$work_dir/many.bin
+head -c 999000 /dev/urandom >"$many_file"
 # Named per run, so that two runs at once do not remove each other's copy.
 tmpfs_file=/dev/shm/karvelin-bench-random-$$.bin
 cp "$source_file" "$tmpfs_file"
@@ -107,6 +110,13 @@ plain_cp() { measure cp cp "$source_file" "$work_dir/cp/random.bin"; }
 # the buffered copy instead.
 buffered_split() { karvelin_split_of buffered-split "$tmpfs_file"; }
 small_split() { karvelin_split_of small-split "$small_file"; }
+gnu_many_split() { measure gnu-many-split split -b 1000 "$many_file" "$work_dir/gnu-many-split/many.bin."; }
+many_split() {
+    measure many-split "$cli" split "$many_file" --size 1000 --to "$work_dir/many-split" --no-batch
+}
+many_runs() {
+    if ((round % 2)); then gnu_many_split; many_split; else many_split; gnu_many_split; fi
+}
 
 # Time to disk: the command and then a sync, on the clock together.
 synced() {
@@ -145,6 +155,7 @@ durable_runs() {
     fi
 }
 
+load_at_start=$(cut -d' ' -f1 /proc/loadavg)
 # Warm the page cache and every program once, then rounds of pairs; the order within a pair
 # alternates so that neither side always runs second.
 cat "$source_file" >/dev/null
@@ -152,6 +163,7 @@ gnu_split; karvelin_split; cat_join; karvelin_join; plain_cp; buffered_split; sm
 unchecked_split; unchecked_join
 cat_join_flushed; karvelin_join_delete
 round=1 durable_runs
+round=1 many_runs
 rm -rf "$timings"/*
 for round in $(seq "$rounds"); do
     if ((round % 2)); then
@@ -165,6 +177,7 @@ for round in $(seq "$rounds"); do
     cat_join_flushed
     karvelin_join_delete
     durable_runs
+    many_runs
 done
 for joined in karvelin-join unchecked-join karvelin-join-delete synced-karvelin-join; do
     cmp -s "$source_file" "$work_dir/$joined/random.bin" || {
@@ -196,6 +209,7 @@ checked_split_ratio=$(ratio "$(wall karvelin-split)" "$(wall gnu-split)")
 checked_join_ratio=$(ratio "$(wall karvelin-join)" "$(wall cat-join)")
 split_sys_ratio=$(ratio "$(sys karvelin-split)" "$(sys cp)")
 join_sys_ratio=$(ratio "$(sys karvelin-join)" "$(sys cp)")
+many_ratio=$(ratio "$(wall many-split)" "$(wall gnu-many-split)")
 synced_split_ratio=$(ratio "$(wall synced-karvelin-split)" "$(wall synced-gnu-split)")
 removable_split_ratio=$(ratio "$(wall removable-karvelin-split)" "$(wall synced-gnu-split)")
 synced_join_ratio=$(ratio "$(wall synced-karvelin-join)" "$(wall synced-cat-join)")
@@ -215,8 +229,9 @@ cat <<EOF
 Machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'),
 $(awk '/MemTotal/ { printf "%.0f GiB RAM", $2 / 1048576 }' /proc/meminfo), kernel $(uname -r),
 file system $(findmnt -n -o FSTYPE --target "$work_dir") ($(df --output=source "$work_dir" | tail -1)),
-$(split --version | head -1). 1 GiB random file, 100 MiB parts; medians of $rounds rounds
-unless marked best.
+$(split --version | head -1), load average $load_at_start at the start and
+$(cut -d' ' -f1 /proc/loadavg) at the end. 1 GiB random file, 100 MiB parts; medians of $rounds
+rounds unless marked best.
 
 | Run | Wall s | Best wall s | System s | Peak RSS MiB |
 |---|---|---|---|---|
@@ -231,6 +246,8 @@ $(row "karvelin-cli join --delete (flushed before the parts go)" karvelin-join-d
 $(row "cp of the file (the limit)" cp)
 $(row "karvelin-cli split, source on tmpfs (buffered copy)" buffered-split)
 $(row "karvelin-cli split of a 1 MiB file" small-split)
+$(row "GNU split -b 1000 of 999000 bytes (999 parts)" gnu-many-split)
+$(row "karvelin-cli split --no-batch of 999000 bytes into 999 parts (checksum file written)" many-split)
 
 Time to disk: each command followed by \`sync\`, timed together.
 
@@ -251,6 +268,7 @@ $(row "karvelin-cli join; sync" synced-karvelin-join)
 | split; sync against GNU split; sync (no goal) | $synced_split_ratio × | |
 | split as onto a stick; sync against GNU split; sync (no goal) | $removable_split_ratio × | |
 | join; sync against cat; sync (no goal) | $synced_join_ratio × | |
+| 999 parts of 1000 bytes ≤ 1.3 × GNU split wall time | $many_ratio × | $(at_most "$many_ratio" 1.3) |
 | split system time ≤ 1.2 × cp's | $split_sys_ratio × | $(at_most "$split_sys_ratio" 1.2) |
 | join system time ≤ 1.2 × cp's | $join_sys_ratio × | $(at_most "$join_sys_ratio" 1.2) |
 | peak RSS of 1 MiB and 1 GiB split within 2 MiB | $rss_difference MiB apart | $(at_most "$rss_difference" 2) |

@@ -440,8 +440,7 @@ private:
 
         // Every part is hashed beside its copy when there is a checksum file to compare with,
         // or when a later disk may still bring one.
-        JoinVerification verification(members_.baseName(), request_.partCount,
-                                      request_.fromZero ? 0 : 1);
+        JoinVerification verification(members_, request_.partCount);
         verification.checksumFileFound(setsChecksumFile());
         const bool hashing = verification.needed(survey_.sizes.contains(request_.partCount));
 
@@ -550,7 +549,7 @@ private:
     // The old file is about to go for room: parts its replacement would fail on by their
     // checksums are found now, while it is still there. Costs one more read, only here.
     std::optional<JoinResult> checkBeforeTheOldFileGoes(bool& checkedAgainstSums) {
-        JoinVerification early(members_.baseName(), request_.partCount, request_.fromZero ? 0 : 1);
+        JoinVerification early(members_, request_.partCount);
         early.checksumFileFound(setsChecksumFile());
         if (!early.needed(true)) return std::nullopt;
         checkedAgainstSums = true;
