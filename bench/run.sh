@@ -137,6 +137,17 @@ removable_karvelin_split() {
     synced removable-karvelin-split "$removable_split" "$source_file" \
         "$work_dir/removable-karvelin-split" "$part_bytes"
 }
+# As onto a USB hard disk (its medium reported fixed, its bus hot-pluggable), through the real
+# drive check: every file and its folder on the disk before the closing message.
+hotplug=$source_dir/tests/support/as_hot_pluggable.sh
+hotplug_karvelin_split() {
+    synced hotplug-karvelin-split "$hotplug" usb-disk "$work_dir/hotplug-karvelin-split" "$cli" \
+        split "$source_file" --size "$part_bytes" --to "$work_dir/hotplug-karvelin-split" --no-batch
+}
+hotplug_karvelin_join() {
+    synced hotplug-karvelin-join "$hotplug" usb-disk "$work_dir/hotplug-karvelin-join" "$cli" \
+        join "$work_dir/karvelin-split/random.KVL" --to "$work_dir/hotplug-karvelin-join"
+}
 synced_cat_join() {
     measure synced-cat-join sh -c 'cat "$1"/random.0* >"$2"/random.bin && sync' sh \
         "$work_dir/karvelin-split" "$work_dir/synced-cat-join"
@@ -147,11 +158,11 @@ synced_karvelin_join() {
 }
 durable_runs() {
     if ((round % 2)); then
-        synced_gnu_split; synced_karvelin_split; removable_karvelin_split
-        synced_cat_join; synced_karvelin_join
+        synced_gnu_split; synced_karvelin_split; removable_karvelin_split; hotplug_karvelin_split
+        synced_cat_join; synced_karvelin_join; hotplug_karvelin_join
     else
-        removable_karvelin_split; synced_karvelin_split; synced_gnu_split
-        synced_karvelin_join; synced_cat_join
+        hotplug_karvelin_split; removable_karvelin_split; synced_karvelin_split; synced_gnu_split
+        hotplug_karvelin_join; synced_karvelin_join; synced_cat_join
     fi
 }
 
@@ -179,16 +190,19 @@ for round in $(seq "$rounds"); do
     durable_runs
     many_runs
 done
-for joined in karvelin-join unchecked-join karvelin-join-delete synced-karvelin-join; do
+for joined in karvelin-join unchecked-join karvelin-join-delete synced-karvelin-join \
+    hotplug-karvelin-join; do
     cmp -s "$source_file" "$work_dir/$joined/random.bin" || {
         echo "karvelin-cli join did not rebuild the source ($joined)" >&2
         exit 1
     }
 done
-cat "$work_dir"/removable-karvelin-split/random.0* | cmp -s "$source_file" - || {
-    echo "the split as onto a stick did not cut the source" >&2
-    exit 1
-}
+for split_folder in removable-karvelin-split hotplug-karvelin-split; do
+    cat "$work_dir/$split_folder"/random.0* | cmp -s "$source_file" - || {
+        echo "the split as onto a pullable drive did not cut the source ($split_folder)" >&2
+        exit 1
+    }
+done
 
 # median NAME FIELD: the median of one column over all rounds.
 median() {
@@ -213,6 +227,8 @@ many_ratio=$(ratio "$(wall many-split)" "$(wall gnu-many-split)")
 synced_split_ratio=$(ratio "$(wall synced-karvelin-split)" "$(wall synced-gnu-split)")
 removable_split_ratio=$(ratio "$(wall removable-karvelin-split)" "$(wall synced-gnu-split)")
 synced_join_ratio=$(ratio "$(wall synced-karvelin-join)" "$(wall synced-cat-join)")
+hotplug_split_ratio=$(ratio "$(wall hotplug-karvelin-split)" "$(wall synced-gnu-split)")
+hotplug_join_ratio=$(ratio "$(wall hotplug-karvelin-join)" "$(wall synced-cat-join)")
 rss_difference=$(awk -v a="$(median karvelin-split 4)" -v b="$(median small-split 4)" \
     'BEGIN { d = (a - b) / 1024; printf "%.1f", (d < 0) ? -d : d }')
 largest_rss=$(awk -v a="$(rss_mib karvelin-split)" -v b="$(rss_mib small-split)" \
@@ -258,6 +274,8 @@ $(row "karvelin-cli split --no-batch; sync" synced-karvelin-split)
 $(row "karvelin split as onto a removable drive (write-back as it goes, parts flushed); sync" removable-karvelin-split)
 $(row "cat of the parts into one file; sync" synced-cat-join)
 $(row "karvelin-cli join; sync" synced-karvelin-join)
+$(row "karvelin-cli split onto a USB hard disk (every file flushed); sync" hotplug-karvelin-split)
+$(row "karvelin-cli join onto a USB hard disk (flushed before the message); sync" hotplug-karvelin-join)
 
 | Goal | Measured | |
 |---|---|---|
@@ -268,6 +286,8 @@ $(row "karvelin-cli join; sync" synced-karvelin-join)
 | split; sync against GNU split; sync (no goal) | $synced_split_ratio × | |
 | split as onto a stick; sync against GNU split; sync (no goal) | $removable_split_ratio × | |
 | join; sync against cat; sync (no goal) | $synced_join_ratio × | |
+| split onto a USB hard disk; sync ≤ 1.0 × GNU split; sync | $hotplug_split_ratio × | $(at_most "$hotplug_split_ratio" 1.0) |
+| join onto a USB hard disk; sync ≤ 1.0 × cat; sync | $hotplug_join_ratio × | $(at_most "$hotplug_join_ratio" 1.0) |
 | 999 parts of 1000 bytes ≤ 1.3 × GNU split wall time | $many_ratio × | $(at_most "$many_ratio" 1.3) |
 | split system time ≤ 1.2 × cp's | $split_sys_ratio × | $(at_most "$split_sys_ratio" 1.2) |
 | join system time ≤ 1.2 × cp's | $join_sys_ratio × | $(at_most "$join_sys_ratio" 1.2) |

@@ -107,11 +107,13 @@ die Antwort, die aufhört (Abbrechen oder Nein). Der Fortschritt erscheint auf d
 Standardfehlerausgabe, solange sie ein Terminal ist.
 
 Rückgabewerte: 0 fertig, 1 vom Benutzer beendet oder Plan abgelehnt, 2 falscher Aufruf,
-3 Dateifehler, 4 die Teile sind beschädigt oder unvollständig (ein Teil der falschen Größe
-oder Prüfsumme; nichts zusammengesetzt oder gelöscht). verify: 0 jeder Teil ist da und passt,
-1 es gibt keine Prüfsummen-Datei zum Vergleich, 3 eine Datei ist nicht lesbar, 4 ein Teil ist
-beschädigt, fehlt oder steht nicht in der Prüfsummen-Datei. repair: 0 der Satz ist ganz,
-1 es gibt keine Wiederherstellungsdaten, 4 der Satz lässt sich nicht wiederherstellen.
+3 Dateifehler (auch: zusammengesetzt, aber ein Schritt danach schlug fehl; oder die Ausgabe
+ließ sich nicht schreiben), 4 die Teile sind beschädigt oder unvollständig (ein Teil der
+falschen Größe oder Prüfsumme, ein fehlender Teil ohne Terminal für die Frage danach, ein
+nicht beendetes Splitten; nichts zusammengesetzt oder gelöscht). verify: 0 jeder Teil ist da
+und passt, 1 es gibt keine Prüfsummen-Datei zum Vergleich, 3 eine Datei ist nicht lesbar, 4 ein
+Teil ist beschädigt, fehlt oder steht nicht in der Prüfsummen-Datei. repair: 0 der Satz ist
+ganz, 1 es gibt keine Wiederherstellungsdaten, 4 der Satz lässt sich nicht wiederherstellen.
 )",
 };
 
@@ -192,11 +194,13 @@ Questions (next disk, another target folder, deleting a full disk's files, repla
 are asked on the terminal; when standard input is not a terminal they get the answer that
 stops (Cancel or No). Progress goes to standard error while it is a terminal.
 
-Exit codes: 0 done, 1 stopped by the user or plan refused, 2 usage error, 3 file error,
-4 the set is damaged or incomplete (a part of the wrong size or checksum; nothing joined or
-deleted). verify: 0 every part is there and matches, 1 there is no checksum file to check
-against, 3 a file cannot be read, 4 a part is damaged, missing or not listed. repair: 0 the
-set is whole, 1 there is no recovery data, 4 the set cannot be repaired.
+Exit codes: 0 done, 1 stopped by the user or plan refused, 2 usage error, 3 file error
+(also: joined, but a step after it failed; or the output could not be written), 4 the set is
+damaged or incomplete (a part of the wrong size or checksum, a missing part with no terminal
+to ask for it, a split that did not finish; nothing joined or deleted). verify: 0 every part
+is there and matches, 1 there is no checksum file to check against, 3 a file cannot be read,
+4 a part is damaged, missing or not listed. repair: 0 the set is whole, 1 there is no
+recovery data, 4 the set cannot be repaired.
 )",
 };
 

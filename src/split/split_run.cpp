@@ -53,6 +53,12 @@ void RefuseWritingOverSource(const SplitRequest& request, int partCount) {
     if (request.writeBatch) RefuseIfSource(BatchFilePath(request.targetPath), request.sourcePath);
 }
 
+// How a part reaches the device: left to the page cache; on it before the next step, since a
+// removable disk may be changed at the next prompt; or, on a drive that can be pulled but is not
+// changed midway (a USB hard disk), sent on its way as it is written and waited for once the
+// last part is done, so that the device writes one part while the next is copied.
+enum class PartFlush { None, Now, BeforeTheEnd };
+
 // Where the files of a run go and how: the source's permission bits, and on a drive that can be
 // pulled (the user takes it out at the next prompt or once told) every file on the device before
 // the next step. Whether the next disk comes under the same folder is the removable flag's alone.
@@ -72,6 +78,11 @@ struct TargetWriting {
     bool removableAt(const std::string& targetPath) const {
         return drives.isRemovable(driveFolder(targetPath));
     }
+    PartFlush partFlushAt(const std::string& targetPath) const {
+        if (removableAt(targetPath)) return PartFlush::Now;
+        return durableAt(targetPath) ? PartFlush::BeforeTheEnd : PartFlush::None;
+    }
+
     // Whether the target check will ask for another disk: a removable drive without room for
     // the part, as the check itself decides it.
     bool asksForAnotherDisk(const std::string& targetPath, std::int64_t partSize) const {
@@ -91,18 +102,18 @@ struct TargetWriting {
     }
 };
 
-// One part: with `durable`, write-back starts as the bytes go, so the progress follows the
-// device rather than the page cache, and the part and its name are on the device at the end.
-// With `checksums`, the part's hash follows the copy on a worker thread; on a durable target it
-// is waited for, so that no part is held open when the user is asked for the next disk.
-// With `recovery`, the recovery data takes its share of the same reading.
+// One part: unless flushed None, write-back starts as the bytes go, so the progress follows the
+// device rather than the page cache. With `checksums`, the part's hash follows the copy on a
+// worker thread; when flushed Now it is waited for, so that no part is held open when the user
+// is asked for the next disk. With `recovery`, the recovery data takes its share of the same
+// reading.
 void WritePart(const File& source, std::int64_t offset, std::int64_t length,
-               const std::string& partPath, const TargetWriting& writing, bool durable,
+               const std::string& partPath, const TargetWriting& writing, PartFlush flush,
                const CopyPulse& pulse, PartChecksums* checksums, const ChunkSink& recovery) {
     File target = File::CreateReplacing(partPath, writing.permissions);
     const CopyPulse copyPulse =
         checksums ? checksums->follow(partPath, length, pulse, recovery) : pulse;
-    if (!durable) {
+    if (flush == PartFlush::None) {
         CopyBytes(source, offset, target, length, copyPulse);
         target.close();
         if (checksums) checksums->partWritten(length);
@@ -113,10 +124,25 @@ void WritePart(const File& source, std::int64_t offset, std::int64_t length,
         if (copyPulse) copyPulse();
     });
     if (checksums) checksums->partWritten(length);
+    if (flush == PartFlush::BeforeTheEnd) {
+        target.startWriteBack();
+        target.close();
+        return;
+    }
     target.flushData();
     target.close();
     FlushFolder(FolderOf(partPath));
     if (checksums) checksums->settle();
+}
+
+// Waits for the parts sent on their way as they were written, and for their folders' entries.
+void FlushParts(const std::vector<std::string>& partPaths) {
+    std::set<std::string> folders;
+    for (const std::string& path : partPaths) {
+        File::OpenForReading(path).flushData();
+        folders.insert(FolderOf(path));
+    }
+    for (const std::string& folder : folders) FlushFolder(folder);
 }
 
 // The longest name a run writes into `folder` must fit there: refused before anything is
@@ -382,6 +408,7 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
     DiskCount disks;
     const std::string baseName = FileNameOf(ReplaceExtension(request.targetPath, ""));
     WrittenFolders folders(baseName, request.sourcePath);
+    std::vector<std::string> partsToFlush;  // written where the drive can be pulled
     std::int64_t offset = 0;
     writing.refuseIfTooLarge(result.targetPath, std::min(request.partSize, request.sourceSize));
     EarlierSetRemoval removal;
@@ -391,6 +418,8 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
             folders.leaveDisk(removal);
         }
         if (hooks.checkTarget && !hooks.checkTarget(result.targetPath, request.partSize, keep)) {
+            // The parts written stay, and are on the device when the run reports it stopped.
+            FlushParts(partsToFlush);
             return result;
         }
         disks.checked();
@@ -416,9 +445,11 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
         keep.push_back(partPath);
         folder.written.insert(FileNameOf(partPath));
         const std::int64_t length = std::min(request.partSize, request.sourceSize - offset);
-        WritePart(source, offset, length, partPath, writing, durable, hooks.pulse,
+        const PartFlush flush = writing.partFlushAt(result.targetPath);
+        WritePart(source, offset, length, partPath, writing, flush, hooks.pulse,
                   checksums ? &*checksums : nullptr,
                   recovery ? recovery->follow(static_cast<std::size_t>(part - 1)) : ChunkSink{});
+        if (flush == PartFlush::BeforeTheEnd) partsToFlush.push_back(partPath);
         disks.wrote(partPath);
         offset += length;
         result.partsWritten = part;
@@ -428,6 +459,8 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
     if (source.stamp() != sourceStamp) {
         throw FileError(request.sourcePath, Message(kSourceChanged));
     }
+    // On the device before the set is marked finished and the run reports it.
+    FlushParts(partsToFlush);
 
     if (recovery) {
         checksums->settle();
