@@ -431,6 +431,30 @@ TEST_F(CommandsTest, ADamagedSetShowsAWarningAndDeletesNothingEvenWhenAskedTo) {
     EXPECT_TRUE(enabled("BtnClose")) << "idle again";
 }
 
+// As split -d numbers them: the window asks whether data.000 is the first part.
+TEST_F(CommandsTest, ASetNumberedFromZeroIsJoinedOnceTheUserSaysSo) {
+    WriteFile(source.file("data.000"), "aaa");
+    WriteFile(source.file("data.001"), "bbb");
+    WriteFile(source.file("data.002"), "cc");
+    ASSERT_TRUE(select("data.000"));
+    EXPECT_TRUE(enabled("BtnUnSplit")) << "join mode";
+    type("CbxDstExt", "bin");
+    prompts.answer(Answer::Yes);
+
+    press(Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(idle());
+
+    const std::vector<std::string> texts = prompts.texts();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[texts.size() - 2],
+              "Neben den Teildateien liegt " + source.file("data.000") +
+                  ". Sind die Teile ab .000 nummeriert (wie bei split -d), sodass sie der erste "
+                  "Teil ist?");
+    EXPECT_TRUE(texts.back().starts_with(source.file("data.bin") + " wurde zusammengesetzt."))
+        << texts.back();
+    EXPECT_EQ(ReadFile(source.file("data.bin")), "aaabbbcc");
+}
+
 TEST_F(CommandsTest, VerifyShowsEveryPartsStateAndWritesNothing) {
     SplitFilmInto(source);
     WriteFile(source.file("notes.txt"), "x");
