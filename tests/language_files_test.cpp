@@ -176,6 +176,9 @@ const std::vector<std::string> kMessageKeys = {
     "ungültige Menge: '%s'",
     "Sollen die Teildateien jetzt aus den Wiederherstellungsdaten wiederhergestellt werden?",
     "Prüfen",
+    "Neben den Teildateien liegt %s. Sind die Teile ab .000 nummeriert (wie bei split -d), sodass "
+    "sie der erste Teil ist?",
+    "Mit --from-000 ist %s der erste Teil.",
 };
 
 std::vector<std::string> Placeholders(const std::string& text) {
