@@ -14,6 +14,7 @@
 #include "settings/settings.h"
 
 class QCheckBox;
+class QSpinBox;
 class QKeyEvent;
 class QTimer;
 class QComboBox;
@@ -248,6 +249,7 @@ private:
     QComboBox* CbxDstExt = nullptr;
     QCheckBox* ChkBatch = nullptr;
     QCheckBox* CbxChecksum = nullptr;
+    QSpinBox* EdtRecovery = nullptr;
     QRadioButton* RadSameDir = nullptr;
     QRadioButton* RadOtherDir = nullptr;
     QToolButton* BtnNewFolder = nullptr;
