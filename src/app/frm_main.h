@@ -130,6 +130,7 @@ protected:
 
 private:
     void createControls();
+    void chainTabOrder();
     // A toolbar button showing the program's picture `icon`.
     QToolButton* toolButton(const char* name, const char* icon, const QString& hint);
     QWidget* createToolbar();
@@ -143,6 +144,7 @@ private:
     void runFromMenu(const QString& path, bool join);
 
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void OpenContextMenuByKey();
     void ShowFreeSpace(QLabel* label, const QString& folder);
     void UpdateTargetFreeSpace();
     void LstSrcRefilled();

@@ -35,6 +35,7 @@ const std::vector<std::string>& ProgramTranslatableProperties() {
         "FrmMain.BtnInfo.Hint",
         "FrmMain.CbxChecksum.Caption",
         "FrmMain.CbxChecksum.Hint",
+        "FrmMain.Gauge.Hint",
         "",
         "FrmInfo.ChkSendTo.Caption",
         "FrmInfo.LblProductName.Caption",
