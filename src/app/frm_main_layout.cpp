@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -21,6 +22,7 @@
 #include "app/named_widget.h"
 #include "app/program_icons.h"
 #include "split/media_presets.h"
+#include "split/split_plan.h"
 
 namespace karvelin {
 
@@ -168,10 +170,11 @@ void TFrmMain::createControls() {
 // Tab goes as the eye reads the window: the source half from top to bottom, then the target
 // half, then the toolbar.
 void TFrmMain::chainTabOrder() {
-    QWidget* const chain[] = {
-        ChkDelete, TreeSrc,     LstSrc,           CbxDstSize,  CbxDstCount,  BtnRecalc, CbxDstExt,
-        ChkBatch,  CbxChecksum, RadSameDir,       RadOtherDir, BtnNewFolder, TreeDst,   LstDst,
-        BtnSplit,  BtnUnSplit,  BtnAktualisieren, BtnOptimize, BtnInfo,      BtnHelp,   BtnClose};
+    QWidget* const chain[] = {ChkDelete,  TreeSrc,     LstSrc,       CbxDstSize,       CbxDstCount,
+                              BtnRecalc,  CbxDstExt,   ChkBatch,     CbxChecksum,      EdtRecovery,
+                              RadSameDir, RadOtherDir, BtnNewFolder, TreeDst,          LstDst,
+                              BtnSplit,   BtnUnSplit,  BtnVerify,    BtnAktualisieren, BtnOptimize,
+                              BtnInfo,    BtnHelp,     BtnClose};
     for (std::size_t i = 1; i < std::size(chain); ++i) {
         setTabOrder(chain[i - 1], chain[i]);
     }
@@ -190,7 +193,10 @@ QWidget* TFrmMain::createToolbar() {
     BtnUnSplit =
         toolButton("BtnUnSplit", "join", QStringLiteral("Selektierte Datei kitten [Strg+K]"));
     BtnUnSplit->setText(QStringLiteral("&Kitten"));
-    for (QToolButton* captioned : {BtnSplit, BtnUnSplit}) {
+    BtnVerify = toolButton("BtnVerify", "verify",
+                           QStringLiteral("Selektierte Teildateien prüfen [Strg+P]"));
+    BtnVerify->setText(QStringLiteral("&Prüfen"));
+    for (QToolButton* captioned : {BtnSplit, BtnUnSplit, BtnVerify}) {
         captioned->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
     BtnAktualisieren =
@@ -208,7 +214,7 @@ QWidget* TFrmMain::createToolbar() {
     BtnHelp->setPopupMode(QToolButton::MenuButtonPopup);
 
     for (QToolButton* button :
-         {BtnSplit, BtnUnSplit, BtnAktualisieren, BtnOptimize, BtnInfo, BtnHelp}) {
+         {BtnSplit, BtnUnSplit, BtnVerify, BtnAktualisieren, BtnOptimize, BtnInfo, BtnHelp}) {
         layout->addWidget(button);
     }
     layout->addStretch(1);
@@ -270,6 +276,11 @@ QWidget* TFrmMain::createTargetOptions() {
         QStringLiteral("Prüfsumme jeder Teildatei in eine Prüfsummen-Datei schreiben, damit das "
                        "Kitten beschädigte Teile erkennt"));
     CbxChecksum->setChecked(true);
+    EdtRecovery = Named(new QSpinBox, "EdtRecovery");
+    EdtRecovery->setRange(0, kMaxParts);
+    EdtRecovery->setToolTip(
+        QStringLiteral("Wie viele verlorene oder beschädigte Teildateien sich aus den "
+                       "Wiederherstellungsdaten (PAR2) wiederherstellen lassen; 0 schreibt keine"));
     // Beside the batch-file box, so the panel keeps its height.
     auto* targetFiles = new QWidget;
     auto* targetFilesRow = new QHBoxLayout(targetFiles);
@@ -302,10 +313,21 @@ QWidget* TFrmMain::createTargetOptions() {
     grid->addWidget(CbxDstExt, 2, 1);
     grid->addWidget(captioned("LblBatchFile", QStringLiteral("Batch-Datei"), ChkBatch), 3, 0);
     grid->addWidget(targetFiles, 3, 1, 1, 2);
-    grid->addWidget(CaptionLabel("LblDstDir", QStringLiteral("Ablegen im")), 4, 0);
-    grid->addWidget(RadSameDir, 4, 1);
-    grid->addWidget(BtnNewFolder, 4, 2);
-    grid->addWidget(RadOtherDir, 5, 1, 1, 2);
+    QLabel* recoveryCaption =
+        CaptionLabel("LblRecovery", QStringLiteral("Wiederherstellungsdaten"));
+    recoveryCaption->setBuddy(EdtRecovery);
+    // Across the columns, so the long caption does not widen the first one.
+    auto* recovery = new QWidget;
+    auto* recoveryRow = new QHBoxLayout(recovery);
+    recoveryRow->setContentsMargins(0, 0, 0, 0);
+    recoveryRow->addWidget(recoveryCaption);
+    recoveryRow->addWidget(EdtRecovery);
+    recoveryRow->addStretch(1);
+    grid->addWidget(recovery, 4, 0, 1, 3);
+    grid->addWidget(CaptionLabel("LblDstDir", QStringLiteral("Ablegen im")), 5, 0);
+    grid->addWidget(RadSameDir, 5, 1);
+    grid->addWidget(BtnNewFolder, 5, 2);
+    grid->addWidget(RadOtherDir, 6, 1, 1, 2);
     grid->setColumnStretch(1, 1);
     return options;
 }

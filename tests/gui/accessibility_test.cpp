@@ -86,11 +86,11 @@ TEST_F(AccessibilityTest, EveryControlOfTheWindowHasANameAndTabFollowsTheLayout)
     EXPECT_EQ(Unnamed(window.get()), std::vector<std::string>{});
     const std::vector<std::string> chain = TabChain(window.get(), "ChkDelete");
     EXPECT_TRUE(InOrder(
-        chain,
-        {"ChkDelete", "TreeSrc",  "LstSrc",      "CbxDstSize", "CbxDstCount",      "BtnRecalc",
-         "CbxDstExt", "ChkBatch", "CbxChecksum", "RadSameDir", "RadOtherDir",      "BtnNewFolder",
-         "TreeDst",   "LstDst",   "BtnSplit",    "BtnUnSplit", "BtnAktualisieren", "BtnOptimize",
-         "BtnInfo",   "BtnHelp",  "BtnClose"}));
+        chain, {"ChkDelete",  "TreeSrc",     "LstSrc",       "CbxDstSize",       "CbxDstCount",
+                "BtnRecalc",  "CbxDstExt",   "ChkBatch",     "CbxChecksum",      "EdtRecovery",
+                "RadSameDir", "RadOtherDir", "BtnNewFolder", "TreeDst",          "LstDst",
+                "BtnSplit",   "BtnUnSplit",  "BtnVerify",    "BtnAktualisieren", "BtnOptimize",
+                "BtnInfo",    "BtnHelp",     "BtnClose"}));
 
     // The fields are labelled by their captions, not only named by what they hold.
     for (const char* field : {"CbxDstSize", "CbxDstCount", "CbxDstExt"}) {
