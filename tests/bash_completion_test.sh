@@ -59,7 +59,7 @@ expect karvelin-cli --lang = en split film.avi --size 1M --n -- --no-batch --no-
 expect karvelin-cli split film.avi --size = 1M '' -- --to --no-batch --no-checksum
 expect karvelin-cli split film.avi --size 1456128 '' -- --to --no-batch --no-checksum
 expect karvelin-cli split film.avi --count 3 --n -- --no-batch --no-checksum
-expect karvelin-cli join film.KVL '' -- --ext --to --delete --yes
+expect karvelin-cli join film.KVL '' -- --ext --to --delete --yes --from-000
 expect karvelin-cli join film.KVL --yes --d -- --delete
 
 if ((failures)); then

@@ -174,6 +174,11 @@ const std::vector<std::string> kMessageKeys = {
     "Sie liegen auf den Datenträgern %d bis %d.",
     "Zu %s gibt es keine Wiederherstellungsdaten.",
     "ungültige Menge: '%s'",
+    "Sollen die Teildateien jetzt aus den Wiederherstellungsdaten wiederhergestellt werden?",
+    "Prüfen",
+    "Neben den Teildateien liegt %s. Sind die Teile ab .000 nummeriert (wie bei split -d), sodass "
+    "sie der erste Teil ist?",
+    "Mit --from-000 ist %s der erste Teil.",
 };
 
 std::vector<std::string> Placeholders(const std::string& text) {

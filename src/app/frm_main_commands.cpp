@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <algorithm>
 #include <memory>
 #include <variant>
@@ -16,15 +17,38 @@
 #include "app/frm_main.h"
 #include "app/prompt_bridge.h"
 #include "app/run_thread.h"
+#include "commands/verify_command.h"
 #include "join/join_run.h"
 #include "lang/message_text.h"
 #include "platform/paths.h"
 #include "platform/prompts.h"
+#include "recovery/set_repair.h"
 #include "split/split_plan.h"
 #include "split/split_run.h"
 #include "volumes/target_checks.h"
 
 namespace karvelin {
+
+namespace {
+
+// Verify's progress in bytes on a gauge of fixed steps: a set may be larger than an int counts.
+constexpr int kVerifyGaugeSteps = 1000;
+
+void ShowVerifyOutcome(Prompts& prompts, const VerifyOutcome& outcome) {
+    if (outcome.exit == ExitMeaning::UsageError || outcome.exit == ExitMeaning::FileError) {
+        prompts.show(MessageKind::Error, outcome.message, Buttons::Ok);
+        return;
+    }
+    std::vector<std::string> lines;
+    for (const PartCheck& check : outcome.checks) lines.push_back(PartCheckLine(check));
+    const std::string text =
+        outcome.notice.empty() ? outcome.message : outcome.notice + '\r' + outcome.message;
+    prompts.showList(
+        outcome.exit == ExitMeaning::Damaged ? MessageKind::Warning : MessageKind::Information,
+        lines, text);
+}
+
+}  // namespace
 
 QString TFrmMain::chosenTargetFolder() {
     const QString folder = RadSameDir->isChecked() ? TreeSrc->folder() : TreeDst->folder();
@@ -130,6 +154,7 @@ void TFrmMain::BtnSplitClick(CommandDone done) {
         FolderWithBackslash(ToCorePath(folder)) + ToCorePath(QFileInfo(source_->path).fileName());
     request->writeBatch = ChkBatch->isChecked();
     request->writeChecksum = CbxChecksum->isChecked();
+    request->recoveryAmount = EdtRecovery->value();
     request->webAddress = webAddress_.toStdString();
 
     SplitHooks hooks;
@@ -186,12 +211,26 @@ void TFrmMain::BtnUnSplitClick(CommandDone done) {
         run->reportProgress(part, partCount);
     };
     auto result = std::make_shared<JoinResult>();
+    auto repair = std::make_shared<SetRepair>();
     runWhileBusy(
         request->partCount,
-        [this, request, result, hooks = std::move(hooks)] {
+        [this, request, result, repair, hooks = std::move(hooks)] {
+            // Missing or damaged parts that the set's recovery data can rebuild: offered first.
+            *repair = RepairSet(
+                PartSetMembers(request->sourceFolder, PartSetBaseName(request->selectedName)),
+                [this](const RecoveryFinding& finding) {
+                    return bridge_->show(MessageKind::Confirmation, RepairOfferText(finding),
+                                         Buttons::YesNo) == Answer::Yes;
+                });
+            if (repair->failed()) return;
             *result = RunJoin(*request, *bridge_, hooks);
+            if (!repair->message().empty()) result->message += "\r" + repair->message();
         },
-        [this, result] {
+        [this, result, repair] {
+            if (repair->failed()) {
+                prompts_->show(MessageKind::Warning, repair->message(), Buttons::Ok);
+                return;
+            }
             // A damaged set is no success: a warning, and the parts stay whatever ChkDelete says.
             if (result->outcome == JoinOutcome::Damaged) {
                 prompts_->show(MessageKind::Warning, result->message, Buttons::Ok);
@@ -210,6 +249,32 @@ void TFrmMain::BtnUnSplitClick(CommandDone done) {
             }
             if (done) done(ended);
         });
+}
+
+void TFrmMain::BtnVerifyClick(CommandDone done) {
+    if (busy_ || !source_) {
+        if (done) done(true);
+        return;
+    }
+    verifyFile(source_->path, std::move(done));
+}
+
+void TFrmMain::verifyFile(const QString& path, CommandDone done) {
+    if (busy_) {
+        if (done) done(true);
+        return;
+    }
+    auto outcome = std::make_shared<VerifyOutcome>();
+    const ProgressSink progress = [run = run_](std::int64_t hashed, std::int64_t total) {
+        const std::int64_t step = total > 0 ? hashed * kVerifyGaugeSteps / total : 0;
+        run->reportProgress(static_cast<int>(step), kVerifyGaugeSteps);
+    };
+    runWhileBusy(
+        kVerifyGaugeSteps,
+        [this, file = ToCorePath(path), outcome, progress] {
+            *outcome = RunVerify({file}, {*bridge_, *drives_, progress});
+        },
+        [this, outcome] { ShowVerifyOutcome(*prompts_, *outcome); }, std::move(done));
 }
 
 }  // namespace karvelin

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -91,8 +92,8 @@ void TFrmMain::LbxSrcFileChange() {
     // A file deleted behind the list's back counts as no selection.
     if (path.isEmpty() || !file.isFile()) {
         LblFileName->clear();
-        Enable({BtnSplit, BtnUnSplit, CbxDstSize, CbxDstCount, BtnRecalc, CbxDstExt, ChkDelete,
-                ChkBatch, CbxChecksum},
+        Enable({BtnSplit, BtnUnSplit, BtnVerify, CbxDstSize, CbxDstCount, BtnRecalc, CbxDstExt,
+                ChkDelete, ChkBatch, CbxChecksum, EdtRecovery},
                false);
         LblSrcSize->clear();
         LblSrcCount->clear();
@@ -106,15 +107,19 @@ void TFrmMain::LbxSrcFileChange() {
     TreeDst->setEnabled(RadOtherDir->isChecked());
 
     if (!IsJoinCandidateIn(ToCorePath(file.absolutePath()), ToCorePath(file.fileName()))) {
-        Enable({BtnSplit, CbxDstSize, CbxDstCount, BtnRecalc, ChkBatch, CbxChecksum}, true);
-        Enable({BtnUnSplit, CbxDstExt, ChkDelete}, false);
+        Enable({BtnSplit, CbxDstSize, CbxDstCount, BtnRecalc, ChkBatch, CbxChecksum, EdtRecovery},
+               true);
+        Enable({BtnUnSplit, BtnVerify, CbxDstExt, ChkDelete}, false);
         clearPlanFields();
         LblSrcCount->clear();
         return;
     }
 
-    Enable({BtnSplit, CbxDstSize, CbxDstCount, BtnRecalc, CbxDstExt, ChkBatch, CbxChecksum}, false);
-    Enable({BtnUnSplit, ChkDelete}, true);
+    Enable({BtnSplit, CbxDstSize, CbxDstCount, BtnRecalc, CbxDstExt, ChkBatch, CbxChecksum,
+            EdtRecovery},
+           false);
+    // Verify needs no descriptor: it goes by the checksum file.
+    Enable({BtnUnSplit, BtnVerify, ChkDelete}, true);
     ChkDelete->setChecked(false);
     ClearBox(CbxDstSize);
     CbxDstCount->setEditText(QStringLiteral("1"));
@@ -168,7 +173,8 @@ bool TFrmMain::selectionEvaluated() {
 }
 
 void TFrmMain::TreeSrcChange() {
-    Enable({BtnSplit, BtnUnSplit, BtnRecalc, CbxDstCount, CbxDstSize, ChkBatch, CbxChecksum},
+    Enable({BtnSplit, BtnUnSplit, BtnVerify, BtnRecalc, CbxDstCount, CbxDstSize, ChkBatch,
+            CbxChecksum, EdtRecovery},
            false);
     LbxSrcFileChange();
     ShowFreeSpace(LblSrcDiskFree, TreeSrc->folder());

@@ -151,8 +151,7 @@ int Split(const SplitOptions& options, Prompts& prompts) {
     request.writeBatch = options.writeBatch;
     request.writeChecksum = options.writeChecksum;
     request.recoveryAmount = options.recoveryAmount;
-    request.webAddress =
-        CliLanguage() == Language::English ? kWebAddressEnglish : kWebAddressGerman;
+    request.webAddress = WebAddressFor(CliLanguage());
 
     ProgressLine progress;
     RunPrompts runPrompts(prompts, progress);

@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QSortFilterProxyModel>
+#include <QSpinBox>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
@@ -24,6 +25,19 @@ std::int64_t SizeOf(const std::string& path) {
     std::error_code error;
     const auto size = fs::file_size(path, error);
     return error ? -1 : static_cast<std::int64_t>(size);
+}
+
+// film.001 to film.003 of 1000 bytes each with descriptor, batch and checksum file, split from
+// a source in another folder.
+void SplitFilmInto(const TempFolder& folder) {
+    TempFolder elsewhere;
+    WriteFile(elsewhere.file("film.avi"), PatternBytes(3000, 5));
+    SplitRequest split;
+    split.sourcePath = elsewhere.file("film.avi");
+    split.sourceSize = 3000;
+    split.partSize = 1000;
+    split.targetPath = folder.file("film.avi");
+    ASSERT_TRUE(RunSplit(split, {}).checksumWritten);
 }
 
 TEST_F(CommandsTest, SplitWithAPresetAndJoinGiveTheFileBack) {
@@ -81,14 +95,7 @@ TEST_F(CommandsTest, TheFreeSpaceShownFollowsWhatTheRunWrote) {
 }
 
 TEST_F(CommandsTest, ADamagedPartIsNamedInAWarningAndNothingIsDeletedOrJoined) {
-    TempFolder elsewhere;
-    WriteFile(elsewhere.file("film.avi"), PatternBytes(3000, 5));
-    SplitRequest split;
-    split.sourcePath = elsewhere.file("film.avi");
-    split.sourceSize = 3000;
-    split.partSize = 1000;
-    split.targetPath = source.file("film.avi");
-    ASSERT_TRUE(RunSplit(split, {}).checksumWritten);
+    SplitFilmInto(source);
     std::string part = ReadFile(source.file("film.002"));
     part[10] = static_cast<char>(part[10] ^ 1);
     WriteFile(source.file("film.002"), part);
@@ -111,6 +118,42 @@ TEST_F(CommandsTest, ADamagedPartIsNamedInAWarningAndNothingIsDeletedOrJoined) {
               std::string::npos)
         << prompts.shown[0].text;
     EXPECT_EQ(FileNames(source.path()), before);
+}
+
+// The split writes recovery data for the amount in the window; a join that finds a part
+// missing offers the repair, rebuilds the part and names it.
+TEST_F(CommandsTest, RecoveryDataFromTheWindowRebuildsAMissingPartAtTheJoin) {
+    const std::string original = PatternBytes(100'000, 4);
+    WriteFile(source.file("film.avi"), original);
+    click("film.avi");
+    ASSERT_TRUE(enabled("EdtRecovery"));
+    control<QSpinBox>("EdtRecovery")->setValue(1);
+    type("CbxDstSize", "20000");
+    QTest::mouseClick(control<QWidget>("BtnSplit"), Qt::LeftButton);
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_NE(prompts.shown[0].text.find("Die Wiederherstellungsdaten in 3 Dateien (film.par2 …) "
+                                         "ersetzen bis zu 1 verlorene Teildateien."),
+              std::string::npos)
+        << prompts.shown[0].text;
+    fs::remove(source.file("film.avi"));
+    fs::remove(source.file("film.003"));
+    window->BtnAktualisierenClick();
+
+    prompts.answer(Answer::Yes);
+    click("film.KVL");
+    ASSERT_TRUE(enabled("BtnUnSplit"));
+    press(Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(prompts.shown.size(), 3u);
+    EXPECT_EQ(prompts.shown[1].kind, MessageKind::Confirmation);
+    EXPECT_NE(prompts.shown[1].text.find("Sollen die Teildateien jetzt aus den "
+                                         "Wiederherstellungsdaten wiederhergestellt werden?"),
+              std::string::npos);
+    EXPECT_NE(prompts.shown[2].text.find("Aus den Wiederherstellungsdaten neu erstellt: film.003"),
+              std::string::npos)
+        << prompts.shown[2].text;
+    EXPECT_EQ(ReadFile(source.file("film.avi")), original);
 }
 
 TEST_F(CommandsTest, WithoutTheChecksumBoxTheSplitWritesNoChecksumFile) {
@@ -386,6 +429,65 @@ TEST_F(CommandsTest, ADamagedSetShowsAWarningAndDeletesNothingEvenWhenAskedTo) {
     EXPECT_EQ(FileNames(source.path()), before);
     EXPECT_EQ(ReadFile(source.file("data.zip")), "old");
     EXPECT_TRUE(enabled("BtnClose")) << "idle again";
+}
+
+// As split -d numbers them: the window asks whether data.000 is the first part.
+TEST_F(CommandsTest, ASetNumberedFromZeroIsJoinedOnceTheUserSaysSo) {
+    WriteFile(source.file("data.000"), "aaa");
+    WriteFile(source.file("data.001"), "bbb");
+    WriteFile(source.file("data.002"), "cc");
+    ASSERT_TRUE(select("data.000"));
+    EXPECT_TRUE(enabled("BtnUnSplit")) << "join mode";
+    type("CbxDstExt", "bin");
+    prompts.answer(Answer::Yes);
+
+    press(Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(idle());
+
+    const std::vector<std::string> texts = prompts.texts();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[texts.size() - 2],
+              "Neben den Teildateien liegt " + source.file("data.000") +
+                  ". Sind die Teile ab .000 nummeriert (wie bei split -d), sodass sie der erste "
+                  "Teil ist?");
+    EXPECT_TRUE(texts.back().starts_with(source.file("data.bin") + " wurde zusammengesetzt."))
+        << texts.back();
+    EXPECT_EQ(ReadFile(source.file("data.bin")), "aaabbbcc");
+}
+
+TEST_F(CommandsTest, VerifyShowsEveryPartsStateAndWritesNothing) {
+    SplitFilmInto(source);
+    WriteFile(source.file("notes.txt"), "x");
+    window->BtnAktualisierenClick();
+
+    click("film.KVL");
+    ASSERT_TRUE(enabled("BtnVerify"));
+    press(Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].kind, MessageKind::Information);
+    EXPECT_EQ(prompts.shown[0].text,
+              "film.001: in Ordnung\rfilm.002: in Ordnung\rfilm.003: in Ordnung\r"
+              "3 von 3 Teildateien sind in Ordnung.\rDer Satz ist vollständig und unbeschädigt.");
+
+    std::string part = ReadFile(source.file("film.002"));
+    part[10] = static_cast<char>(part[10] ^ 1);
+    WriteFile(source.file("film.002"), part);
+    const std::set<std::string> before = FileNames(source.path());
+    click("film.003");
+    QTest::mouseClick(control<QWidget>("BtnVerify"), Qt::LeftButton);
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    EXPECT_EQ(prompts.shown[1].kind, MessageKind::Warning);
+    EXPECT_EQ(prompts.shown[1].text,
+              "film.001: in Ordnung\rfilm.002: beschädigt\rfilm.003: in Ordnung\r"
+              "2 von 3 Teildateien sind in Ordnung.\r"
+              "Bitte kopieren Sie die genannten Teildateien noch einmal.");
+    EXPECT_EQ(FileNames(source.path()), before);
+
+    // A file that is no set member has nothing to verify.
+    click("notes.txt");
+    EXPECT_FALSE(enabled("BtnVerify"));
 }
 
 }  // namespace karvelin::test
