@@ -159,7 +159,9 @@ int Split(const SplitOptions& options, Prompts& prompts) {
     progress.erase();
     if (!result.completed) {
         std::cerr << "karvelin-cli: "
-                  << Message("Das Splitten wurde nach %d von %d Teilen beendet.",
+                  << Message(result.partCount == 1
+                                 ? "Das Splitten wurde nach %d von %d Teil beendet."
+                                 : "Das Splitten wurde nach %d von %d Teilen beendet.",
                              {result.partsWritten, result.partCount})
                   << '\n';
         return kStopped;
