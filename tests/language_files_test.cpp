@@ -199,6 +199,8 @@ const std::vector<std::string> kMessageKeys = {
     "Neben den Teildateien liegt %s. Sind die Teile ab .000 nummeriert (wie bei split -d), sodass "
     "sie der erste Teil ist?",
     "Mit --from-000 ist %s der erste Teil.",
+    "Das Splitten wurde nach allen Teilen beendet, bevor alle Wiederherstellungsdaten geschrieben "
+    "waren.",
 };
 
 std::vector<std::string> Placeholders(const std::string& text) {

@@ -172,6 +172,15 @@ int Split(const SplitOptions& options, Prompts& prompts) {
         return kFileError;
     }
     progress.erase();
+    if (!result.completed && result.partsWritten == result.partCount &&
+        request.recoveryAmount > 0) {
+        std::cerr << "karvelin-cli: "
+                  << Message(
+                         "Das Splitten wurde nach allen Teilen beendet, bevor alle "
+                         "Wiederherstellungsdaten geschrieben waren.")
+                  << '\n';
+        return kStopped;
+    }
     if (!result.completed) {
         std::cerr << "karvelin-cli: "
                   << TerminalText(SplitEndedEarlyMessage(request, result, MessageLayout::OneLine))
