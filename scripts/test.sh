@@ -2,7 +2,8 @@
 # Builds Karvelin into build/ and runs every test through CTest, listing any test skipped for
 # a missing program. In CI (CI=true) it checks the formatting first, builds a release with
 # warnings as errors into build-ci/ instead, and fails on any skipped test; on a machine with
-# at least 8 cores it also runs the suite under the sanitizers and every fuzzer for a while.
+# at least 8 cores it also runs the suite under the sanitizers, every fuzzer for a while, and the
+# Windows build's tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh --tests
@@ -36,4 +37,6 @@ if (($(nproc) >= 8)); then
     cmake --build --preset asan -j"$(nproc)"
     run_tests build-asan --preset asan
     FUZZ_SECONDS=20 tests/fuzz/run.sh
+    # Two minutes or so: the Windows build with mingw-w64, its tests under Wine.
+    ./scripts/test-windows.sh
 fi
