@@ -12,6 +12,7 @@
 #include "join/join_run.h"
 #include "lang/message_text.h"
 #include "platform/profile_file.h"
+#include "platform/restrict_warning.h"
 #include "split/split_descriptor.h"
 #include "split/split_plan.h"
 #include "split/split_run.h"
@@ -138,7 +139,9 @@ Outcome SplitAndJoin(std::string name) {
         std::string outcome;
         for (const std::string& file : FileNames(parts.path())) outcome += file + "|";
         const std::string message = SplitClosingMessage(request, split);
+        KARVELIN_GCC_BUG_105329_BEGIN
         outcome += " " + message.substr(0, message.find('\r'));
+        KARVELIN_GCC_BUG_105329_END
         if (!split.batchWritten) {
             outcome += split.batchNote.empty() || message.find(split.batchNote) == std::string::npos
                            ? " | no batch file, not said why"

@@ -8,6 +8,7 @@
 #include "platform/integer_text.h"
 #include "platform/paths.h"
 #include "platform/profile_file_io.h"
+#include "platform/restrict_warning.h"
 
 namespace karvelin {
 namespace {
@@ -164,8 +165,10 @@ void WriteInto(std::string& content, const ProfileValue& entry) {
         insertAt = last.next;
         if (last.next == last.end) addition.insert(0, kNewLine);
     } else {
+        KARVELIN_GCC_BUG_105329_BEGIN
         addition.insert(
             0, "[" + OneStoredLine(TrimBlanks(entry.section)) + "]" + std::string(kNewLine));
+        KARVELIN_GCC_BUG_105329_END
         if (!content.empty() && content.back() != '\n' && content.back() != '\r') {
             addition.insert(0, kNewLine);
         }

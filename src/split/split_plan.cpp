@@ -3,6 +3,7 @@
 #include "lang/message_text.h"
 #include "platform/integer_text.h"
 #include "platform/paths.h"
+#include "platform/restrict_warning.h"
 #include "split/media_presets.h"
 
 namespace karvelin {
@@ -14,7 +15,9 @@ std::string PartNumberText(int n) {
 }
 
 std::string PartFileName(const std::string& basePath, int n) {
+    KARVELIN_GCC_BUG_105329_BEGIN
     return ReplaceExtension(basePath, "." + PartNumberText(n));
+    KARVELIN_GCC_BUG_105329_END
 }
 
 std::optional<std::int64_t> ParseWholeNumber(const std::string& text) {
