@@ -134,7 +134,7 @@ JoinRequest JoinOf(const std::string& folder, const std::string& targetFolder) {
     return join;
 }
 
-constexpr std::int64_t kPart = 64 * 1024;
+constexpr std::int64_t kPart = std::int64_t{64} * 1024;
 
 // A five-part set film.001..film.005 with descriptor, batch and checksum file, and what to do to
 // it; the join must name the part, delete nothing and leave nothing under the final name.

@@ -27,7 +27,7 @@
 namespace karvelin {
 
 QString TFrmMain::chosenTargetFolder() {
-    const QString folder = RadSameDir->isChecked() ? TreeSrc->folder() : TreeDst->folder();
+    QString folder = RadSameDir->isChecked() ? TreeSrc->folder() : TreeDst->folder();
     if (!folder.isEmpty()) return folder;
     // Without a folder the files would land in whatever the working folder happens to be.
     if (const auto picked = prompts_->chooseFolder(std::string())) return FromCorePath(*picked);

@@ -78,7 +78,7 @@ std::string ResolvedFolder(const std::string& folder) {
 
 // The named file keeps its name; only its folder is resolved. A FileError unless it is a file.
 std::string ResolvedFile(const std::string& file) {
-    const std::string path = ResolvedFolder(FolderOf(file)) + FileNameOf(file);
+    std::string path = ResolvedFolder(FolderOf(file)) + FileNameOf(file);
     RegularFileSize(path);
     return path;
 }

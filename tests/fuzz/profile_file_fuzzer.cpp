@@ -90,7 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const Probe& probe : probes) before.push_back(ReadChecked(file, probe));
 
     static const std::vector<std::string> kWritten = {
-        "1", "", "Größe", "a=b", " x ", std::string(ProfileFile::kMaxValueLength, 'v'),
+        "1",
+        "",
+        "Größe",
+        "a=b",
+        " x ",
+        std::string(ProfileFile::kMaxValueLength, 'v'),
         "/home/анна/Документы"};
     const Probe written{size % 2 ? "Options" : "Paths", "FuzzWritten"};
     const std::string& value = kWritten[size % kWritten.size()];
