@@ -26,6 +26,7 @@ test_packages=(
   clang
   clang-format
   clang-tidy
+  dosfstools
   e2fsprogs
   file
   fuse2fs
@@ -44,6 +45,12 @@ case "${1:-}" in
   --tests) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
   *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
 esac
+# The batch files' tests run them in Wine's cmd, where the distribution has Wine.
+if [[ ${1:-} == --tests ]]; then
+  for package in wine wine64; do
+    apt-cache policy "$package" 2>/dev/null | grep -q 'Candidate: [0-9]' && packages+=("$package")
+  done
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -46,6 +46,17 @@ expect karvelin-cli split n -- notes.txt
 expect karvelin-cli split film.avi --to '' -- disks
 expect karvelin-cli split film.avi --size CD -- 'CDROM\ 650MB' 'CDROM\ 700MB'
 expect karvelin-cli split film.avi --size 5.25 -- '5.25\"\ HD' '5.25\"\ DD'
+# Inside an open quote the offer goes after the quote, as that quote needs it.
+expect karvelin-cli split film.avi --size "'CD" -- 'CDROM 650MB' 'CDROM 700MB'
+expect karvelin-cli split film.avi --size "'3.5\" HD " -- '3.5" HD 1,7MB'
+expect karvelin-cli split film.avi --size '"5.25\"' -- '5.25\" HD' '5.25\" DD'
+expect karvelin-cli split film.avi --size '"DVD' -- 'DVD 4,7GB' 'DVD DL 8,5GB'
+expect karvelin-cli split film.avi --size 'FAT32\ ' -- 'FAT32\ 4GB'
+expect karvelin-cli split film.avi --size = B -- 'BD\ 25GB'
+expect karvelin-cli split film.avi --to = '' -- disks
+expect karvelin-cli split "'film" -- "film.avi" "film.KVL" "film.001" "film.002" "film.sha256"
+expect karvelin-cli --lang = en split film.avi --size 1M --n -- --no-batch --no-checksum
+expect karvelin-cli split film.avi --size = 1M '' -- --to --no-batch --no-checksum
 expect karvelin-cli split film.avi --size 1456128 '' -- --to --no-batch --no-checksum
 expect karvelin-cli split film.avi --count 3 --n -- --no-batch --no-checksum
 expect karvelin-cli join film.KVL '' -- --ext --to --delete --yes

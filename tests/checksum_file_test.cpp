@@ -123,7 +123,9 @@ TEST(ChecksumFile, AHugeFileIsReadOnlyAsFarAsAnySetsFileReaches) {
     WriteFile(path, text);
     const ChecksumList list = ReadChecksumFile(path);
     EXPECT_TRUE(list.tooLarge);
-    EXPECT_TRUE(list.lines.empty());
+    // Its whole lines within the limit tell whose it is; no line is cut.
+    EXPECT_EQ(list.lines.size(), kMaxChecksumFileBytes / line.size());
+    EXPECT_EQ(list.malformedLines, 0);
 
     text.resize(kMaxChecksumFileBytes - kMaxChecksumFileBytes % line.size());
     WriteFile(path, text);

@@ -87,9 +87,10 @@ TEST_F(CliLanguageTest, TheWindowsChoiceGoesBeforeTheLocaleAndLangBeforeBoth) {
     // The window shows German for an index it does not know, and so does the CLI.
     ChooseInTheWindow("7");
     EXPECT_TRUE(SpeaksGerman(Run({"LANG=C.UTF-8"}, kSplit)));
-    // A settings file without the key: the window's default, German.
+    // A settings file without the key holds no choice: the locale decides.
     WriteFile(program.file("karvelin.INI"), "[Options]\r\nBatch=0\r\n");
-    EXPECT_TRUE(SpeaksGerman(Run({"LANG=C.UTF-8"}, kSplit)));
+    EXPECT_TRUE(SpeaksEnglish(Run({"LANG=C.UTF-8"}, kSplit)));
+    EXPECT_TRUE(SpeaksGerman(Run({"LANG=de_AT.UTF-8"}, kSplit)));
 
     std::vector<std::string> english{"--lang", "en"};
     english.insert(english.end(), kSplit.begin(), kSplit.end());
@@ -107,7 +108,7 @@ TEST_F(CliLanguageTest, AnUnknownOrMissingLanguageIsAUsageError) {
         const ProgramRun run = Run({}, args);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err.find("--lang de|en"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err, "karvelin-cli: --lang takes de or en, once; see karvelin-cli --help\n");
     }
 }
 
@@ -116,7 +117,7 @@ TEST_F(CliLanguageTest, EnglishCoversTheProgramsOwnTextsToo) {
     const ProgramRun usage = Run({"LANG=C"}, {"split", "data.bin"});
     EXPECT_EQ(usage.exitCode, 2);
     EXPECT_EQ(usage.err,
-              "usage: karvelin-cli split SOURCE (--size BYTES|PRESET | --count N) [--to FOLDER] "
+              "usage: karvelin-cli split SOURCE (--size SIZE|PRESET | --count N) [--to FOLDER] "
               "[--no-batch] [--no-checksum]\n");
 
     ASSERT_EQ(Run({"LANG=C"}, {"split", "data.bin", "--size", "4"}).exitCode, 0);
@@ -125,7 +126,9 @@ TEST_F(CliLanguageTest, EnglishCoversTheProgramsOwnTextsToo) {
     EXPECT_EQ(verified.out,
               "data.001: ok\ndata.002: ok\ndata.003: ok\n3 of 3 part files are ok.\nThe set is "
               "complete and undamaged.\n");
-    EXPECT_EQ(Run({"LANG=C"}, {"verify", "--all"}).err, "usage: karvelin-cli verify FILE\n");
+    EXPECT_EQ(Run({"LANG=C"}, {"verify", "--all"}).err,
+              "karvelin-cli: unknown option '--all'; see karvelin-cli verify --help\n");
+    EXPECT_EQ(Run({"LANG=C"}, {"verify"}).err, "usage: karvelin-cli verify FILE\n");
 
     fs::remove(work.file("data.002"));
     const ProgramRun join = Run({"LANG=C"}, {"join", "data.KVL", "--to", program.path()});

@@ -2,8 +2,10 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "karvelin/version_number.h"
 #include "support/missing_programs.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
@@ -36,7 +38,7 @@ TEST(CliSplit, SplitsWithAPresetBesideTheSource) {
     const ProgramRun run = RunCli({"split", folder.file("x.ext"), "--size", "3.5\" HD"});
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "x.ext wurde im Ordner\n" + folder.path() + "\nin 3 Teile geteilt.\n");
+    EXPECT_EQ(run.out, "x.ext wurde im Ordner " + folder.path() + " in 3 Teile geteilt.\n");
     EXPECT_EQ(FileNames(folder.path()), (std::set<std::string>{"x.ext", "x.001", "x.002", "x.003",
                                                                "x.KVL", "x.bat", "x.sha256"}));
     EXPECT_TRUE(ReadFile(folder.file("x.001")) + ReadFile(folder.file("x.002")) +
@@ -52,7 +54,7 @@ TEST(CliSplit, ACountGivesTheSizeTheWayThePlanDerivesIt) {
         {"split", src.file("data.bin"), "--count", "3", "--to", dst.path() + ".", "--no-batch"});
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "data.bin wurde im Ordner\n" + dst.path() + "\nin 3 Teile geteilt.\n");
+    EXPECT_EQ(run.out, "data.bin wurde im Ordner " + dst.path() + " in 3 Teile geteilt.\n");
     EXPECT_EQ(FileNames(dst.path()), (std::set<std::string>{"data.001", "data.002", "data.003",
                                                             "data.KVL", "data.sha256"}));
     EXPECT_EQ(fs::file_size(dst.file("data.001")), 334u);
@@ -71,20 +73,34 @@ TEST(CliSplit, BadInputGetsAClearMessageAndWritesNothing) {
         {{"split", "DIR/sub", "--size", "10"}, 3, "Is a directory"},
         {{"split", "SRC", "--size", "10", "--to", "DIR/missing"}, 3, "No such file or directory"},
         {{"split", "SRC", "--size", "10", "--to", "SRC/below"}, 3, "Not a directory"},
-        {{"split", "SRC", "--size", "0"}, 1, "Größe oder Anzahl der Zieldateien muss angegeben"},
-        {{"split", "SRC", "--size", "-5"}, 1, "Größe oder Anzahl der Zieldateien muss angegeben"},
-        {{"split", "SRC", "--size", "abc"}, 1, "Größe oder Anzahl der Zieldateien muss angegeben"},
+        // A size that is none is named, as a wrong call.
+        {{"split", "SRC", "--size", "0"},
+         2,
+         "karvelin-cli: ungültige Größe: '0'; siehe "
+         "karvelin-cli split --help\n"},
+        {{"split", "SRC", "--size", "-5"}, 2, "ungültige Größe: '-5'"},
+        {{"split", "SRC", "--size", "abc"}, 2, "ungültige Größe: 'abc'"},
+        {{"split", "SRC", "--size=1.44XB"}, 2, "ungültige Größe: '1.44XB'"},
+        {{"split", "SRC", "--size", "1e6"}, 2, "ungültige Größe: '1e6'"},
         {{"split", "SRC", "--size", "1"}, 1, "Sie können die Datei in maximal 999 splitten."},
         // 2000 div 1999 + 1 = 2 bytes a part: 1000 parts.
         {{"split", "SRC", "--count", "1999"}, 1, "Sie können die Datei in maximal 999 splitten."},
         {{"split", "SRC", "--count", "0"}, 1, "Der Wert muss größer als 0 sein.\nGröße oder"},
         {{"split", "SRC"}, 2, "Aufruf: karvelin-cli split"},
         {{"split", "SRC", "--size", "10", "--count", "3"}, 2, "Aufruf: karvelin-cli split"},
-        {{"split", "SRC", "--size"}, 2, "Aufruf: karvelin-cli split"},
-        {{"split", "SRC", "--size", "10", "--fast"}, 2, "Aufruf: karvelin-cli split"},
+        {{"split", "SRC", "--size"}, 2, "die Option --size braucht einen Wert"},
+        {{"split", "SRC", "--size", "10", "--fast"},
+         2,
+         "karvelin-cli: unbekannte Option '--fast'; siehe karvelin-cli split --help\n"},
+        {{"split", "SRC", "--size", "10", "-x"}, 2, "unbekannte Option '-x'"},
+        {{"split", "SRC", "--size", "10", "--size", "20"}, 2, "--size ist mehrfach angegeben"},
+        {{"split", "SRC", "--size", "10", "--no-batch=1"}, 2, "--no-batch nimmt keinen Wert"},
+        {{"split", "-", "--size", "10"}, 2, "Standardeingabe (-) lässt sich nicht splitten"},
+        {{"split", "--size", "10", "--", "-"}, 2, "Standardeingabe (-) lässt sich nicht"},
         {{"split", "--size", "10"}, 2, "Aufruf: karvelin-cli split"},
-        {{"cut", "SRC"}, 2, "karvelin-cli split QUELLE"},
-        {{}, 2, "karvelin-cli split QUELLE"},
+        {{"cut", "SRC"}, 2, "karvelin-cli: unbekannter Befehl 'cut'; siehe karvelin-cli --help\n"},
+        {{"--fast", "split"}, 2, "karvelin-cli: unbekannte Option '--fast'; siehe karvelin-cli"},
+        {{}, 2, "karvelin-cli split QUELLE"},  // no command at all: the whole help
     };
     for (const auto& c : cases) {
         TempFolder folder;
@@ -102,10 +118,109 @@ TEST(CliSplit, BadInputGetsAClearMessageAndWritesNothing) {
         const ProgramRun run = RunCli(args);
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        // A wrong option or value is told in one line, not with the whole help.
+        if (c.exitCode == 2 && !c.args.empty()) {
+            EXPECT_LE(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        }
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(FileNames(folder.path()), (std::set<std::string>{"data.bin", "sub"}));
         EXPECT_TRUE(fs::is_empty(folder.file("sub")));
     }
+}
+
+TEST(CliSplit, SizesWithUnitsAndOptionsWithEqualsSigns) {
+    struct Case {
+        std::vector<std::string> options;
+        std::uintmax_t firstPart;
+    };
+    const std::vector<Case> cases = {
+        {{"--size", "1K"}, 1024}, {{"--size=1KiB"}, 1024},     {{"--size", "1KB"}, 1000},
+        {{"--size=1.5K"}, 1536},  {{"--size", "2kb"}, 2000},   {{"--size=0.001MB"}, 1000},
+        {{"--count=3"}, 1001},    {{"--size=3.5\" HD"}, 3000},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder, target;
+        WriteFile(folder.file("data.bin"), PatternBytes(3000));
+        std::vector<std::string> args{"split", folder.file("data.bin"), "--no-batch",
+                                      "--to=" + target.path()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        SCOPED_TRACE(c.options.front());
+        const ProgramRun run = RunCli(args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(fs::file_size(target.file("data.001")), c.firstPart);
+    }
+}
+
+TEST(CliSplit, OnePartIsOneTeil) {
+    TempFolder folder;
+    WriteFile(folder.file("a.txt"), "abc");
+    const ProgramRun run = RunCli({"split", folder.file("a.txt"), "--size", "1M", "--no-batch"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "a.txt wurde im Ordner " + folder.path() + " in 1 Teil geteilt.\n");
+    const ProgramRun english = RunProgram(
+        KARVELIN_CLI_PATH, {"--lang=en", "split", folder.file("a.txt"), "--size=2", "--no-batch"});
+    EXPECT_EQ(english.out, "a.txt was split in the folder " + folder.path() + " into 2 parts.\n");
+}
+
+TEST(CliSplit, VersionAndEachCommandsHelpEndWell) {
+    const ProgramRun version = RunProgram(KARVELIN_CLI_PATH, {"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, std::string("karvelin-cli (Karvelin) ") + kVersion + "\n");
+    EXPECT_EQ(RunProgram(KARVELIN_CLI_PATH, {"-V"}).out, version.out);
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string first;  // the help's first line
+        std::string absent;
+    };
+    for (const Case& c : {
+             Case{{"split", "--help"}, "  karvelin-cli split SOURCE", "karvelin-cli join FILE"},
+             Case{{"join", "x.KVL", "-h"}, "  karvelin-cli join FILE", "karvelin-cli split"},
+             Case{{"verify", "--help"}, "  karvelin-cli verify FILE", "karvelin-cli join FILE"},
+         }) {
+        std::vector<std::string> args{"--lang", "en"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramRun run = RunProgram(KARVELIN_CLI_PATH, args);
+        SCOPED_TRACE(c.first);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(run.out.starts_with(c.first)) << run.out;
+        EXPECT_EQ(run.out.find(c.absent), std::string::npos);
+        EXPECT_NE(run.out.find("Exit codes"), std::string::npos);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+// On a real FAT file system, where this machine can mount one, a part over 4 GiB - 1 byte is
+// refused before anything is written or asked. The window and the runs meet the same rule
+// through the drive seam in the split run's tests.
+TEST(CliSplit, OntoARealFatDriveAPartOver4GiBIsRefusedFirst) {
+    TempFolder work;
+    const std::string image = work.file("fat.img");
+    const std::string fat = work.file("fat");
+    fs::create_directory(fat);
+    WriteFile(image, "");
+    fs::resize_file(image, 64 << 20);
+    if (RunProgram("/usr/sbin/mkfs.vfat", {image}).exitCode != 0) {
+        GTEST_SKIP() << "needs mkfs.vfat (dosfstools)";
+    }
+    if (RunProgram("/usr/bin/mount", {"-o", "loop", image, fat}).exitCode != 0) {
+        GTEST_SKIP() << "cannot mount a vfat image here (needs root, a loop device and vfat)";
+    }
+    struct Unmount {
+        std::string point;
+        ~Unmount() { RunProgram("/usr/bin/umount", {point}); }
+    } unmount{fat};
+    const std::string source = work.file("big.bin");
+    WriteFile(source, "");
+    fs::resize_file(source, (std::uintmax_t{4} << 30) + 1);  // sparse: nothing is read
+
+    const ProgramRun run = RunCli({"split", source, "--size", "DVD 4,7GB", "--to", fat});
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Auf " + fat +
+                           "/ passen nur Dateien bis 4294967295 Bytes (Dateisystem "
+                           "FAT). Wählen Sie eine kleinere Teilgröße, etwa „FAT32 4GB“.\n");
+    EXPECT_TRUE(fs::is_empty(fat));
 }
 
 TEST(CliSplit, AReadOnlyTargetFolderIsRefused) {
@@ -209,11 +324,11 @@ TEST(CliSplit, HelpDescribesSplitAndJoinInEitherLanguage) {
     };
     for (const Case& c : {
              Case{"de",
-                  {"karvelin-cli split QUELLE (--size BYTES|MEDIUM | --count N)",
+                  {"karvelin-cli split QUELLE (--size GRÖSSE|MEDIUM | --count N)",
                    "karvelin-cli join DATEI", "--no-batch", "Rückgabewerte", "oft\n",
                    "weniger als N Teile", "--lang de|en", "beendet die Optionen"}},
              Case{"en",
-                  {"karvelin-cli split SOURCE (--size BYTES|PRESET | --count N)",
+                  {"karvelin-cli split SOURCE (--size SIZE|PRESET | --count N)",
                    "karvelin-cli join FILE", "--no-batch", "Exit codes", "often fewer",
                    "--lang de|en", "ends the options"}},
          }) {
@@ -232,7 +347,7 @@ TEST(CliSplit, CountGivesTheDerivedPartSizeAndOftenFewerParts) {
     WriteFile(folder.file("ten.bin"), "0123456789");
     const ProgramRun run = RunCli({"split", folder.file("ten.bin"), "--count", "6", "--no-batch"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "ten.bin wurde im Ordner\n" + folder.path() + "\nin 5 Teile geteilt.\n");
+    EXPECT_EQ(run.out, "ten.bin wurde im Ordner " + folder.path() + " in 5 Teile geteilt.\n");
     EXPECT_EQ(ReadFile(folder.file("ten.001")), "01");
     EXPECT_EQ(ReadFile(folder.file("ten.005")), "89");
 }

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <vector>
 
 #include "support/run_program.h"
 #include "support/temp_folder.h"
@@ -126,28 +128,52 @@ TEST_F(CliVerify, MissingUnlistedAndForeignPartsAreNamed) {
         << run.out;
 }
 
-TEST_F(CliVerify, WithoutAUsableChecksumFileItSaysSo) {
-    WriteFile(folder.file(kName + ".sha256"), std::string("\x7f"
-                                                          "ELF garbage\n\n",
-                                                          14));
-    ProgramRun run = verify();
-    EXPECT_EQ(run.exitCode, 4);
-    EXPECT_EQ(run.out, "Die Prüfsummen-Datei " + folder.file(kName + ".sha256") +
-                           " enthält keine gültige Zeile.\n");
-
-    // A file of that name with sums of other files only is the user's, not the set's.
-    for (const std::string& sums : {std::string(""), std::string(64, 'a') + "  holiday.jpg\n"}) {
-        if (sums.empty()) {
-            fs::remove(folder.file(kName + ".sha256"));
-        } else {
-            WriteFile(folder.file(kName + ".sha256"), sums);
-        }
-        run = verify(".001");
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.out, "Zu " + folder.file(kName) +
-                               " gibt es keine Prüfsummen-Datei; die Teildateien können nicht "
-                               "geprüft werden.\n");
+TEST_F(CliVerify, WithoutTheSetsChecksumFileItSaysSo) {
+    const std::string sumsPath = folder.file(kName + ".sha256");
+    // What sha256sum -c would not take for these parts is the user's file, and it is named.
+    const std::string notChecked =
+        "Die Teildateien wurden nicht geprüft, da " + sumsPath + " keine von ihnen nennt.\n";
+    struct Case {
+        const char* what;
+        std::optional<std::string> sums;
+        int exitCode;
+        std::string out;
+    };
+    const std::vector<Case> cases{
+        {"garbage",
+         std::string("\x7f"
+                     "ELF garbage\n\n",
+                     14),
+         1, notChecked},
+        {"sums of other files", std::string(64, 'a') + "  holiday.jpg\n", 1, notChecked},
+        {"none", std::nullopt, 1,
+         "Zu " + folder.file(kName) +
+             " gibt es keine Prüfsummen-Datei; die Teildateien können nicht geprüft werden.\n"},
+        {"empty, as an unfinished split leaves it", "", 4,
+         "Die Prüfsummen-Datei " + sumsPath +
+             " ist leer: das Splitten dieses Satzes wurde nicht beendet.\n"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(sumsPath);
+        if (c.sums) WriteFile(sumsPath, *c.sums);
+        const ProgramRun run = verify(".001");
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.what;
+        EXPECT_EQ(run.out, c.out) << c.what;
     }
+}
+
+TEST_F(CliVerify, SeveralSpellingsOfTheChecksumFileWithoutTheExactOneAreDamage) {
+    const std::string sums = ReadFile(folder.file(kName + ".sha256"));
+    fs::remove(folder.file(kName + ".sha256"));
+    WriteFile(folder.file(kName + ".SHA256"), sums);
+    WriteFile(folder.file(kName + ".Sha256"), sums);
+
+    const ProgramRun run = verify();
+    EXPECT_EQ(run.exitCode, 4);
+    EXPECT_EQ(run.out,
+              "Neben den Teildateien liegen mehrere Prüfsummen-Dateien, von denen keine eindeutig "
+              "zu diesem Satz gehört:\n" +
+                  folder.file(kName + ".SHA256") + "\n" + folder.file(kName + ".Sha256") + "\n");
 }
 
 TEST_F(CliVerify, ABadArgumentOrAMissingFileIsRefused) {

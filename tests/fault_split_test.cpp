@@ -208,6 +208,43 @@ TEST_F(FaultSplitTest, AStickThatCannotTakeThePartIsAFileErrorBeforeTheNextDiskP
     EXPECT_TRUE(ReadFile(sourcePath()) == source);
 }
 
+TEST_F(FaultSplitTest, AnOlderMemberThatCannotBeRemovedIsNamedWithTheSystemsText) {
+    SmallDrive drive(4 * kMiB);
+    KARVELIN_SKIP_UNLESS_MOUNTED(drive);
+    TempFolder other;
+    for (const char* name : {"film.004", "film.bat"}) test::WriteFile(drive.file(name), "older");
+    // The first part goes to the drive, the rest elsewhere; meanwhile the drive turns read-only.
+    SplitHooks hooks;
+    int checks = 0;
+    hooks.checkTarget = [&](std::string& path, std::int64_t, const std::vector<std::string>&) {
+        if (++checks == 2) {
+            path = other.file("film.avi");
+            drive.setReadOnly(true);
+        }
+        return true;
+    };
+    const SplitRequest request = requestInto(drive.path(), 2 * kMiB);
+
+    const SplitResult result = RunSplit(request, hooks);
+
+    ASSERT_TRUE(result.completed);
+    const std::string readOnly = std::strerror(EROFS);
+    EXPECT_THAT(FileNames(drive.path()),
+                ElementsAre("film.001", "film.004", "film.KVL", "film.bat", "film.sha256"));
+    EXPECT_THAT(FileNames(other.path()),
+                ElementsAre("film.002", "film.003", "film.bat", "film.sha256"));
+    EXPECT_EQ(result.earlierFilesKept.size(), 3u);
+    EXPECT_TRUE(SplitClosingMessage(request, result)
+                    .ends_with("\rDie Datei " + drive.file("film.004") +
+                               " konnte nicht entfernt werden: " + readOnly + "\rDie Datei " +
+                               drive.file("film.bat") + " konnte nicht entfernt werden: " +
+                               readOnly + "\rDie Datei " + drive.file("film.sha256") +
+                               " konnte nicht entfernt werden: " + readOnly));
+    // The mark that stayed keeps the drive's set from joining as a whole.
+    EXPECT_EQ(ReadFile(drive.file("film.sha256")), "");
+    drive.setReadOnly(false);
+}
+
 TEST_F(FaultSplitTest, AFullDriveLeavesTheEarlierDescriptorWholeAndNoHiddenFile) {
     SmallDrive drive(1 * kMiB);
     KARVELIN_SKIP_UNLESS_MOUNTED(drive);

@@ -261,7 +261,9 @@ TEST_F(JoinRunTest, AFileOfTheChecksumFilesNameWithTheUsersOwnSumsIsNeitherUsedN
 
     const JoinResult result = join();
     EXPECT_EQ(result.outcome, JoinOutcome::Joined) << result.message;
-    EXPECT_TRUE(result.message.ends_with("\r" + kNotVerified)) << result.message;
+    EXPECT_TRUE(result.message.ends_with("\rDie Teildateien wurden nicht geprüft, da " +
+                                         source.file("data.sha256") + " keine von ihnen nennt."))
+        << result.message;
     EXPECT_EQ(ReadFile(target.file("data.zip")), partsUpTo(kParts));
     EXPECT_EQ(FileNames(source.path()), std::set<std::string>{"data.sha256"});
     EXPECT_EQ(ReadFile(source.file("data.sha256")), users);

@@ -112,6 +112,29 @@ const std::vector<std::string> kMessageKeys = {
      "(.001, .002, …)."),
     "Geben Sie die Endung mit --ext an, zum Beispiel --ext zip.",
     "Mit --ext geben Sie eine andere Endung an, mit --to einen anderen Zielordner.",
+    "Die Teildateien wurden nicht geprüft, da %s keine von ihnen nennt.",
+    "Neben den Teildateien liegen mehrere Prüfsummen-Dateien, von denen keine eindeutig zu diesem "
+    "Satz gehört:",
+    "Der Name %s ist für den Zielordner zu lang.",
+    "Bitte geben Sie der Datei einen kürzeren Namen.",
+    "Splitten Sie ohne Prüfsummen-Datei, oder geben Sie der Datei einen kürzeren Namen.",
+    "Ohne Prüfsummen-Datei splitten Sie mit --no-checksum.",
+    "Entfernt wurden Dateien eines früheren Splits dieses Namens: %s",
+    "Die Datei %s konnte nicht entfernt werden: %s",
+    "Auf %s passen nur Dateien bis %d Bytes (Dateisystem FAT). Wählen Sie eine kleinere Teilgröße, "
+    "etwa „FAT32 4GB“.",
+    "in %d Teil geteilt.",
+    "unbekannte Option '%s'",
+    "unbekannter Befehl '%s'",
+    "die Option %s ist mehrfach angegeben",
+    "die Option %s nimmt keinen Wert",
+    "die Option %s braucht einen Wert",
+    "siehe %s",
+    "--lang nimmt einmal de oder en",
+    "ungültige Größe: '%s'",
+    "die Standardeingabe (-) lässt sich nicht splitten, Teile brauchen eine Datei mit wahlfreiem "
+    "Zugriff (eine Datei namens - ist ./-)",
+    "die Standardeingabe (-) nennt keinen Satz (eine Datei namens - ist ./-)",
 };
 
 std::vector<std::string> Placeholders(const std::string& text) {

@@ -78,10 +78,10 @@ TEST(CheckParts, NamesEveryPartThatIsNotRight) {
          TwoParts(),
          {{"d.001", Ok}, {"d.002", Ok}},
          true},
-        {"names with folders reach nothing",
-         Line(kOne, "../d.001") + Line(kTwo, "./d.002") + Line(kTwo, "sub/d.003"),
+        {"names with other folders reach nothing, \"./\" is the folder itself",
+         Line(kOne, "../d.001") + Line(kTwo, ".//d.002") + Line(kTwo, "sub/d.003"),
          TwoParts(),
-         {{"d.001", NotListed}, {"d.002", NotListed}},
+         {{"d.001", NotListed}, {"d.002", Ok}},
          false},
     };
     for (const Case& c : cases) {
@@ -126,9 +126,7 @@ TEST(CheckParts, TheDamageMessageNamesEveryBadPartAndAsksToCopyThemAgain) {
               "Bitte kopieren Sie die genannten Teildateien noch einmal.");
 }
 
-TEST(CheckParts, AFileWithoutAnyLineOrTooLargeCannotServe) {
-    EXPECT_EQ(UnusableChecksumFileMessage(ParseChecksumText("junk\n"), "/d/d.sha256"),
-              "Die Prüfsummen-Datei /d/d.sha256 enthält keine gültige Zeile.");
+TEST(CheckParts, AnEmptyOrTooLargeFileCannotServe) {
     EXPECT_EQ(UnusableChecksumFileMessage(ParseChecksumText(""), "/d/d.sha256"),
               "Die Prüfsummen-Datei /d/d.sha256 ist leer: das Splitten dieses Satzes wurde nicht "
               "beendet.");

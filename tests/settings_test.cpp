@@ -30,6 +30,7 @@ Settings Placed() {
     settings.splitDst = 221;
     settings.src = "/home/user/";
     settings.dst = "/media/usb";
+    settings.language = 0;  // chosen by the user
     return settings;
 }
 
@@ -182,16 +183,28 @@ TEST(Settings, ReadOnlyFileIsRefusedAndStaysAsItWas) {
     EXPECT_EQ(ReadFile(file.path()), "[Options]\r\nBatch=0\r\n");
 }
 
+// A settings file beside the program is its own, wherever that is.
+TEST(DefaultSettingsFile, AFileAlreadyBesideTheProgramWins) {
+    TempFolder folder;
+    WriteFile(folder.file("karvelin.INI"), "");
+    ASSERT_EQ(chmod(folder.path().c_str(), 0555), 0);
+    EXPECT_EQ(DefaultSettingsFile(folder.file("karvelin")), folder.file("karvelin.INI"));
+    chmod(folder.path().c_str(), 0755);
+}
+
 TEST(DefaultSettingsFile, BesideTheProgramOrInTheUsersConfiguration) {
     TempFolder folder;
     EXPECT_EQ(DefaultSettingsFile(folder.file("karvelin")), folder.file("karvelin.INI"));
     EXPECT_EQ(DefaultSettingsFile(folder.file("karvelin.exe")), folder.file("karvelin.INI"));
 
     const std::string unwritable = folder.file("missing/karvelin");
+    const std::string installed = "/usr/lib/karvelin/karvelin";
     const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
     const std::string saved = savedConfig ? savedConfig : "";
     setenv("XDG_CONFIG_HOME", "/home/someone/.cfg", 1);
     EXPECT_EQ(DefaultSettingsFile(unwritable), "/home/someone/.cfg/karvelin/karvelin.INI");
+    // Installed, the program keeps its settings with the user, as root too.
+    EXPECT_EQ(DefaultSettingsFile(installed), "/home/someone/.cfg/karvelin/karvelin.INI");
     setenv("XDG_CONFIG_HOME", "relative/config", 1);
     EXPECT_EQ(DefaultSettingsFile(unwritable),
               std::string(std::getenv("HOME")) + "/.config/karvelin/karvelin.INI");

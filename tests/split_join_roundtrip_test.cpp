@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 
 #include "join/join_facts.h"
 #include "join/join_run.h"
+#include "platform/file_error.h"
+#include "split/checksum_file.h"
 #include "split/split_descriptor.h"
 #include "split/split_run.h"
 #include "support/fake_drives.h"
+#include "support/run_program.h"
 #include "support/scripted_prompts.h"
 #include "support/small_drive.h"
 #include "support/temp_folder.h"
@@ -194,7 +198,8 @@ TEST_F(DamagedSetTest, ASplitEndedMidwayOverAnEarlierSetLeavesNoSetThatJoinsAsWh
         if (part == 3) throw Crash{};
     };
     EXPECT_THROW(RunSplit(split, hooks), Crash);
-    expectDamaged("film.001 ist beschädigt");
+    expectDamaged("Die Prüfsummen-Datei " + parts.file("film.sha256") +
+                  " ist leer: das Splitten dieses Satzes wurde nicht beendet.");
 
     // An earlier set without a checksum file: the unfinished split leaves an empty one.
     WriteFile(source.file("film.avi"), PatternBytes(4 * kPart + 100, 11));
@@ -214,6 +219,106 @@ TEST_F(DamagedSetTest, ASplitEndedMidwayOverAnEarlierSetLeavesNoSetThatJoinsAsWh
               JoinOutcome::Joined);
 }
 
+TEST_F(DamagedSetTest, AnUnfinishedSplitWithOrWithoutChecksumsNeverLeavesASetThatJoins) {
+    struct Case {
+        const char* what;
+        bool earlierChecksums;
+        bool checksums;
+        bool sourceChanges;  // instead of the run being killed
+    };
+    const std::vector<Case> cases{
+        {"killed without checksums over a set with them", true, false, false},
+        {"killed without checksums over a set without them", false, false, false},
+        {"killed with checksums over a set without them", false, true, false},
+        {"source changed, without checksums", true, false, true},
+        {"source changed, with checksums", false, true, true},
+    };
+    struct Crash {};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : FileNames(parts.path())) fs::remove(parts.file(name));
+        // The earlier set, then another file of the same name and size split over it.
+        WriteFile(source.file("film.avi"), PatternBytes(4 * kPart + 100, 11));
+        SplitRequest split =
+            SplitOf(source.file("film.avi"), 4 * kPart + 100, kPart, parts.file("film.avi"));
+        split.writeChecksum = c.earlierChecksums;
+        ASSERT_TRUE(RunSplit(split, {}).completed);
+        WriteFile(source.file("film.avi"), PatternBytes(4 * kPart + 100, 12));
+        split.writeChecksum = c.checksums;
+        SplitHooks hooks;
+        hooks.progress = [&](int part, int) {
+            if (part != 3) return;
+            if (!c.sourceChanges) throw Crash{};
+            WriteFile(source.file("film.avi"), PatternBytes(4 * kPart + 100, 13));
+        };
+        if (c.sourceChanges) {
+            EXPECT_THROW(RunSplit(split, hooks), FileError);
+        } else {
+            EXPECT_THROW(RunSplit(split, hooks), Crash);
+        }
+        expectDamaged("Die Prüfsummen-Datei " + parts.file("film.sha256") +
+                      " ist leer: das Splitten dieses Satzes wurde nicht beendet.");
+    }
+    // A split that ends takes its mark away, also without checksums.
+    SplitRequest split =
+        SplitOf(source.file("film.avi"), 4 * kPart + 100, kPart, parts.file("film.avi"));
+    split.writeChecksum = false;
+    ASSERT_TRUE(RunSplit(split, {}).completed);
+    EXPECT_FALSE(fs::exists(parts.file("film.sha256")));
+}
+
+TEST_F(DamagedSetTest, EveryFormSha256sumTakesIsTheSetsChecksumFile) {
+    struct Form {
+        const char* what;
+        std::function<std::string(const std::string& hex, const std::string& name)> line;
+    };
+    const std::vector<Form> forms{
+        {"./ names", [](const auto& hex, const auto& name) { return hex + "  ./" + name; }},
+        {"binary marks", [](const auto& hex, const auto& name) { return hex + " *" + name; }},
+        {"tagged ./ names",
+         [](const auto& hex, const auto& name) { return "SHA256 (./" + name + ") = " + hex; }},
+        {"escaped lines",
+         [](const auto& hex, const auto& name) { return "\\" + hex + "  " + name; }},
+    };
+    const std::string lines = sums();
+    const std::string good = ReadFile(parts.file("film.004"));
+    std::string bad = good;
+    bad[kPart / 2] = static_cast<char>(bad[kPart / 2] ^ 0x40);
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.what);
+        std::string edited;
+        for (std::size_t at = 0; at < lines.size(); at = lines.find('\n', at) + 1) {
+            const std::string line = lines.substr(at, lines.find('\n', at) - at);
+            edited += form.line(line.substr(0, 64), line.substr(66)) + "\n";
+        }
+        WriteFile(parts.file("film.sha256"), edited);
+        WriteFile(parts.file("film.004"), good);
+        const test::ProgramRun check =
+            test::RunProgram("/usr/bin/sha256sum", {"-c", "film.sha256"}, parts.path());
+        EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+
+        WriteFile(parts.file("film.004"), bad);
+        expectDamaged("Die Teildatei film.004 ist beschädigt: ihre Prüfsumme stimmt nicht.");
+    }
+}
+
+TEST_F(DamagedSetTest, SeveralSpellingsOfTheChecksumFileWithoutTheExactOneAreDamage) {
+    const std::string lines = sums();
+    fs::rename(parts.file("film.sha256"), parts.file("film.SHA256"));
+    WriteFile(parts.file("Film.sha256"), lines);
+    expectDamaged(
+        "Neben den Teildateien liegen mehrere Prüfsummen-Dateien, von denen keine eindeutig zu "
+        "diesem Satz gehört:\r" +
+        parts.file("Film.sha256") + "\r" + parts.file("film.SHA256"));
+
+    // One of them alone is the set's, whatever its letter case: a damaged part is found.
+    fs::remove(parts.file("Film.sha256"));
+    std::string part = ReadFile(parts.file("film.002"));
+    part[3] = static_cast<char>(part[3] ^ 1);
+    WriteFile(parts.file("film.002"), part);
+    expectDamaged("Die Teildatei film.002 ist beschädigt");
+}
+
 TEST_F(DamagedSetTest, APartWithoutALineOrALineWithoutAPartIsDamage) {
     const std::string lines = sums();
     const std::size_t third = lines.find("film.003");
@@ -226,10 +331,18 @@ TEST_F(DamagedSetTest, APartWithoutALineOrALineWithoutAPartIsDamage) {
     expectDamaged("Die Prüfsummen-Datei nennt eine Teildatei film.006, die nicht zu diesem Satz");
 }
 
-TEST_F(DamagedSetTest, AChecksumFileThatCannotServeIsNamed) {
-    WriteFile(parts.file("film.sha256"), PatternBytes(3000, 5));
-    expectDamaged("Die Prüfsummen-Datei " + parts.file("film.sha256") +
-                  " enthält keine gültige Zeile.");
+TEST_F(DamagedSetTest, AFileOfTheChecksumFilesNameWithoutAChecksumLineIsNamedAndKept) {
+    // sha256sum -c would not take it for these parts either: it is not the set's.
+    const std::string garbage = PatternBytes(3000, 5);
+    WriteFile(parts.file("film.sha256"), garbage);
+    ScriptedPrompts prompts;
+    const JoinResult result = RunJoin(JoinOf(parts.path(), joined.path()), prompts, {});
+    EXPECT_EQ(result.outcome, JoinOutcome::Joined);
+    EXPECT_TRUE(result.message.ends_with("Die Teildateien wurden nicht geprüft, da " +
+                                         parts.file("film.sha256") + " keine von ihnen nennt."))
+        << result.message;
+    EXPECT_TRUE(Contents(parts.path()) ==
+                (std::map<std::string, std::string>{{"film.sha256", garbage}}));
 }
 
 TEST_F(DamagedSetTest, TheVerdictIsOnTheBytesCopiedEvenWhenAPartChangesAfterItsHashBegan) {
@@ -283,6 +396,56 @@ TEST_F(DamagedSetTest, OtherLinesInUpperCaseWithCrLfAndMarkersStillVerify) {
     EXPECT_TRUE(FileNames(parts.path()).empty());
     EXPECT_EQ(FileNames(joined.path()), (std::set<std::string>{"film.avi"}));
     EXPECT_EQ(ReadFile(joined.file("film.avi")), ReadFile(source.file("film.avi")));
+}
+
+TEST(SplitJoinRoundTrip, SplitAndJoinJudgeAFileOfTheChecksumFilesNameAlike) {
+    const std::string sum = std::string(64, 'a');
+    std::string hugeWithParts;
+    std::string hugeWithout;
+    while (hugeWithParts.size() <= kMaxChecksumFileBytes) {
+        hugeWithParts += sum + "  ./film.001\n";
+        hugeWithout += sum + "  holiday.jpg\n";
+    }
+    struct Case {
+        const char* what;
+        std::string content;
+        bool setsFile;  // the split replaces it and the join checks against the new one
+    };
+    const std::vector<Case> cases{
+        {"sums of other files", sum + "  holiday.jpg\n", false},
+        {"no checksum line at all", "notes about the film\n", false},
+        {"a line for a part in the ./ form", sum + "  ./film.001\n", true},
+        {"the empty mark of an unfinished split", "", true},
+        {"too large, with a line for a part", hugeWithParts, true},
+        {"too large, without one", hugeWithout, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder source, parts, joined;
+        WriteFile(source.file("film.avi"), PatternBytes(3 * 1000, 21));
+        WriteFile(parts.file("film.sha256"), c.content);
+        const SplitRequest split =
+            SplitOf(source.file("film.avi"), 3 * 1000, 1000, parts.file("film.avi"));
+
+        const SplitResult result = RunSplit(split, {});
+        ASSERT_TRUE(result.completed);
+        EXPECT_EQ(result.checksumWritten, c.setsFile);
+        EXPECT_EQ(result.checksumNote.empty(), c.setsFile) << result.checksumNote;
+        if (!c.setsFile) {
+            EXPECT_TRUE(ReadFile(parts.file("film.sha256")) == c.content);
+        }
+
+        ScriptedPrompts prompts;
+        JoinRequest join = JoinOf(parts.path(), joined.path());
+        join.deleteParts = false;
+        const JoinResult joinResult = RunJoin(join, prompts, {});
+        EXPECT_EQ(joinResult.outcome, JoinOutcome::Joined) << joinResult.message;
+        EXPECT_TRUE(joinResult.message.ends_with(
+            c.setsFile ? "Alle Teildateien stimmen mit der Prüfsummen-Datei überein."
+                       : "Die Teildateien wurden nicht geprüft, da " + parts.file("film.sha256") +
+                             " keine von ihnen nennt."))
+            << joinResult.message;
+    }
 }
 
 // Two sticks in turn: the first takes the descriptor and two parts, the second the rest and the

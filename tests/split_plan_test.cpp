@@ -7,11 +7,12 @@
 namespace karvelin {
 namespace {
 
-TEST(MediaPresets, ListsTheEightMediaInOrder) {
+TEST(MediaPresets, ListsTheMediaInOrder) {
     const std::vector<std::pair<std::string, std::int64_t>> expected = {
-        {"3.5\" HD", 1456128},      {"3.5\" DD", 730112},      {"5.25\" HD", 1213952},
-        {"5.25\" DD", 362496},      {"ZIP 100", 100427700},    {"3.5\" HD 1,7MB", 1728300},
-        {"CDROM 650MB", 652780050}, {"CDROM 700MB", 702993900}};
+        {"3.5\" HD", 1456128},      {"3.5\" DD", 730112},         {"5.25\" HD", 1213952},
+        {"5.25\" DD", 362496},      {"ZIP 100", 100427700},       {"3.5\" HD 1,7MB", 1728300},
+        {"CDROM 650MB", 652780050}, {"CDROM 700MB", 702993900},   {"FAT32 4GB", 4294967295},
+        {"DVD 4,7GB", 4700372992},  {"DVD DL 8,5GB", 8543666176}, {"BD 25GB", 25025314816}};
     ASSERT_EQ(MediaPresets().size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(MediaPresets()[i].name, expected[i].first);
@@ -117,10 +118,15 @@ TEST(PartSizeRule, SizeTextsAndPresetNamesGiveThePartSize) {
     const std::vector<Case> cases = {
         {"3.5\" HD", "1456128", 1456128},
         {"CDROM 700MB", "702993900", 702993900},
+        {"BD 25GB", "25025314816", 25025314816},
         {"3.5\" hd", "3.5\" hd", std::nullopt},  // no preset in another letter case
+        {"1.44MB", "1440000", 1440000},
+        {"700M", "734003200", 734003200},
         {" 400", " 400", 400},
         {"3000000000", "3000000000", 3000000000},  // the run refuses it, the field keeps it
         {"0", "0", std::nullopt},
+        {"0K", "0", std::nullopt},
+        {"1.44XB", "1.44XB", std::nullopt},
         {"-5", "-5", std::nullopt},
         {"abc", "abc", std::nullopt},
         {"", "", std::nullopt},

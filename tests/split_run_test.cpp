@@ -5,13 +5,19 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
+#include <set>
 
+#include "join/join_facts.h"
+#include "join/join_run.h"
 #include "platform/file_error.h"
 #include "platform/paths.h"
 #include "platform/sha256.h"
 #include "split/checksum_file.h"
 #include "split/split_descriptor.h"
 #include "support/fake_drives.h"
+#include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 
 namespace karvelin {
@@ -265,7 +271,8 @@ TEST(RunSplit, AMissingTargetFolderFailsBeforeTheFirstPart) {
         RunSplit(Request(src.file("x.ext"), 1, src.file("missing/")), {});
         FAIL() << "no FileError";
     } catch (const FileError& error) {
-        EXPECT_EQ(error.path(), src.file("missing/x.KVL"));
+        // The mark of an unfinished set is the first file a run writes.
+        EXPECT_EQ(error.path(), src.file("missing/x.sha256"));
         EXPECT_EQ(error.systemText(), "No such file or directory");
     }
 }
@@ -393,15 +400,204 @@ TEST(RunSplit, ARemovableTargetGetsTheSameFilesAndNoHiddenOnesAreLeft) {
     EXPECT_GE(pulses, 2);  // the window still hears from the copy
 }
 
-TEST(RunSplit, ReplacesOlderPartsAndLeavesAnOlderBatchFileWhenNoneIsAskedFor) {
-    TempFolder folder;
-    WriteFile(folder.file("x.ext"), "abcd");
-    WriteFile(folder.file("x.001"), "an older and longer part");
-    WriteFile(folder.file("x.bat"), "older batch file");
+// A FAT drive, made small: it holds files of up to 10 bytes.
+TEST(RunSplit, APartTooLargeForTheFileSystemIsRefusedBeforeItIsBegun) {
+    struct Case {
+        std::int64_t sourceSize;
+        std::int64_t partSize;
+        bool refused;
+    };
+    for (const Case& c : {Case{30, 11, true}, Case{30, 10, false}, Case{8, 11, false}}) {
+        SCOPED_TRACE(std::to_string(c.sourceSize) + " in " + std::to_string(c.partSize));
+        TempFolder src, fat;
+        WriteFile(src.file("x.ext"), PatternBytes(c.sourceSize));
+        FakeDrives drives;
+        drives.set(fat.path(), 1 << 20, true).limitFiles(fat.path(), 10);
+        RecordingHooks recorder;
+        SplitHooks hooks = recorder.hooks();
+        hooks.drives = &drives;
+        const SplitRequest request = Request(src.file("x.ext"), c.partSize, fat.path());
+        if (!c.refused) {
+            EXPECT_TRUE(RunSplit(request, hooks).completed);
+            continue;
+        }
+        try {
+            RunSplit(request, hooks);
+            ADD_FAILURE() << "not refused";
+        } catch (const SplitRefused& refused) {
+            EXPECT_EQ(std::string(refused.what()),
+                      "Auf " + fat.path() +
+                          " passen nur Dateien bis 10 Bytes (Dateisystem FAT). Wählen Sie eine "
+                          "kleinere Teilgröße, etwa „FAT32 4GB“.");
+        }
+        EXPECT_TRUE(recorder.checks.empty()) << "asked before the refusal";
+        EXPECT_TRUE(fs::is_empty(fat.path()));
+    }
+}
 
-    EXPECT_TRUE(RunSplit(Request(folder.file("x.ext"), 2, folder.path(), false), {}).completed);
-    EXPECT_EQ(ReadFile(folder.file("x.001")), "ab");
-    EXPECT_EQ(ReadFile(folder.file("x.bat")), "older batch file");
+TEST(RunSplit, ATargetMovedOntoFatIsRefusedThereAndKeepsWhatWasWritten) {
+    TempFolder src, first, fat;
+    WriteFile(src.file("x.ext"), PatternBytes(25));
+    FakeDrives drives;
+    drives.set(first.path(), 1 << 20).set(fat.path(), 1 << 20, true).limitFiles(fat.path(), 9);
+    RecordingHooks recorder;
+    recorder.answer = [&](int check, std::string& targetPath) {
+        if (check == 2) targetPath = fat.file("x.ext");
+        return true;
+    };
+    SplitHooks hooks = recorder.hooks();
+    hooks.drives = &drives;
+
+    EXPECT_THROW(RunSplit(Request(src.file("x.ext"), 10, first.path()), hooks), SplitRefused);
+    EXPECT_EQ(FileNames(first.path()), (std::set<std::string>{"x.001", "x.KVL", "x.sha256"}));
+    EXPECT_TRUE(fs::is_empty(fat.path()));
+}
+
+// The join of the set in `folder`, into `target`: what it wrote, or why not.
+std::string JoinedBytes(const std::string& folder, const std::string& target) {
+    test::ScriptedPrompts prompts;
+    JoinRequest join = JoinRequestFor(ReadJoinFacts(folder, "x.KVL"));
+    join.targetFolder = target;
+    const JoinResult result = RunJoin(join, prompts, {});
+    return result.outcome == JoinOutcome::Joined ? ReadFile(target + "x.ext") : result.message;
+}
+
+TEST(RunSplit, ACompletedSplitLeavesNoMemberOfAnOlderSetOfItsName) {
+    struct Case {
+        const char* what;
+        std::int64_t earlierPartSize;
+        std::int64_t partSize;
+        bool batch;
+        bool checksum;
+        std::map<std::string, std::string> planted;  // beside the earlier set
+        std::set<std::string> after;
+        std::string note;  // "" when nothing was removed
+    };
+    const std::string users = std::string(64, '1') + "  holiday.jpg\n";
+    const std::vector<Case> cases{
+        {"fewer parts and no batch file now",
+         3,
+         5,
+         false,
+         true,
+         {},
+         {"x.001", "x.002", "x.003", "x.KVL", "x.sha256"},
+         "x.004, x.bat"},
+        {"no checksum file now",
+         5,
+         5,
+         true,
+         false,
+         {},
+         {"x.001", "x.002", "x.003", "x.KVL", "x.bat"},
+         "x.sha256"},
+        {"a run of parts, shown as one",
+         1,
+         5,
+         true,
+         true,
+         {},
+         {"x.001", "x.002", "x.003", "x.KVL", "x.bat", "x.sha256"},
+         "x.004\u2013x.012"},
+        {"another spelling of the checksum file",
+         5,
+         5,
+         true,
+         false,
+         {{"x.SHA256", ""}},
+         {"x.001", "x.002", "x.003", "x.KVL", "x.bat"},
+         "x.SHA256, x.sha256"},
+        {"the user's files stay: own sums, a twin set, a folder, other names",
+         3,
+         5,
+         true,
+         false,
+         {{"x.sha256", users}, {"X.004", "twin"}, {"x.0004", "four"}, {"x.004.txt", "text"}},
+         {"x.001", "x.002", "x.003", "x.KVL", "x.bat", "x.sha256", "X.004", "x.0004", "x.004.txt",
+          "x.005"},
+         "x.004"},
+        {"the same plan again removes nothing",
+         5,
+         5,
+         true,
+         true,
+         {},
+         {"x.001", "x.002", "x.003", "x.KVL", "x.bat", "x.sha256"},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder, joined;
+        const std::string bytes = PatternBytes(12);
+        WriteFile(folder.file("x.ext"), bytes);
+        ASSERT_TRUE(RunSplit(Request(folder.file("x.ext"), c.earlierPartSize, folder.path()), {})
+                        .completed);
+        for (const auto& [name, content] : c.planted) WriteFile(folder.file(name), content);
+        if (c.planted.contains("X.004")) fs::create_directory(folder.file("x.005"));
+        SplitRequest request = Request(folder.file("x.ext"), c.partSize, folder.path(), c.batch);
+        request.writeChecksum = c.checksum;
+
+        const SplitResult result = RunSplit(request, {});
+
+        ASSERT_TRUE(result.completed);
+        std::set<std::string> expected = c.after;
+        expected.insert("x.ext");
+        EXPECT_EQ(FileNames(folder.path()), expected);
+        for (const auto& [name, content] : c.planted) {
+            if (expected.contains(name)) {
+                EXPECT_EQ(ReadFile(folder.file(name)), content) << name;
+            }
+        }
+        const std::string message = SplitClosingMessage(request, result);
+        const std::string noteStart =
+            "\rEntfernt wurden Dateien eines früheren Splits dieses Namens: ";
+        if (c.note.empty()) {
+            EXPECT_EQ(message.find(noteStart), std::string::npos) << message;
+        } else {
+            EXPECT_TRUE(message.ends_with(noteStart + c.note)) << message;
+        }
+        EXPECT_TRUE(result.earlierFilesKept.empty());
+        EXPECT_EQ(JoinedBytes(folder.path(), joined.path()), bytes);
+        if (c.batch) {
+            EXPECT_TRUE(ReadFile(folder.file("x.bat"))
+                            .ends_with("copy /b  \"x.001\" + \"x.002\" + \"x.003\" \"x.ext\"\r\n"));
+        }
+    }
+}
+
+TEST(RunSplit, OlderMembersGoFromEveryFolderTheRunWroteAndOnlyOnceTheSetIsComplete) {
+    TempFolder src, first, second;
+    const std::string bytes = PatternBytes(25);
+    WriteFile(src.file("x.ext"), bytes);
+    // An older set in each folder: its parts would fill the gaps of a join from either.
+    for (const TempFolder* folder : {&first, &second}) {
+        for (const char* name : {"x.001", "x.002", "x.003", "x.004", "x.KVL", "x.bat"}) {
+            WriteFile(folder->file(name), "older");
+        }
+        WriteFile(folder->file("x.sha256"), std::string(64, '0') + "  x.001\n");
+    }
+    RecordingHooks recorder;
+    std::set<std::string> firstWhileRunning;
+    recorder.answer = [&](int check, std::string& targetPath) {
+        if (check == 2) targetPath = second.file("x.ext");
+        if (check == 3) firstWhileRunning = FileNames(first.path());
+        return true;
+    };
+    const SplitRequest request = Request(src.file("x.ext"), 10, first.path());
+
+    const SplitResult result = RunSplit(request, recorder.hooks());
+
+    ASSERT_TRUE(result.completed);
+    // Midway the first folder still holds the older parts, marked unfinished.
+    EXPECT_EQ(firstWhileRunning, (std::set<std::string>{"x.001", "x.002", "x.003", "x.004", "x.KVL",
+                                                        "x.bat", "x.sha256"}));
+    EXPECT_EQ(FileNames(first.path()), (std::set<std::string>{"x.001", "x.KVL"}));
+    EXPECT_EQ(FileNames(second.path()),
+              (std::set<std::string>{"x.002", "x.003", "x.bat", "x.sha256"}));
+    EXPECT_TRUE(SplitClosingMessage(request, result)
+                    .ends_with("Namens: x.001, x.004, x.KVL, " + first.file("x.002") +
+                               "\u2013x.004, " + first.file("x.bat") + ", " +
+                               first.file("x.sha256")));
 }
 
 TEST(RunSplit, NeverWritesOverItsOwnSource) {
@@ -544,6 +740,18 @@ TEST(RunSplit, NamesABatchFileCannotHoldLeaveANoteInsteadOfABatchFile) {
                                                         result.batchNote);
 }
 
+TEST(RunSplit, TheClosingMessageCountsOnePartAsOneTeilInLinesOrInOne) {
+    TempFolder folder;
+    WriteFile(folder.file("a.txt"), "abc");
+    const SplitRequest request = Request(folder.file("a.txt"), 10, folder.path());
+    const SplitResult result = RunSplit(request, {});
+    ASSERT_EQ(result.partCount, 1);
+    EXPECT_EQ(SplitClosingMessage(request, result),
+              "a.txt wurde im Ordner\r" + folder.path() + "\rin 1 Teil geteilt.");
+    EXPECT_EQ(SplitClosingMessage(request, result, MessageLayout::OneLine),
+              "a.txt wurde im Ordner " + folder.path() + " in 1 Teil geteilt.");
+}
+
 TEST(RunSplit, AnExtensionTheDescriptorCannotHoldIsLeftForTheJoinToAsk) {
     // Windows-1252 cannot write the first; the others would give the joined file a name with a
     // line break or a control character.
@@ -559,6 +767,61 @@ TEST(RunSplit, AnExtensionTheDescriptorCannotHoldIsLeftForTheJoinToAsk) {
         EXPECT_NE(result.descriptorNote, "");
         EXPECT_FALSE(result.batchWritten);  // the batch file cannot name the source either
         EXPECT_NE(result.batchNote, "");
+    }
+}
+
+TEST(RunSplit, ANameTooLongForItsFilesIsRefusedBeforeAnythingIsWritten) {
+    // 255 bytes, the most a name may have: the parts fit, NAME.sha256 does not.
+    const std::string longBase(251, 'n');
+    struct Case {
+        const char* what;
+        std::string name;
+        bool checksum;
+        std::optional<SplitRefused::Reason> refused;
+        std::set<std::string> written;
+    };
+    const std::vector<Case> cases{
+        {"with checksums",
+         longBase + ".bin",
+         true,
+         SplitRefused::Reason::ChecksumFileNameTooLong,
+         {}},
+        {"without checksums",
+         longBase + ".bin",
+         false,
+         std::nullopt,
+         {longBase + ".001", longBase + ".002", longBase + ".KVL", longBase + ".bat"}},
+        {"parts too long", std::string(255, 'n'), false, SplitRefused::Reason::Other, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder src, dst;
+        WriteFile(src.file(c.name), "abc");
+        SplitRequest request = Request(src.file(c.name), 2, dst.path());
+        request.writeChecksum = c.checksum;
+        RecordingHooks recorder;
+        if (!c.refused) {
+            EXPECT_TRUE(RunSplit(request, recorder.hooks()).completed);
+            EXPECT_EQ(FileNames(dst.path()), c.written);
+            continue;
+        }
+        try {
+            RunSplit(request, recorder.hooks());
+            ADD_FAILURE() << "not refused";
+        } catch (const SplitRefused& refused) {
+            EXPECT_EQ(refused.reason(), *c.refused);
+            const bool checksumFile = *c.refused == SplitRefused::Reason::ChecksumFileNameTooLong;
+            const std::string named =
+                checksumFile ? longBase + ".sha256" : std::string(255, 'n') + ".001";
+            EXPECT_EQ(std::string(refused.what()),
+                      "Der Name " + dst.file(named) + " ist für den Zielordner zu lang.\r" +
+                          (checksumFile ? "Splitten Sie ohne Prüfsummen-Datei, oder geben Sie "
+                                          "der Datei einen kürzeren Namen."
+                                        : "Bitte geben Sie der Datei einen kürzeren Namen."));
+        }
+        // Not even a question about the target came first.
+        EXPECT_TRUE(recorder.checks.empty());
+        EXPECT_TRUE(FileNames(dst.path()).empty());
     }
 }
 

@@ -21,13 +21,16 @@ bool HasExtension(const QString& suffix, const char* extension) {
 
 }  // namespace
 
-SetMember SetMemberOf(const QString& fileName) {
-    const QString suffix = QFileInfo(fileName).suffix();
+SetMember SetMemberOf(const QFileInfo& file) {
+    const QString suffix = file.suffix();
     if (HasExtension(suffix, kDescriptorExtension)) return SetMember::Descriptor;
     if (HasExtension(suffix, kBatchExtension)) return SetMember::Batch;
     if (HasExtension(suffix, kChecksumExtension)) return SetMember::Checksum;
     // Named a part by the rule the join itself uses.
-    return PartNumberOf(ToCorePath(fileName)) ? SetMember::Part : SetMember::None;
+    return PartNumberOf(ToCorePath(file.fileName())) &&
+                   IsJoinCandidateIn(ToCorePath(file.absolutePath()), ToCorePath(file.fileName()))
+               ? SetMember::Part
+               : SetMember::None;
 }
 
 CheapIconProvider& CheapIconProvider::Shared() {
@@ -62,14 +65,14 @@ QIcon CheapIconProvider::icon(IconType type) const {
 
 QIcon CheapIconProvider::icon(const QFileInfo& info) const {
     if (info.isDir()) return folder_;
-    return SetMemberOf(info.fileName()) == SetMember::None ? file_ : member_;
+    return SetMemberOf(info) == SetMember::None ? file_ : member_;
 }
 
 QString CheapIconProvider::type(const QFileInfo& info) const {
     if (info.isDir()) return QAbstractFileIconProvider::type(info);
     {
         const QMutexLocker lock(&mutex_);
-        switch (SetMemberOf(info.fileName())) {
+        switch (SetMemberOf(info)) {
             case SetMember::Part:
                 return part_;
             case SetMember::Descriptor:

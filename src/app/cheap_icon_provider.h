@@ -38,8 +38,9 @@ private:
     QString checksum_;
 };
 
-// What a file is as a member of a part set, by its name alone.
+// What a file is as a member of a part set, by its name and, for a part numbered 100 or more,
+// by the set beside it.
 enum class SetMember { None, Part, Descriptor, Batch, Checksum };
-SetMember SetMemberOf(const QString& fileName);
+SetMember SetMemberOf(const QFileInfo& file);
 
 }  // namespace karvelin

@@ -22,6 +22,12 @@ bool DigitKeyFilter::eventFilter(QObject* watched, QEvent* event) {
         default:
             break;
     }
+    // The field's own editing keys carry a control character; they cut, copy and undo.
+    for (const QKeySequence::StandardKey editing :
+         {QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste, QKeySequence::Undo,
+          QKeySequence::Redo, QKeySequence::SelectAll}) {
+        if (key->matches(editing)) return false;
+    }
     const QString text = key->text();
     if (text.isEmpty()) return false;
     return !CbxDstSizeKeyPress(text.front());

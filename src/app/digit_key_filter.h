@@ -10,8 +10,9 @@ namespace karvelin {
 // dropped before it reaches the box.
 bool CbxDstSizeKeyPress(QChar key);
 
-// Installs that rule on a box as an event filter. Keys that type nothing (arrows, Delete, Tab)
-// and the window's own shortcuts are left alone.
+// Installs that rule on a box as an event filter. Keys that type nothing (arrows, Delete, Tab),
+// the field's editing keys (cut, copy, paste, undo) and the window's own shortcuts are left
+// alone.
 class DigitKeyFilter : public QObject {
 public:
     using QObject::QObject;

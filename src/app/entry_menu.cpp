@@ -93,7 +93,8 @@ QMenu* CreateEntryMenu(QWidget* parent, Prompts& prompts, const EntryMenuRequest
                   [asked, folder] { Open(*asked, folder); });
     }
     if (onEntry && entry.isFile()) {
-        const bool setMember = IsJoinCandidate(ToCorePath(entry.fileName()));
+        const bool setMember =
+            IsJoinCandidateIn(ToCorePath(entry.absolutePath()), ToCorePath(entry.fileName()));
         const auto& command = setMember ? request.join : request.split;
         if (command) {
             menu->addSeparator();

@@ -85,7 +85,9 @@ FileList::FileList(Mode mode, QWidget* parent) : QTableView(parent), mode_(mode)
     setDragDropMode(QAbstractItemView::DragOnly);
     if (mode_ == Mode::Source) {
         setSelectionMode(QAbstractItemView::SingleSelection);
-        setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+        // Renamed by F2 or the context menu only: a click on the selected part must not open
+        // its name to the next keys typed.
+        setEditTriggers(QAbstractItemView::EditKeyPressed);
     } else {
         setSelectionMode(QAbstractItemView::ExtendedSelection);
         setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -247,6 +249,18 @@ void FileList::refresh() {
     }
     if (!kept.isEmpty()) followSelection();
     QMetaObject::invokeMethod(this, &FileList::refilled, Qt::QueuedConnection);
+}
+
+void FileList::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    const bool selectionGoes =
+        parent == rootIndex() && std::any_of(selected.begin(), selected.end(), [&](auto& row) {
+            return row.parent() == parent && row.row() >= start && row.row() <= end;
+        });
+    QTableView::rowsAboutToBeRemoved(parent, start, end);
+    // The view would hand the selection on to a neighbour, which the window would then act on
+    // as if the user had chosen it.
+    if (selectionGoes) selectionModel()->clear();
 }
 
 bool FileList::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {

@@ -315,8 +315,9 @@ void TFrmInfo::takeSettings(const Settings& settings) {
     RadSplitSrc->setChecked(!settings.splitSel);
     EdtSplitFolder->setText(FromCorePath(settings.splitFolder));
     CbxDstSize->setEditText(QString::fromStdString(settings.dstSize));
-    const bool listed = settings.language >= 0 && settings.language < CmbLanguage->count();
-    CmbLanguage->setCurrentIndex(listed ? settings.language : -1);
+    const int language = settings.language.value_or(kDefaultLanguage);
+    CmbLanguage->setCurrentIndex(language >= 0 && language < CmbLanguage->count() ? language : -1);
+    languageChosen_ = settings.language.has_value();
 }
 
 void TFrmInfo::giveSettings(Settings& settings) const {
@@ -330,7 +331,8 @@ void TFrmInfo::giveSettings(Settings& settings) const {
     settings.splitSel = RadSplitSel->isChecked();
     settings.splitFolder = ToCorePath(EdtSplitFolder->text());
     settings.dstSize = CbxDstSize->currentText().toStdString();
-    settings.language = CmbLanguage->currentIndex();
+    settings.language =
+        languageChosen_ ? std::optional<int>(CmbLanguage->currentIndex()) : std::nullopt;
 }
 
 void TFrmInfo::LoadLanguage(int index) {
@@ -387,7 +389,10 @@ void TFrmInfo::CbxDstSizeExit() {
     CbxDstSize->setEditText(text);
 }
 
-void TFrmInfo::CmbLanguageChange() { LoadLanguage(CmbLanguage->currentIndex()); }
+void TFrmInfo::CmbLanguageChange() {
+    languageChosen_ = true;
+    LoadLanguage(CmbLanguage->currentIndex());
+}
 
 void TFrmInfo::EdtWWWClick() { QDesktopServices::openUrl(QUrl(EdtWWW->text())); }
 

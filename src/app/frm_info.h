@@ -117,6 +117,9 @@ private:
     std::unique_ptr<QtPrompts> ownPrompts_;
     Prompts* prompts_;
     QString programFolder_;
+    // The settings taken held a language, or the user has picked one since; otherwise none is
+    // handed back, as none was chosen.
+    bool languageChosen_ = false;
 };
 
 }  // namespace karvelin

@@ -8,9 +8,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
@@ -45,6 +47,16 @@ bool LeavesForAnotherControl(const QEvent* event) {
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
+// The focused control takes the key as its own editing key (Ctrl+X cuts in a text field), so
+// the window leaves it alone.
+bool IsEditingKey(const QKeyEvent* key) {
+    QWidget* focused = QApplication::focusWidget();
+    // An editable box keeps the focus itself for the field inside it.
+    if (const auto* box = qobject_cast<const QComboBox*>(focused)) focused = box->lineEdit();
+    const auto* field = qobject_cast<const QLineEdit*>(focused);
+    return field && !field->isReadOnly() && key->matches(QKeySequence::Cut);
+}
+
 }  // namespace
 
 TFrmMain::TFrmMain(QWidget* parent)
@@ -58,6 +70,10 @@ TFrmMain::TFrmMain(QWidget* parent)
       webAddress_(QString::fromUtf8(kWebAddressGerman)) {
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(QStringLiteral("Karvelin %1").arg(QLatin1String(kVersion)));
+    typeAhead_ = new QTimer(this);
+    typeAhead_->setSingleShot(true);
+    typeAhead_->setInterval(QApplication::keyboardInputInterval());
+    connect(typeAhead_, &QTimer::timeout, this, [this] { selectionEvaluated(); });
     createControls();
     wireControls();
 
@@ -265,7 +281,7 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
             // The window sees every key before the focused control, which still gets it.
             if (watched == windowHandle() && !busy_) {
                 const auto* key = static_cast<QKeyEvent*>(event);
-                FormKeyDown(key->key(), key->modifiers());
+                if (!IsEditingKey(key)) FormKeyDown(key->key(), key->modifiers());
             }
             break;
         case QEvent::FocusOut:
@@ -283,10 +299,10 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
             }
             break;
         case QEvent::KeyRelease:
-            // LstSrcKeyUp; keys typed while renaming a file in place belong to the editor.
+            // Keys typed while renaming a file in place belong to the editor.
             if (watched == LstSrc && QApplication::focusWidget() == LstSrc &&
                 !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
-                LbxSrcFileChange();
+                LstSrcKeyUp(*static_cast<QKeyEvent*>(event));
             }
             break;
         case QEvent::ToolTip:

@@ -12,6 +12,8 @@
 #include "settings/settings.h"
 
 class QCheckBox;
+class QKeyEvent;
+class QTimer;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -144,8 +146,15 @@ private:
     void ShowFreeSpace(QLabel* label, const QString& folder);
     void UpdateTargetFreeSpace();
     void LstSrcRefilled();
+    void LstSrcKeyUp(const QKeyEvent& key);
+    // False when the list's selection has moved on since the controls were filled; they are
+    // filled for it now, and a command waits for the user to see them.
+    bool selectionEvaluated();
     void clearPlanFields();
 
+    // The selected source is still on disk, its size taken anew; when it is gone the user is
+    // told and nothing stays selected.
+    bool sourceStillThere();
     std::int64_t sourceSize() const { return source_ ? source_->size : 0; }
     QString selectedSourcePath() const;
     // The folder the commands write to: the source folder or the one chosen in TreeDst.
@@ -177,6 +186,8 @@ private:
     bool hints_ = true;
     bool keyPreviewInstalled_ = false;
     bool skipNextRelease_ = false;
+    // Letters typed to find a file are weighed once the typing pauses.
+    QTimer* typeAhead_ = nullptr;
     // The selection the controls were last filled for.
     QString evaluatedPath_;
     // What that selection is: the source a split reads, and for a member of a part set the facts

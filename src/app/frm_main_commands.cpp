@@ -85,11 +85,30 @@ void TFrmMain::followTarget(const std::string& targetPath) {
     if (RadOtherDir->isChecked()) setTargetFolder(FromCorePath(FolderOf(targetPath)));
 }
 
+bool TFrmMain::sourceStillThere() {
+    const QFileInfo file(source_->path);
+    if (!file.isFile()) {
+        prompts_->show(MessageKind::Warning,
+                       Message("Die Datei »%s« ist nicht vorhanden.", {ToCorePath(source_->path)}),
+                       Buttons::Ok);
+        LstSrc->clearFileSelection();
+        LbxSrcFileChange();
+        return false;
+    }
+    // Grown or cut since it was selected: the split takes the file as it is now, so no byte
+    // of it is left out.
+    if (file.size() != source_->size) {
+        source_->size = file.size();
+        LblSrcSize->setText(QString::number(source_->size));
+    }
+    return true;
+}
+
 void TFrmMain::BtnSplitClick(CommandDone done) {
     const auto notStarted = [&done] {
         if (done) done(true);
     };
-    if (busy_ || !source_) return notStarted();
+    if (busy_ || !selectionEvaluated() || !source_ || !sourceStillThere()) return notStarted();
     if (CbxDstSize->hasFocus()) CbxDstSizeExit();
     if (CbxDstSize->currentText().isEmpty() && !CbxDstCount->currentText().isEmpty()) {
         CbxDstCountExit();
@@ -128,8 +147,10 @@ void TFrmMain::BtnSplitClick(CommandDone done) {
         [request, result, hooks = std::move(hooks)] { *result = RunSplit(*request, hooks); },
         [this, request, result] {
             if (!result->completed) return;
-            prompts_->show(MessageKind::Information, SplitClosingMessage(*request, *result),
-                           Buttons::Ok);
+            // A file of an earlier set that stayed may still be taken for one of this set's.
+            prompts_->show(
+                result->earlierFilesKept.empty() ? MessageKind::Information : MessageKind::Warning,
+                SplitClosingMessage(*request, *result), Buttons::Ok);
             followTarget(result->targetPath);
         },
         std::move(done));
@@ -139,7 +160,7 @@ void TFrmMain::BtnUnSplitClick(CommandDone done) {
     const auto notStarted = [&done] {
         if (done) done(true);
     };
-    if (busy_) return notStarted();
+    if (busy_ || !selectionEvaluated()) return notStarted();
     if (CbxDstExt->currentText().isEmpty()) {
         prompts_->show(MessageKind::Information,
                        Message("Die Dateiendung für die Zieldatei muss angegeben werden."),

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -80,6 +81,8 @@ std::optional<JoinFacts> ReadSetFacts(const std::string& path, Prompts& prompts)
 }  // namespace
 
 void TFrmMain::LbxSrcFileChange() {
+    typeAhead_->stop();
+    const bool sameFile = LstSrc->selectedFilePath() == evaluatedPath_;
     evaluatedPath_ = LstSrc->selectedFilePath();
     const QString path = selectedSourcePath();
     const QFileInfo file(path);
@@ -102,7 +105,7 @@ void TFrmMain::LbxSrcFileChange() {
     LblSrcSize->setText(QString::number(source_->size));
     TreeDst->setEnabled(RadOtherDir->isChecked());
 
-    if (!IsJoinCandidate(ToCorePath(file.fileName()))) {
+    if (!IsJoinCandidateIn(ToCorePath(file.absolutePath()), ToCorePath(file.fileName()))) {
         Enable({BtnSplit, CbxDstSize, CbxDstCount, BtnRecalc, ChkBatch, CbxChecksum}, true);
         Enable({BtnUnSplit, CbxDstExt, ChkDelete}, false);
         clearPlanFields();
@@ -135,6 +138,8 @@ void TFrmMain::LbxSrcFileChange() {
         return;
     }
     CbxDstExt->lineEdit()->setMaxLength(kTypedExtensionLength);
+    // What was typed for another set is no guess for this one.
+    if (!sameFile) ClearBox(CbxDstExt);
     CbxDstExt->setEnabled(true);
     CbxDstExt->setFocus();
 }
@@ -142,6 +147,24 @@ void TFrmMain::LbxSrcFileChange() {
 void TFrmMain::LstSrcRefilled() {
     // A list read again may have lost the selected file; the controls must not outlive it.
     if (!busy_ && LstSrc->selectedFilePath() != evaluatedPath_) LbxSrcFileChange();
+}
+
+void TFrmMain::LstSrcKeyUp(const QKeyEvent& key) {
+    // Only a key that moved the selection weighs it anew: the release of the Enter that closed
+    // a message box must not bring that box back.
+    if (LstSrc->selectedFilePath() == evaluatedPath_) return;
+    // A question about a set passed on the way would take the letters still being typed.
+    if (!key.text().isEmpty() && key.text().front().isPrint()) {
+        typeAhead_->start();
+        return;
+    }
+    LbxSrcFileChange();
+}
+
+bool TFrmMain::selectionEvaluated() {
+    if (LstSrc->selectedFilePath() == evaluatedPath_) return true;
+    LbxSrcFileChange();
+    return false;
 }
 
 void TFrmMain::TreeSrcChange() {

@@ -10,13 +10,13 @@
 
 namespace karvelin {
 
-SettingsStore::SettingsStore(Prompts& prompts, std::string settingsFile, std::string programFolder)
+SettingsStore::SettingsStore(Prompts& prompts, std::string settingsFile, std::string startFolder)
     : prompts_(prompts),
       settingsFile_(std::move(settingsFile)),
-      programFolder_(FolderWithBackslash(programFolder)) {}
+      startFolder_(FolderWithBackslash(startFolder)) {}
 
 Settings SettingsStore::load() const {
-    return ReadSettings(ProfileFile(settingsFile_), programFolder_);
+    return ReadSettings(ProfileFile(settingsFile_), startFolder_);
 }
 
 bool SettingsStore::save(const Settings& settings) {

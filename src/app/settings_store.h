@@ -12,8 +12,8 @@ class Prompts;
 // reporting a failed write.
 class SettingsStore {
 public:
-    // `programFolder` is what both folder trees show when the file names none.
-    SettingsStore(Prompts& prompts, std::string settingsFile, std::string programFolder);
+    // `startFolder` is what both folder trees show when the file names none.
+    SettingsStore(Prompts& prompts, std::string settingsFile, std::string startFolder);
 
     const std::string& file() const { return settingsFile_; }
 
@@ -26,7 +26,7 @@ public:
 private:
     Prompts& prompts_;
     std::string settingsFile_;
-    std::string programFolder_;
+    std::string startFolder_;
 };
 
 }  // namespace karvelin

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
@@ -29,6 +30,7 @@ StartupOptions ProcessStartupOptions() {
     StartupOptions options;
     options.arguments = QCoreApplication::arguments().mid(1);
     options.programFolder = QCoreApplication::applicationDirPath();
+    options.startFolder = QDir::homePath();
     options.settingsFile = DefaultSettingsFile(ToCorePath(QCoreApplication::applicationFilePath()));
     return options;
 }
@@ -80,11 +82,11 @@ void Program::FormCreate() {
     frmMain_->installEventFilter(this);
 
     store_ = std::make_unique<SettingsStore>(*prompts_, options_.settingsFile,
-                                             ToCorePath(options_.programFolder));
+                                             ToCorePath(options_.startFolder));
     settings_ = store_->load();
     frmMain_->takeSettings(settings_, SettingsReading::StartUp);
     frmInfo_->takeSettings(settings_);
-    frmInfo_->LoadLanguage(settings_.language);
+    frmInfo_->LoadLanguage(settings_.language.value_or(kDefaultLanguage));
     frmMain_->setWebAddress(frmInfo_->EdtWWW->text());
     ApplyDisplayOptions();
 }
@@ -211,14 +213,14 @@ void Program::FrmInfoClosed(int result) {
         settings_ = WithStoredSettings(CurrentSettings(), store_->load(), SettingsReading::Options);
         frmMain_->takeSettings(settings_, SettingsReading::Options);
         frmInfo_->takeSettings(settings_);
-        frmInfo_->LoadLanguage(settings_.language);
+        frmInfo_->LoadLanguage(settings_.language.value_or(kDefaultLanguage));
         return;
     }
     settings_ = CurrentSettings();
     frmInfo_->giveSettings(settings_);
     if (!store_->save(settings_)) return;
     UpdateShellIntegration(settings_.sendTo);
-    frmInfo_->LoadLanguage(settings_.language);
+    frmInfo_->LoadLanguage(settings_.language.value_or(kDefaultLanguage));
     ApplyDisplayOptions();
 }
 

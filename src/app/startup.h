@@ -24,8 +24,10 @@ class TFrmMain;
 struct StartupOptions {
     // The command line after the program name; only the first argument counts.
     QStringList arguments;
-    // Where the language files lie and what the folder trees show without settings.
+    // Where the language files lie.
     QString programFolder;
+    // What the folder trees show without settings: the user's home folder.
+    QString startFolder;
     std::string settingsFile;
     // Real message boxes and this machine's drives when not given.
     Prompts* prompts = nullptr;

@@ -39,7 +39,7 @@ StartupCommand DecideStartup(const std::optional<std::string>& file, const Setti
         command.kind = StartupCommand::Kind::Join;
         return command;
     }
-    if (IsJoinCandidate(name)) {
+    if (IsJoinCandidateIn(FolderOf(*file), name)) {
         if (!settings.automatic) {
             command.kind = StartupCommand::Kind::SelectToJoin;
             return command;

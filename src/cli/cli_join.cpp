@@ -3,10 +3,12 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "cli/cli_commands.h"
 #include "cli/cli_texts.h"
+#include "cli/command_arguments.h"
 #include "cli/progress_line.h"
 #include "cli/run_prompts.h"
 #include "cli/terminal_prompts.h"
@@ -36,32 +38,25 @@ struct JoinOptions {
     bool overwrite = false;
 };
 
-std::optional<JoinOptions> ParseJoinArguments(const std::vector<std::string>& args) {
-    JoinOptions options;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (optionsEnded || (!arg.starts_with("--") && options.file.empty())) {
-            if (!options.file.empty()) return std::nullopt;
-            options.file = arg;
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--ext" && hasValue && !options.extension) {
-            // ".zip" as well as "zip": the dot is the one between name and extension.
-            const std::string& extension = args[++i];
-            options.extension = extension.starts_with('.') ? extension.substr(1) : extension;
-        } else if (arg == "--to" && hasValue && !options.targetFolder) {
-            options.targetFolder = args[++i];
-        } else if (arg == "--delete") {
-            options.deleteParts = true;
-        } else if (arg == "--yes") {
-            options.overwrite = true;
-        } else {
-            return std::nullopt;
-        }
+// The options, or the exit code of a call that was wrong or asked for help (then shown).
+std::variant<JoinOptions, int> ReadJoinArguments(const std::vector<std::string>& args) {
+    auto read = ReadCommandArguments(
+        "join", args, {{"--ext", true}, {"--to", true}, {"--delete", false}, {"--yes", false}});
+    if (const int* exitCode = std::get_if<int>(&read)) return *exitCode;
+    const ParsedOptions& parsed = std::get<ParsedOptions>(read);
+    if (parsed.operands.size() != 1 || parsed.operands[0].empty()) {
+        std::cerr << UsageText("join");
+        return kUsageError;
     }
-    if (options.file.empty()) return std::nullopt;
+    JoinOptions options;
+    options.file = parsed.operands[0];
+    if (const std::optional<std::string> extension = parsed.value("--ext")) {
+        // ".zip" as well as "zip": the dot is the one between name and extension.
+        options.extension = extension->starts_with('.') ? extension->substr(1) : *extension;
+    }
+    options.targetFolder = parsed.value("--to");
+    options.deleteParts = parsed.has("--delete");
+    options.overwrite = parsed.has("--yes");
     return options;
 }
 
@@ -174,13 +169,10 @@ int Join(const JoinOptions& options, Prompts& terminal) {
 }  // namespace
 
 int RunJoinCommand(const std::vector<std::string>& args, Prompts& prompts) {
-    const std::optional<JoinOptions> options = ParseJoinArguments(args);
-    if (!options) {
-        std::cerr << UsageText("join");
-        return kUsageError;
-    }
+    const auto options = ReadJoinArguments(args);
+    if (const int* exitCode = std::get_if<int>(&options)) return *exitCode;
     try {
-        return Join(*options, prompts);
+        return Join(std::get<JoinOptions>(options), prompts);
     } catch (const JoinRefused& refused) {
         std::string text = refused.what();
         if (refused.reason() == JoinRefused::Reason::Extension) {

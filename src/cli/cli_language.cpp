@@ -20,7 +20,9 @@ std::optional<Language> SettingsFileLanguage(const std::string& settingsFile) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(NativePath(settingsFile), error)) return std::nullopt;
     // Read as the window reads it, so both speak the same language.
-    return LanguageFromIndex(ReadSettings(ProfileFile(settingsFile), "").language);
+    const std::optional<int> chosen = ReadSettings(ProfileFile(settingsFile), "").language;
+    if (!chosen) return std::nullopt;
+    return LanguageFromIndex(*chosen);
 }
 
 Language ChooseCliLanguage(std::optional<Language> option, const std::string& programFolder) {

@@ -4,10 +4,12 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <variant>
 #include <vector>
 
 #include "cli/cli_commands.h"
 #include "cli/cli_texts.h"
+#include "cli/command_arguments.h"
 #include "cli/progress_line.h"
 #include "cli/run_prompts.h"
 #include "cli/terminal_prompts.h"
@@ -36,36 +38,31 @@ struct SplitOptions {
     bool writeChecksum = true;
 };
 
-std::optional<SplitOptions> ParseSplitArguments(const std::vector<std::string>& args) {
-    SplitOptions options;
-    bool sourceSeen = false;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (optionsEnded || (!arg.starts_with("--") && !sourceSeen)) {
-            if (sourceSeen) return std::nullopt;
-            options.source = arg;
-            sourceSeen = true;
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--size" && hasValue && !options.size) {
-            options.size = args[++i];
-        } else if (arg == "--count" && hasValue && !options.count) {
-            options.count = args[++i];
-        } else if (arg == "--to" && hasValue && !options.targetFolder) {
-            options.targetFolder = args[++i];
-        } else if (arg == "--no-batch") {
-            options.writeBatch = false;
-        } else if (arg == "--no-checksum") {
-            options.writeChecksum = false;
-        } else {
-            return std::nullopt;
-        }
+// The options, or the exit code of a call that was wrong or asked for help (then shown).
+std::variant<SplitOptions, int> ReadSplitArguments(const std::vector<std::string>& args) {
+    auto read = ReadCommandArguments("split", args,
+                                     {{"--size", true},
+                                      {"--count", true},
+                                      {"--to", true},
+                                      {"--no-batch", false},
+                                      {"--no-checksum", false}});
+    if (const int* exitCode = std::get_if<int>(&read)) return *exitCode;
+    const ParsedOptions& parsed = std::get<ParsedOptions>(read);
+    if (parsed.operands.size() != 1 || parsed.operands[0].empty() ||
+        parsed.has("--size") == parsed.has("--count")) {
+        std::cerr << UsageText("split");
+        return kUsageError;
     }
-    if (!sourceSeen || options.source.empty() ||
-        options.size.has_value() == options.count.has_value()) {
-        return std::nullopt;
+    SplitOptions options;
+    options.source = parsed.operands[0];
+    options.size = parsed.value("--size");
+    options.count = parsed.value("--count");
+    options.targetFolder = parsed.value("--to");
+    options.writeBatch = !parsed.has("--no-batch");
+    options.writeChecksum = !parsed.has("--no-checksum");
+    if (options.size && !ReadPartSize(*options.size).bytes) {
+        std::cerr << UsageProblemText(Message("ungültige Größe: '%s'", {*options.size}), "split");
+        return kUsageError;
     }
     return options;
 }
@@ -152,22 +149,25 @@ int Split(const SplitOptions& options, Prompts& prompts) {
                   << '\n';
         return kStopped;
     }
-    std::cout << TerminalText(SplitClosingMessage(request, result)) << '\n';
-    return kCompleted;
+    std::cout << TerminalText(SplitClosingMessage(request, result, MessageLayout::OneLine)) << '\n';
+    // A file of an earlier set that stayed may still be taken for one of this set's.
+    return result.earlierFilesKept.empty() ? kCompleted : kFileError;
 }
 
 }  // namespace
 
 int RunSplitCommand(const std::vector<std::string>& args, Prompts& prompts) {
-    const std::optional<SplitOptions> options = ParseSplitArguments(args);
-    if (!options) {
-        std::cerr << UsageText("split");
-        return kUsageError;
-    }
+    const auto options = ReadSplitArguments(args);
+    if (const int* exitCode = std::get_if<int>(&options)) return *exitCode;
     try {
-        return Split(*options, prompts);
+        return Split(std::get<SplitOptions>(options), prompts);
     } catch (const SplitRefused& refused) {
         std::cerr << TerminalText(refused.what()) << '\n';
+        if (refused.reason() == SplitRefused::Reason::ChecksumFileNameTooLong) {
+            std::cerr << TerminalText(
+                             Message("Ohne Prüfsummen-Datei splitten Sie mit --no-checksum."))
+                      << '\n';
+        }
         return kStopped;
     } catch (const FileError& error) {
         std::cerr << "karvelin-cli: " << error.what() << '\n';

@@ -2,19 +2,21 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "cli/cli_commands.h"
 #include "cli/cli_texts.h"
+#include "cli/command_arguments.h"
 #include "cli/terminal_prompts.h"
 #include "join/join_facts.h"
 #include "join/join_verification.h"
 #include "join/part_set.h"
+#include "join/set_checksum_file.h"
 #include "lang/message_text.h"
 #include "platform/file_error.h"
 #include "platform/paths.h"
 #include "split/checksum_file.h"
-#include "split/set_names.h"
 #include "split/split_descriptor.h"
 
 namespace karvelin::cli {
@@ -71,18 +73,25 @@ int Verify(const std::string& given) {
         return kUsageError;
     }
     const PartSetMembers members(FolderOf(file), PartSetBaseName(name));
-    const std::optional<std::string> checksumPath = members.findCompanion(kChecksumExtension);
-    const std::optional<ChecksumList> list =
-        checksumPath ? std::optional(ReadChecksumFile(*checksumPath)) : std::nullopt;
-    // A file of that name that names none of the parts holds the user's own sums.
-    if (!list || (!list->lines.empty() && !ListsPartsOf(*list, members.baseName()))) {
+    const ChecksumFileLookup checksums = FindSetChecksumFile(members);
+    if (!checksums.ambiguous.empty()) {
+        Tell(AmbiguousChecksumFilesMessage(checksums.ambiguous));
+        return kDamaged;
+    }
+    if (checksums.usersOwn) {
+        Tell(Message("Die Teildateien wurden nicht geprüft, da %s keine von ihnen nennt.",
+                     {*checksums.usersOwn}));
+        return kStopped;
+    }
+    if (!checksums.file) {
         Tell(
             Message("Zu %s gibt es keine Prüfsummen-Datei; die Teildateien können nicht "
                     "geprüft werden.",
                     {members.folder() + members.baseName()}));
         return kStopped;
     }
-    if (const std::string unusable = UnusableChecksumFileMessage(*list, *checksumPath);
+    const ChecksumList* list = &checksums.file->list;
+    if (const std::string unusable = UnusableChecksumFileMessage(*list, checksums.file->path);
         !unusable.empty()) {
         Tell(unusable);
         return kDamaged;
@@ -91,7 +100,7 @@ int Verify(const std::string& given) {
     if (!extent.descriptorProblem.empty()) Tell(extent.descriptorProblem);
 
     JoinVerification verification(members.baseName(), extent.count);
-    verification.checksumFileFound(checksumPath);
+    verification.checksumFileFound(checksums);
     std::int64_t totalSize = 0;
     bool complete = true;
     for (int i = 1; i <= extent.count; ++i) {
@@ -129,10 +138,10 @@ int Verify(const std::string& given) {
 }  // namespace
 
 int RunVerifyCommand(const std::vector<std::string>& args) {
-    // One file; after "--" it may look like an option.
-    const bool optionsEnded = !args.empty() && args[0] == "--";
-    const std::vector<std::string> files(args.begin() + (optionsEnded ? 1 : 0), args.end());
-    if (files.size() != 1 || (!optionsEnded && files[0].starts_with("--"))) {
+    const auto read = ReadCommandArguments("verify", args, {});
+    if (const int* exitCode = std::get_if<int>(&read)) return *exitCode;
+    const std::vector<std::string>& files = std::get<ParsedOptions>(read).operands;
+    if (files.size() != 1 || files[0].empty()) {
         std::cerr << UsageText("verify");
         return kUsageError;
     }

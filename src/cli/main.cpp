@@ -9,13 +9,14 @@
 #include "cli/program_path.h"
 #include "cli/terminal_prompts.h"
 #include "lang/language_choice.h"
+#include "lang/message_text.h"
 #include "platform/paths.h"
 
 namespace {
 
 using namespace karvelin;
 
-// The arguments with "--lang X" taken out; it may stand anywhere before "--".
+// The arguments with "--lang X" or "--lang=X" taken out; it may stand anywhere before "--".
 struct Arguments {
     std::vector<std::string> rest;
     std::optional<Language> language;
@@ -26,17 +27,26 @@ Arguments TakeLanguageOption(const std::vector<std::string>& args) {
     Arguments arguments;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (optionsEnded || args[i] != "--lang") {
+        const bool joined = args[i].starts_with("--lang=");
+        if (optionsEnded || (args[i] != "--lang" && !joined)) {
             optionsEnded = optionsEnded || args[i] == "--";
             arguments.rest.push_back(args[i]);
             continue;
         }
-        const std::optional<Language> language =
-            i + 1 < args.size() ? LanguageFromCode(args[++i]) : std::nullopt;
+        std::optional<Language> language;
+        if (joined) {
+            language = LanguageFromCode(args[i].substr(7));
+        } else if (i + 1 < args.size()) {
+            language = LanguageFromCode(args[++i]);
+        }
         if (!language || arguments.language) arguments.languageUnclear = true;
         arguments.language = language;
     }
     return arguments;
+}
+
+bool IsCommand(const std::string& word) {
+    return word == "split" || word == "join" || word == "verify";
 }
 
 }  // namespace
@@ -49,15 +59,26 @@ int main(int argc, char** argv) {
 
     const std::vector<std::string>& args = arguments.rest;
     if (arguments.languageUnclear) {
+        std::cerr << UsageProblemText(Message("--lang nimmt einmal de oder en"), "");
+        return kUsageError;
+    }
+    if (args.empty()) {
         std::cerr << HelpText();
         return kUsageError;
     }
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    if (args[0] == "--help" || args[0] == "-h") {
         std::cout << HelpText();
         return kCompleted;
     }
-    if (args.empty() || (args[0] != "split" && args[0] != "join" && args[0] != "verify")) {
-        std::cerr << HelpText();
+    if (args[0] == "--version" || args[0] == "-V") {
+        std::cout << VersionText();
+        return kCompleted;
+    }
+    if (!IsCommand(args[0])) {
+        const std::string problem = args[0].starts_with('-')
+                                        ? Message("unbekannte Option '%s'", {args[0]})
+                                        : Message("unbekannter Befehl '%s'", {args[0]});
+        std::cerr << UsageProblemText(problem, "");
         return kUsageError;
     }
     const std::vector<std::string> rest(args.begin() + 1, args.end());

@@ -10,6 +10,7 @@
 
 #include "join/join_verification.h"
 #include "join/part_set.h"
+#include "join/set_checksum_file.h"
 #include "lang/message_text.h"
 #include "platform/file_error.h"
 #include "platform/paths.h"
@@ -393,9 +394,9 @@ private:
 
     // A split of NAME.sha256 leaves that file beside its parts: it is their source, whatever it
     // holds, never the checksum file of the set.
-    std::optional<std::string> setsChecksumFile() const {
-        if (SameNameIgnoringCase("." + request_.extension, kChecksumExtension)) return std::nullopt;
-        return members_.findCompanion(kChecksumExtension);
+    ChecksumFileLookup setsChecksumFile() const {
+        if (SameNameIgnoringCase("." + request_.extension, kChecksumExtension)) return {};
+        return FindSetChecksumFile(members_);
     }
 
     const Drives& drives() const { return hooks_.drives ? *hooks_.drives : SystemDrives(); }

@@ -16,6 +16,17 @@ namespace {
 // twice.
 constexpr std::int64_t kHashAheadBytes = std::int64_t{512} << 20;
 
+// A file of the checksum file's name that names none of the parts is named, so the user is not
+// told there is none.
+std::string NotCheckedMessage(const std::optional<std::string>& usersOwn) {
+    if (usersOwn) {
+        return Message("Die Teildateien wurden nicht geprüft, da %s keine von ihnen nennt.",
+                       {*usersOwn});
+    }
+    return Message(
+        "Die Teildateien wurden nicht geprüft, da keine Prüfsummen-Datei vorhanden ist.");
+}
+
 }  // namespace
 
 JoinVerification::JoinVerification(std::string baseName, int partCount)
@@ -27,17 +38,18 @@ JoinVerification::JoinVerification(std::string baseName, int partCount)
     }
 }
 
-void JoinVerification::checksumFileFound(const std::optional<std::string>& path) {
-    if (!path || list_) return;
-    ChecksumList list = ReadChecksumFile(*path);
-    if (!list.lines.empty() && !ListsPartsOf(list, baseName_)) return;
-    checksumIdentity_ = File::OpenForReading(*path).identity();
-    list_ = std::move(list);
-    checksumPath_ = path;
+void JoinVerification::checksumFileFound(const ChecksumFileLookup& lookup) {
+    if (list_ || !ambiguousChecksumFiles_.empty()) return;
+    ambiguousChecksumFiles_ = lookup.ambiguous;
+    if (lookup.usersOwn) usersOwnChecksumFile_ = lookup.usersOwn;
+    if (!lookup.file) return;
+    checksumIdentity_ = lookup.file->identity;
+    list_ = lookup.file->list;
+    checksumPath_ = lookup.file->path;
 }
 
 bool JoinVerification::needed(bool lastPartPresent) const {
-    return list_.has_value() || !lastPartPresent;
+    return list_.has_value() || !ambiguousChecksumFiles_.empty() || !lastPartPresent;
 }
 
 void JoinVerification::startHash(Part& part, const File& file) {
@@ -86,10 +98,13 @@ void JoinVerification::settle() {
 JoinVerdict JoinVerification::finish() {
     settle();
     JoinVerdict verdict;
+    if (!ambiguousChecksumFiles_.empty()) {
+        verdict.kind = JoinVerdict::Kind::Damaged;
+        verdict.message = AmbiguousChecksumFilesMessage(ambiguousChecksumFiles_);
+        return verdict;
+    }
     if (!list_) {
-        verdict.message = Message(
-            "Die Teildateien wurden nicht geprüft, da keine "
-            "Prüfsummen-Datei vorhanden ist.");
+        verdict.message = NotCheckedMessage(usersOwnChecksumFile_);
         return verdict;
     }
     verdict.kind = JoinVerdict::Kind::Damaged;

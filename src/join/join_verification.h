@@ -7,6 +7,7 @@
 
 #include "join/part_checks.h"
 #include "join/part_set.h"
+#include "join/set_checksum_file.h"
 #include "platform/file.h"
 #include "platform/file_hasher.h"
 #include "split/checksum_file.h"
@@ -30,12 +31,10 @@ class JoinVerification {
 public:
     JoinVerification(std::string baseName, int partCount);
 
-    // Looks for the checksum file in the source folder and reads it at once, since its disk may
-    // be taken out later: at the start, and again once the last part has been found (the last
-    // disk holds it). `path` is the file as found by the set's letter-case rule, nothing when
-    // there is none. Throws FileError when it cannot be read. A file that names no part of the
-    // set holds the user's own sums, not the set's: it is passed over.
-    void checksumFileFound(const std::optional<std::string>& path);
+    // The checksum file as FindSetChecksumFile found it in the source folder, read at once,
+    // since its disk may be taken out later: at the start, and again once the last part has
+    // been found (the last disk holds it). The first one found is kept.
+    void checksumFileFound(const ChecksumFileLookup& lookup);
     // The checksum file the parts are checked against; nothing while there is none.
     const std::optional<FileIdentity>& checksumFileUsed() const { return checksumIdentity_; }
     // Whether parts need hashing: not when there is no checksum file and the last part is there
@@ -75,6 +74,8 @@ private:
     std::optional<std::string> checksumPath_;
     std::optional<ChecksumList> list_;
     std::optional<FileIdentity> checksumIdentity_;
+    std::vector<std::string> ambiguousChecksumFiles_;
+    std::optional<std::string> usersOwnChecksumFile_;
     FileHasher hasher_;
     std::vector<Part> parts_;
 };

@@ -104,9 +104,6 @@ std::string UnusableChecksumFileMessage(const ChecksumList& list, const std::str
             "Die Prüfsummen-Datei %s ist leer: das Splitten dieses Satzes wurde nicht beendet.",
             {path});
     }
-    if (list.lines.empty()) {
-        return Message("Die Prüfsummen-Datei %s enthält keine gültige Zeile.", {path});
-    }
     return {};
 }
 

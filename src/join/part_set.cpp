@@ -1,5 +1,6 @@
 #include "join/part_set.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -14,6 +15,9 @@ namespace karvelin {
 namespace fs = std::filesystem;
 
 namespace {
+
+// From here on a part number needs its set beside it to be taken for one.
+constexpr int kFirstOwnNumber = 100;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -60,6 +64,17 @@ bool IsPartNameOf(const std::string& name, const std::string& foldedBase) {
            ThreeDigitNumber(folded.substr(foldedBase.size())).has_value();
 }
 
+// Whether `folder` holds a part spelt `spelling` followed by ".NNN".
+bool HasPartsSpelt(const std::string& folder, const std::string& spelling) {
+    for (const std::string& entry : EntryNames(folder)) {
+        if (entry.size() == spelling.size() + 4 && entry.starts_with(spelling) &&
+            ThreeDigitNumber(entry.substr(spelling.size()))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Whether a name that cannot be looked at counts as absent: only "no such file" does.
 bool Present(const std::string& path) {
     std::error_code error;
@@ -77,6 +92,19 @@ bool IsJoinCandidate(const std::string& fileName) {
     const std::string extension = ExtensionOf(fileName);
     return SameNameIgnoringCase(extension, kDescriptorExtension) ||
            SameNameIgnoringCase(extension, kChecksumExtension) || PartNumberOf(fileName);
+}
+
+bool IsJoinCandidateIn(const std::string& folder, const std::string& fileName) {
+    if (!IsJoinCandidate(fileName)) return false;
+    const std::optional<int> number = PartNumberOf(fileName);
+    if (!number || *number < kFirstOwnNumber) return true;
+    const PartSetMembers members(folder, PartSetBaseName(fileName));
+    try {
+        return members.findCompanion(kDescriptorExtension) || members.findPart(1);
+    } catch (const FileError&) {
+        // A first part that cannot be looked at is still a part; the join says what is wrong.
+        return true;
+    }
 }
 
 std::optional<int> PartNumberOf(const std::string& fileName) {
@@ -123,16 +151,35 @@ std::optional<std::string> PartSetMembers::findMember(const std::string& name,
     if (!found || FileNameOf(*found) == name) return found;
     // Spelt otherwise: a part is ours only while our own spelling has no parts, a companion only
     // while its own spelling has none.
-    const std::string spelling =
-        kind == MemberKind::Part ? baseName_ : FileNameOf(*found).substr(0, baseName_.size());
-    if (kind == MemberKind::Companion && spelling == baseName_) return found;  // data.kvl
+    if (kind == MemberKind::Companion) {
+        return companionIsOurs(FileNameOf(*found)) ? found : std::nullopt;
+    }
+    return HasPartsSpelt(folder_, baseName_) ? std::nullopt : found;
+}
+
+bool PartSetMembers::companionIsOurs(const std::string& fileName) const {
+    const std::string spelling = fileName.substr(0, baseName_.size());
+    return spelling == baseName_ || !HasPartsSpelt(folder_, spelling);  // data.kvl
+}
+
+std::vector<std::string> PartSetMembers::companionSpellings(const std::string& extension) const {
+    const std::string exact = baseName_ + extension;
+    const std::string wanted = CaseFolded(exact);
+    bool exactPresent = false;
+    std::vector<std::string> spellings;
     for (const std::string& entry : EntryNames(folder_)) {
-        if (entry.size() == spelling.size() + 4 && entry.starts_with(spelling) &&
-            ThreeDigitNumber(entry.substr(spelling.size()))) {
-            return std::nullopt;
+        if (CaseFolded(entry) != wanted || !Present(folder_ + entry)) continue;
+        std::error_code error;
+        if (fs::is_directory(NativePath(folder_ + entry), error)) continue;
+        if (entry == exact) {
+            exactPresent = true;
+        } else if (companionIsOurs(entry)) {
+            spellings.push_back(folder_ + entry);
         }
     }
-    return found;
+    std::sort(spellings.begin(), spellings.end());
+    if (exactPresent) spellings.insert(spellings.begin(), folder_ + exact);
+    return spellings;
 }
 
 }  // namespace karvelin

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace karvelin {
 
@@ -9,6 +10,11 @@ namespace karvelin {
 // part: "." and three digits from 001 to 999, or
 // the older forms ".0" followed by a number from 01 to 99 (".05", ".017x").
 bool IsJoinCandidate(const std::string& fileName);
+
+// IsJoinCandidate for the file `fileName` in `folder`, which also tells a lone x.100 from a
+// part: a name numbered 100 to 999 belongs to a set only with the set's descriptor or its first
+// part beside it, since such names (report.365, scan.720) are as often files of their own.
+bool IsJoinCandidateIn(const std::string& folder, const std::string& fileName);
 
 // The part number a part's name carries (data.017 gives 17); nothing for another name.
 std::optional<int> PartNumberOf(const std::string& fileName);
@@ -35,12 +41,18 @@ public:
     std::optional<std::string> findPart(int number) const;
     // A companion file, the base name with `extension` (".KVL", ".bat"), as it is on disk.
     std::optional<std::string> findCompanion(const std::string& extension) const;
+    // Every file that may be the companion `extension` by its letter case, the exact spelling
+    // first: one spelt otherwise only while its own spelling of the base name has no parts.
+    // Folders are never among them.
+    std::vector<std::string> companionSpellings(const std::string& extension) const;
     // The highest part number present, 0 when none is.
     int highestPartPresent() const;
 
 private:
     enum class MemberKind { Part, Companion };
     std::optional<std::string> findMember(const std::string& name, MemberKind kind) const;
+    // Whether a companion spelt `fileName` is this set's rather than a twin set's.
+    bool companionIsOurs(const std::string& fileName) const;
 
     std::string folder_;
     std::string baseName_;

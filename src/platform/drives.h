@@ -16,6 +16,12 @@ public:
     virtual std::int64_t freeSpace(const std::string& path) const = 0;
     // Whether that drive is removable (stick, floppy, card); unknown counts as not removable.
     virtual bool isRemovable(const std::string& path) const = 0;
+    // The largest file the file system of `path` can hold (FAT: 4 GiB - 1 byte); nothing when
+    // it sets no such limit or cannot be told.
+    virtual std::optional<std::int64_t> largestFile(const std::string& path) const {
+        (void)path;
+        return std::nullopt;
+    }
 };
 
 // The real drives of this machine.

@@ -1,6 +1,7 @@
 #include "platform/drives_linux.h"
 
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 
 #include <algorithm>
@@ -79,6 +80,15 @@ std::int64_t LinuxDrives::freeSpace(const std::string& path) const {
     if (error || space.available == static_cast<std::uintmax_t>(-1)) return -1;
     constexpr auto kMax = static_cast<std::uintmax_t>(std::numeric_limits<std::int64_t>::max());
     return static_cast<std::int64_t>(std::min(space.available, kMax));
+}
+
+std::optional<std::int64_t> LinuxDrives::largestFile(const std::string& path) const {
+    // vfat keeps a file's size in 32 bits; exFAT, also "FAT" to many, has no such limit.
+    constexpr decltype(statfs::f_type) kMsdosMagic = 0x4d44;
+    struct statfs status {};
+    if (path.empty() || ::statfs(path.c_str(), &status) != 0) return std::nullopt;
+    if (status.f_type == kMsdosMagic) return std::int64_t{4294967295};
+    return std::nullopt;
 }
 
 bool LinuxDrives::isRemovable(const std::string& path) const {

@@ -8,7 +8,8 @@ namespace karvelin {
 
 // Free space from the file system; the drive type from the block device behind the path: its
 // sysfs entry, or its parent disk's, says "removable" = 1. Where the file system reports no block
-// device of its own (btrfs, overlays), the mount's source device is looked up instead.
+// device of its own (btrfs, overlays), the mount's source device is looked up instead. The
+// largest file from the file system's type.
 class LinuxDrives : public Drives {
 public:
     // Tests point `sysRoot` and `mountInfoPath` at a made-up tree.
@@ -17,6 +18,7 @@ public:
 
     std::int64_t freeSpace(const std::string& path) const override;
     bool isRemovable(const std::string& path) const override;
+    std::optional<std::int64_t> largestFile(const std::string& path) const override;
 
 private:
     std::string sysRoot_;

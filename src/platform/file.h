@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -111,8 +112,12 @@ void FlushFolder(const std::string& folder);
 // Puts `bytes` under `path` whole or not at all: they go into a hidden file beside it first,
 // which then takes the name, so a run killed meanwhile leaves the earlier file as it was. With
 // `options.durable`, file and folder are on the device before this returns. A failure removes
-// the hidden file and reports against `path`.
-void WriteFileReplacing(const std::string& path, std::string_view bytes,
-                        const NewFileOptions& options);
+// the hidden file and reports against `path`. Returns the identity of the file put in place.
+FileIdentity WriteFileReplacing(const std::string& path, std::string_view bytes,
+                                const NewFileOptions& options);
+
+// The identity of what `path` names itself (a link, not what it points to); nothing when there
+// is nothing of that name. A FileError when it cannot be looked at.
+std::optional<FileIdentity> IdentityAt(const std::string& path);
 
 }  // namespace karvelin

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "platform/file.h"
@@ -447,8 +448,8 @@ void FlushFolder(const std::string& folder) {
     }
 }
 
-void WriteFileReplacing(const std::string& path, std::string_view bytes,
-                        const NewFileOptions& options) {
+FileIdentity WriteFileReplacing(const std::string& path, std::string_view bytes,
+                                const NewFileOptions& options) {
     RefuseNulInPath(path);
     std::string hidden;
     int descriptor = -1;
@@ -467,11 +468,18 @@ void WriteFileReplacing(const std::string& path, std::string_view bytes,
     const auto release = [holder] {
         if (holder >= 0) ::close(holder);
     };
+    FileIdentity identity;
     try {
         WriteAll(descriptor, bytes, path);
         if (options.durable && fdatasync(descriptor) != 0) {
             throw FileError::FromErrno(path, errno);
         }
+        struct stat status {};
+        if (fstat(descriptor, &status) != 0) {
+            throw FileError::FromErrno(path, errno);
+        }
+        identity = {static_cast<std::uint64_t>(status.st_dev),
+                    static_cast<std::uint64_t>(status.st_ino)};
         const int closed = ::close(std::exchange(descriptor, -1));
         if (closed != 0 && errno != EINTR) {
             throw FileError::FromErrno(path, errno);
@@ -491,6 +499,20 @@ void WriteFileReplacing(const std::string& path, std::string_view bytes,
     if (options.durable) {
         FlushFolder(FolderOf(path));
     }
+    return identity;
+}
+
+std::optional<FileIdentity> IdentityAt(const std::string& path) {
+    RefuseNulInPath(path);
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return std::nullopt;
+        }
+        throw FileError::FromErrno(path, errno);
+    }
+    return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                        static_cast<std::uint64_t>(status.st_ino)};
 }
 
 }  // namespace karvelin

@@ -49,7 +49,7 @@ private:
 
 }  // namespace
 
-Settings ReadSettings(const ProfileFile& stored, const std::string& programFolder) {
+Settings ReadSettings(const ProfileFile& stored, const std::string& startFolder) {
     const ProfileSnapshot file(stored);
     Settings settings;
     settings.left = ReadInteger(file, kWindow, "Left");
@@ -70,13 +70,13 @@ Settings ReadSettings(const ProfileFile& stored, const std::string& programFolde
     settings.splitSel = ReadBoolean(file, kOptions, "SplitSel", settings.splitSel);
     settings.dstSize = file.readString(kOptions, "DstSize", settings.dstSize);
     settings.deleteParts = ReadBoolean(file, kOptions, "Delete", settings.deleteParts);
-    settings.language = ReadInteger(file, kOptions, "Language").value_or(settings.language);
+    settings.language = ReadInteger(file, kOptions, "Language");
     settings.checksum = ReadBoolean(file, kOptions, "Checksum", settings.checksum);
 
     settings.kittFolder = file.readString(kPaths, "KittFolder", settings.kittFolder);
     settings.splitFolder = file.readString(kPaths, "SplitFolder", settings.splitFolder);
-    settings.src = file.readString(kPaths, "Src", programFolder);
-    settings.dst = file.readString(kPaths, "Dst", programFolder);
+    settings.src = file.readString(kPaths, "Src", startFolder);
+    settings.dst = file.readString(kPaths, "Dst", startFolder);
     settings.srcDst = ReadBoolean(file, kPaths, "SrcDst", settings.srcDst);
     return settings;
 }

@@ -7,6 +7,9 @@ namespace karvelin {
 
 class ProfileFile;
 
+// The language shown while the user has chosen none: deutsch.
+inline constexpr int kDefaultLanguage = 0;
+
 // Every option the program keeps from one run to the next, with its default when the settings
 // file lacks it. The windows show these values and hand them back; none of them lives in a
 // control.
@@ -32,14 +35,16 @@ struct Settings {
     bool splitSel = false;             // split into splitFolder instead of the source folder
     std::string dstSize = "3.5\" HD";  // default part size: a media name or a byte count
     bool deleteParts = false;          // delete the parts after joining
-    int language = 0;                  // 0 deutsch, 1 english; any other selects none
-    bool checksum = true;              // a split writes NAME.sha256 beside its parts
+    // 0 deutsch, 1 english; any other selects none. Nothing until the user chooses, so the
+    // command line keeps following the locale.
+    std::optional<int> language;
+    bool checksum = true;  // a split writes NAME.sha256 beside its parts
 
     // [Paths]
     std::string kittFolder;
     std::string splitFolder;
-    std::string src;     // folder of the source tree; the program's folder when missing
-    std::string dst;     // folder of the target tree; the program's folder when missing
+    std::string src;     // folder of the source tree; the home folder when missing
+    std::string dst;     // folder of the target tree; the home folder when missing
     bool srcDst = true;  // the target is the source folder
 
     bool operator==(const Settings&) const = default;
@@ -50,8 +55,8 @@ struct Settings {
 enum class SettingsReading { StartUp, Options };
 
 // The settings of `file`; a missing file or key gives the default, a value that is no number
-// where one belongs gives the default too. `programFolder` is the default of both tree folders.
-Settings ReadSettings(const ProfileFile& file, const std::string& programFolder);
+// where one belongs gives the default too. `startFolder` is the default of both tree folders.
+Settings ReadSettings(const ProfileFile& file, const std::string& startFolder);
 
 // `current` with the keys of `reading` taken from `stored`.
 Settings WithStoredSettings(Settings current, const Settings& stored, SettingsReading reading);

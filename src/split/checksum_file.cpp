@@ -91,12 +91,21 @@ std::optional<ChecksumLine> TaggedLine(std::string_view line, bool escaped) {
     return NamedLine(name, *digest, escaped);
 }
 
+// sha256sum -c opens "./x.001" and ".//x.001" as x.001 of the folder it runs in.
+void DropCurrentFolder(std::string& name) {
+    while (name.starts_with("./")) {
+        const std::size_t rest = name.find_first_not_of('/', 2);
+        name.erase(0, rest == std::string::npos ? name.size() : rest);
+    }
+}
+
 std::optional<ChecksumLine> ParseLine(std::string_view line) {
     while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
     const bool escaped = line.starts_with('\\');
     if (escaped) line.remove_prefix(1);
     std::optional<ChecksumLine> parsed = PlainLine(line, escaped);
     if (!parsed) parsed = TaggedLine(line, escaped);
+    if (parsed) DropCurrentFolder(parsed->fileName);
     // The system would take such a name only up to the NUL.
     if (!parsed || parsed->fileName.empty() || parsed->fileName.find('\0') != std::string::npos) {
         return std::nullopt;
@@ -122,6 +131,11 @@ bool ListsPartsOf(const ChecksumList& list, const std::string& baseName) {
     return std::any_of(list.lines.begin(), list.lines.end(), [&](const ChecksumLine& line) {
         return ListedPartNumber(line.fileName, baseName).has_value();
     });
+}
+
+bool IsSetsChecksumList(const ChecksumList& list, const std::string& baseName) {
+    const bool empty = list.lines.empty() && list.malformedLines == 0 && !list.tooLarge;
+    return empty || ListsPartsOf(list, baseName);
 }
 
 std::string ChecksumFilePath(const std::string& targetPath) {
@@ -161,16 +175,21 @@ ChecksumList ParseChecksumText(std::string_view text) {
     return list;
 }
 
+ChecksumList ReadChecksumFile(const File& file) {
+    const std::string bytes = file.readAll(kMaxChecksumFileBytes + 1);
+    if (bytes.size() <= kMaxChecksumFileBytes) return ParseChecksumText(bytes);
+    // Its whole lines still tell whose it is.
+    const std::size_t lastLineEnd = bytes.rfind('\n', kMaxChecksumFileBytes - 1);
+    ChecksumList list = ParseChecksumText(
+        std::string_view(bytes).substr(0, lastLineEnd == std::string::npos ? 0 : lastLineEnd));
+    list.tooLarge = true;
+    return list;
+}
+
 ChecksumList ReadChecksumFile(const std::string& path) {
     // A pipe or device in its place would otherwise meet the user as "Invalid argument".
     RegularFileSize(path);
-    const std::string bytes = File::OpenForReading(path).readAll(kMaxChecksumFileBytes + 1);
-    if (bytes.size() > kMaxChecksumFileBytes) {
-        ChecksumList list;
-        list.tooLarge = true;
-        return list;
-    }
-    return ParseChecksumText(bytes);
+    return ReadChecksumFile(File::OpenForReading(path));
 }
 
 }  // namespace karvelin

@@ -20,7 +20,9 @@ struct ChecksumLine {
 struct ChecksumList {
     std::vector<ChecksumLine> lines;  // the well-formed lines, in file order
     int malformedLines = 0;           // lines that are neither a checksum line nor blank
-    bool tooLarge = false;            // longer than a checksum file of 999 parts can be
+    // Longer than a checksum file of 999 parts can be: the lines are those of its first
+    // kMaxChecksumFileBytes, enough to tell whose it is, never to check parts against.
+    bool tooLarge = false;
 };
 
 // The most a checksum file of 999 parts can need: every name at the longest a file system
@@ -35,6 +37,11 @@ std::optional<int> ListedPartNumber(const std::string& lineName, const std::stri
 // Whether a line names a part of `baseName`: a file of that name that names none is not a set's
 // checksum file but one of the user's own (sums of other files).
 bool ListsPartsOf(const ChecksumList& list, const std::string& baseName);
+
+// Whether a checksum file that reads as `list` is the set's: one that sha256sum -c would take
+// for a part of `baseName` ("./" names and binary marks included), or an empty one, the mark of
+// a split that has not ended. Any other is the user's own (sums of other files).
+bool IsSetsChecksumList(const ChecksumList& list, const std::string& baseName);
 
 // NAME.sha256 beside `targetPath`, named as NAME.KVL is.
 std::string ChecksumFilePath(const std::string& targetPath);
@@ -52,8 +59,10 @@ void WriteChecksumFile(const std::string& path, const std::vector<ChecksumLine>&
 // upper- or lower-case hex, with LF or CR LF, sha256sum's escaped names included.
 ChecksumList ParseChecksumText(std::string_view text);
 
-// Reads and parses at most kMaxChecksumFileBytes of `path`; a longer file is tooLarge and its
-// lines are not used. Throws FileError when it cannot be read.
+// Reads and parses at most kMaxChecksumFileBytes of `path`; a longer file is tooLarge. Throws
+// FileError when it cannot be read, also for a folder, pipe or device.
 ChecksumList ReadChecksumFile(const std::string& path);
+// The same for a file already open.
+ChecksumList ReadChecksumFile(const File& file);
 
 }  // namespace karvelin

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace karvelin {
@@ -12,8 +12,9 @@ struct MediaPreset {
     std::int64_t bytes;
 };
 
-// The eight target media in the order the part size boxes list them.
-const std::array<MediaPreset, 8>& MediaPresets();
+// The target media in the order the part size boxes list them. The window, the CLI's help and
+// its bash completion and the manual page all offer this one table.
+std::span<const MediaPreset> MediaPresets();
 
 // The byte count of the preset named exactly `name` (letter case, blanks and the inch sign
 // included); nothing for any other text.

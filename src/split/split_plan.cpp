@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 #include "platform/restrict_warning.h"
 #include "split/media_presets.h"
+#include "split/size_text.h"
 
 namespace karvelin {
 
@@ -28,10 +29,11 @@ std::optional<std::int64_t> ParseWholeNumber(const std::string& text) {
 }
 
 PartSizeEntry ReadPartSize(const std::string& text) {
-    PartSizeEntry entry;
-    const std::optional<std::int64_t> preset = PresetBytes(text);
-    entry.text = preset ? std::to_string(*preset) : text;
-    const std::optional<std::int64_t> bytes = ParseWholeNumber(entry.text);
+    PartSizeEntry entry{text, std::nullopt};
+    std::optional<std::int64_t> bytes = PresetBytes(text);
+    if (!bytes) bytes = ReadSizeText(text);
+    // A preset or a size with a unit shows as its bytes; a plain number stays as it was typed.
+    if (bytes && !ParseWholeNumber(text)) entry.text = std::to_string(*bytes);
     if (bytes && *bytes > 0) entry.bytes = bytes;
     return entry;
 }

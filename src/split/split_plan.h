@@ -18,8 +18,9 @@ std::string PartFileName(const std::string& basePath, int n);
 // A whole number: decimal digits, optionally after blanks and a sign, nothing after them.
 std::optional<std::int64_t> ParseWholeNumber(const std::string& text);
 
-// A part size text as the size fields read it: a preset name stands for its byte count. `text`
-// is what the field shows afterwards, `bytes` the part size when that is a whole number above 0.
+// A part size text as the size fields read it: a preset name or a size with a unit (ReadSizeText)
+// stands for its byte count. `text` is what the field shows afterwards, `bytes` the part size
+// when that is a whole number above 0.
 struct PartSizeEntry {
     std::string text;
     std::optional<std::int64_t> bytes;

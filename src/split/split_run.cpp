@@ -3,17 +3,24 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <stdexcept>
+#include <system_error>
 
+#include "join/part_set.h"
+#include "join/set_checksum_file.h"
 #include "lang/message_text.h"
 #include "platform/file_error.h"
+#include "platform/folder_access.h"
 #include "platform/paths.h"
 #include "split/batch_file.h"
 #include "split/checksum_file.h"
+#include "split/earlier_set_members.h"
 #include "split/part_checksums.h"
 #include "split/set_names.h"
 #include "split/split_descriptor.h"
 #include "split/split_plan.h"
+#include "split/unfinished_mark.h"
 
 namespace karvelin {
 
@@ -22,6 +29,7 @@ namespace {
 constexpr const char* kWouldOverwriteSource =
     "Die Datei %s ist die Quelldatei selbst und darf beim Splitten nicht überschrieben werden.";
 constexpr const char* kSourceChanged = "Die Quelldatei wurde während des Splittens verändert.";
+constexpr const char* kNameTooLong = "Der Name %s ist für den Zielordner zu lang.";
 constexpr const char* kExtensionNotRecorded =
     "Die Dateiendung von %s konnte nicht in die KVL-Datei geschrieben werden; geben Sie sie beim "
     "Zusammensetzen von Hand ein.";
@@ -49,9 +57,25 @@ struct TargetWriting {
     unsigned permissions = kNewFilePermissions;
     const Drives& drives;
 
-    bool durableAt(const std::string& targetPath) const {
+    // The folder the drive is asked about; a bare file name lies in the working folder.
+    static std::string driveFolder(const std::string& targetPath) {
         const std::string folder = FolderOf(targetPath);
-        return drives.isRemovable(folder.empty() ? "." : folder);
+        return folder.empty() ? "." : folder;
+    }
+
+    bool durableAt(const std::string& targetPath) const {
+        return drives.isRemovable(driveFolder(targetPath));
+    }
+
+    // A part the target's file system cannot hold is refused before it is begun, not cut off
+    // by a write error halfway through.
+    void refuseIfTooLarge(const std::string& targetPath, std::int64_t length) const {
+        const std::optional<std::int64_t> largest = drives.largestFile(driveFolder(targetPath));
+        if (!largest || length <= *largest) return;
+        throw SplitRefused(Message(
+            "Auf %s passen nur Dateien bis %d Bytes (Dateisystem FAT). Wählen Sie eine kleinere "
+            "Teilgröße, etwa „FAT32 4GB“.",
+            {FolderWithBackslash(FolderOf(targetPath)), *largest}));
     }
 };
 
@@ -81,78 +105,151 @@ void WritePart(const File& source, std::int64_t offset, std::int64_t length,
     if (checksums) checksums->settle();
 }
 
-// What lies under the checksum file's name before this run writes its own.
-enum class EarlierChecksumFile {
-    None,        // nothing, or no regular file
-    OfThisName,  // lists parts of this name, or is empty: the mark of an unfinished split
-    UsersOwn,    // names no part of this set: the user's own sums (backup.sha256 by backup.tar)
-    Unreadable,  // not ours to judge
+// The longest name a run writes into `folder` must fit there: refused before anything is
+// written there, rather than failing at the checksum file after the parts.
+void RefuseNamesTooLong(const std::string& folder, const std::string& baseName,
+                        bool writeChecksum) {
+    const std::size_t longest = LongestFileNameIn(folder);
+    // Parts, descriptor and batch file all take four characters after the base name.
+    const std::string part = baseName + "." + PartNumberText(1);
+    if (part.size() > longest) {
+        throw SplitRefused(ComposeMessage({Key(kNameTooLong), LineBreak(),
+                                           Key("Bitte geben Sie der Datei einen kürzeren Namen.")},
+                                          {folder + part}));
+    }
+    const std::string checksumFile = baseName + kChecksumExtension;
+    if (writeChecksum && checksumFile.size() > longest) {
+        throw SplitRefused(
+            ComposeMessage({Key(kNameTooLong), LineBreak(),
+                            Key("Splitten Sie ohne Prüfsummen-Datei, oder geben Sie der Datei "
+                                "einen kürzeren Namen.")},
+                           {folder + checksumFile}),
+            SplitRefused::Reason::ChecksumFileNameTooLong);
+    }
+}
+
+// A folder the run writes into, with the names it wrote there.
+struct WrittenFolder {
+    std::string folder;
+    std::set<std::string> written;
+    std::optional<UnfinishedMark> mark;
+    // On a removable drive, where the next disk comes under the same folder and no mark could be
+    // taken away once the set is complete, an older set's checksum file goes at the start.
+    std::optional<std::string> checksumFileRemoved;
 };
 
-EarlierChecksumFile EarlierChecksumFileAt(const std::string& targetPath) {
-    const std::string path = ChecksumFilePath(targetPath);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(
-            std::filesystem::symlink_status(NativePath(path), error))) {
-        return EarlierChecksumFile::None;
-    }
-    if (std::filesystem::file_size(NativePath(path), error) == 0 && !error) {
-        return EarlierChecksumFile::OfThisName;
-    }
-    try {
-        return ListsPartsOf(ReadChecksumFile(path), FileNameOf(ReplaceExtension(targetPath, "")))
-                   ? EarlierChecksumFile::OfThisName
-                   : EarlierChecksumFile::UsersOwn;
-    } catch (const FileError&) {
-        return EarlierChecksumFile::Unreadable;
-    }
-}
+// The folders of a run, in the order it came to them, and how it marked each.
+class WrittenFolders {
+public:
+    WrittenFolders(std::string baseName, std::string sourcePath)
+        : baseName_(std::move(baseName)), sourcePath_(std::move(sourcePath)) {}
 
-// A checksum file left by an earlier split of the same name lists parts that this run replaces,
-// and would condemn them at the join where no new one takes its place: it goes, as does the
-// mark of an unfinished split. Any other file of that name is left, as is the source; so is one
-// that cannot be read, and the join will say what it makes of it.
-void RemoveEarlierChecksumFile(const std::string& targetPath, const std::string& sourcePath) {
-    const std::string path = ChecksumFilePath(targetPath);
-    if (IsSameFile(path, sourcePath) ||
-        EarlierChecksumFileAt(targetPath) != EarlierChecksumFile::OfThisName) {
-        return;
+    // The folder of `targetPath`; on coming to it the first time, the set is marked unfinished
+    // there before anything else is written.
+    WrittenFolder& enter(const std::string& targetPath, const NewFileOptions& options,
+                         bool writeChecksum) {
+        const std::string folder = FolderOf(targetPath);
+        for (std::size_t i = 0; i < folders_.size(); ++i) {
+            if (folders_[i].folder == folder) {
+                current_ = i;
+                return folders_[i];
+            }
+        }
+        RefuseNamesTooLong(folder, baseName_, writeChecksum);
+        current_ = folders_.size();
+        WrittenFolder& entered = folders_.emplace_back(WrittenFolder{folder, {}, {}, {}});
+        const PartSetMembers members(folder, baseName_);
+        const bool markFits = (baseName_ + kChecksumExtension).size() <= LongestFileNameIn(folder);
+        if (!options.durable && markFits &&
+            !IsSameFile(ChecksumFilePath(targetPath), sourcePath_)) {
+            entered.mark = UnfinishedMark::Place(members, options);
+        } else if (options.durable) {
+            entered.checksumFileRemoved = RemoveEarlierChecksumFile(members);
+        }
+        return entered;
     }
-    std::error_code error;
-    std::filesystem::remove(NativePath(path), error);
-}
 
-// Where no checksum file is there yet, an empty one stands in its place until the split ends: a
-// set that a run killed or failed midway leaves mixed with an older one of that name is then
-// damaged at the join, never joined unverified.
-void MarkUnfinished(const std::string& targetPath, const NewFileOptions& options) {
-    const std::string path = ChecksumFilePath(targetPath);
-    std::error_code error;
-    if (std::filesystem::exists(std::filesystem::symlink_status(NativePath(path), error))) return;
-    WriteFileReplacing(path, "", options);
-}
+    std::vector<WrittenFolder>& all() { return folders_; }
+    // The folder of the part written last.
+    WrittenFolder& current() { return folders_.at(current_); }
 
-// With the checksums of every part: NAME.sha256 beside the last part, unless that is the source
-// or a file of the user's.
-void WriteChecksums(PartChecksums& checksums, const SplitRequest& request,
-                    const NewFileOptions& options, SplitResult& result) {
-    const std::string path = ChecksumFilePath(result.targetPath);
+private:
+    std::optional<std::string> RemoveEarlierChecksumFile(const PartSetMembers& members) const {
+        const ChecksumFileLookup lookup = FindSetChecksumFile(members);
+        if (!lookup.file || IsSameFile(lookup.file->path, sourcePath_)) return std::nullopt;
+        std::error_code error;
+        // Left in place, it condemns the new set at the join: nothing is lost.
+        if (!std::filesystem::remove(NativePath(lookup.file->path), error)) return std::nullopt;
+        return lookup.file->path;
+    }
+
+    std::string baseName_;
+    std::string sourcePath_;
+    std::vector<WrittenFolder> folders_;
+    std::size_t current_ = 0;
+};
+
+// Whether the checksum file may go beside the last part: not over the source, nor over a file
+// of the user's; `note` says why not.
+bool MayWriteChecksumFile(const WrittenFolder& last, const std::string& path,
+                          const SplitRequest& request, const std::string& baseName,
+                          std::string& note) {
     if (IsSameFile(path, request.sourcePath)) {
-        result.checksumNote =
+        note =
             Message("Es wurde keine Prüfsummen-Datei geschrieben, da %s die Quelldatei selbst ist.",
                     {path});
-        return;
+        return false;
     }
-    if (const EarlierChecksumFile earlier = EarlierChecksumFileAt(result.targetPath);
-        earlier == EarlierChecksumFile::UsersOwn || earlier == EarlierChecksumFile::Unreadable) {
-        result.checksumNote = Message(
+    if (last.mark && last.mark->inPlace()) return true;
+    if (FindSetChecksumFile(PartSetMembers(last.folder, baseName)).usersOwn) {
+        note = Message(
             "Es wurde keine Prüfsummen-Datei geschrieben, da die vorhandene Datei %s nicht zu "
             "diesen Teildateien gehört.",
             {path});
-        return;
+        return false;
     }
-    checksums.write(path, options);
-    result.checksumWritten = true;
+    return true;
+}
+
+// Once the new set is complete: every member of an older set of its name goes from the folders
+// the run wrote, then the marks, the last one by the checksum file taking its place. Until the
+// marks go, a run killed meanwhile still leaves the set unfinished.
+void FinishSet(WrittenFolders& folders, PartChecksums* checksums, const SplitRequest& request,
+               const std::string& baseName, const NewFileOptions& options, SplitResult& result) {
+    WrittenFolder& last = folders.current();
+    const std::string checksumPath = ChecksumFilePath(result.targetPath);
+    const bool writeChecksum = checksums && MayWriteChecksumFile(last, checksumPath, request,
+                                                                 baseName, result.checksumNote);
+    if (writeChecksum) last.written.insert(FileNameOf(checksumPath));
+
+    EarlierSetRemoval removal;
+    for (WrittenFolder& folder : folders.all()) {
+        std::set<std::string> keep = folder.written;
+        if (folder.mark) keep.insert(FileNameOf(folder.mark->path()));
+        RemoveEarlierSetMembers(PartSetMembers(folder.folder, baseName), keep, request.sourcePath,
+                                removal);
+    }
+    if (writeChecksum) {
+        checksums->write(checksumPath, options);
+        result.checksumWritten = true;
+    }
+    for (WrittenFolder& folder : folders.all()) {
+        const bool replacedByChecksums = writeChecksum && &folder == &last;
+        if (folder.mark && !replacedByChecksums) {
+            if (const std::string failure = folder.mark->remove(); !failure.empty()) {
+                removal.failed.push_back({folder.mark->path(), failure});
+            }
+        }
+        const bool earlierChecksumGone =
+            (folder.mark && folder.mark->replacedAChecksumFile()) || folder.checksumFileRemoved;
+        if (earlierChecksumGone && !replacedByChecksums) {
+            removal.removed.push_back(folder.mark ? folder.mark->path()
+                                                  : *folder.checksumFileRemoved);
+        }
+    }
+    result.earlierFilesRemoved = removal.removed;
+    result.earlierFilesKept = removal.failed;
+    result.earlierSetNote = EarlierSetRemovalNote(removal, FolderOf(result.targetPath));
 }
 
 }  // namespace
@@ -168,6 +265,8 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
     result.partCount = static_cast<int>(partCount);
     result.targetPath = request.targetPath;
     RefuseWritingOverSource(request, result.partCount);
+    RefuseNamesTooLong(FolderOf(request.targetPath), FileNameOf(ReplaceExtension(fileName, "")),
+                       request.writeChecksum);
 
     const File source = File::OpenForReading(request.sourcePath);
     const FileStamp sourceStamp = source.stamp();
@@ -184,44 +283,35 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
 
     std::optional<PartChecksums> checksums;
     if (request.writeChecksum) checksums.emplace();
-    std::string folderWritten;
-    std::string checksumKeptBeside;  // the target path whose folder's earlier checksum file stays
+    const std::string baseName = FileNameOf(ReplaceExtension(request.targetPath, ""));
+    WrittenFolders folders(baseName, request.sourcePath);
     std::int64_t offset = 0;
+    writing.refuseIfTooLarge(result.targetPath, std::min(request.partSize, request.sourceSize));
     do {
         if (hooks.checkTarget && !hooks.checkTarget(result.targetPath, request.partSize, keep)) {
             return result;
         }
+        // The target may have moved to another drive.
+        writing.refuseIfTooLarge(result.targetPath,
+                                 std::min(request.partSize, request.sourceSize - offset));
         const bool durable = writing.durableAt(result.targetPath);
+        WrittenFolder& folder =
+            folders.enter(result.targetPath, {writing.permissions, durable}, request.writeChecksum);
         if (result.partsWritten == 0) {
             const std::string descriptor = DescriptorPathFor(result.targetPath);
             RefuseIfSource(descriptor, request.sourcePath);
             WriteSplitDescriptor(result.targetPath, extension, result.partCount, request.sourceSize,
                                  {writing.permissions, durable});
             keep.push_back(descriptor);
+            folder.written.insert(FileNameOf(descriptor));
         }
         const int part = result.partsWritten + 1;
         if (hooks.progress) hooks.progress(part, result.partCount);
 
         const std::string partPath = PartFileName(result.targetPath, part);
         RefuseIfSource(partPath, request.sourcePath);
-        if (FolderOf(partPath) != folderWritten) {
-            folderWritten = FolderOf(partPath);
-            if (!checksumKeptBeside.empty()) {
-                RemoveEarlierChecksumFile(checksumKeptBeside, request.sourcePath);
-                checksumKeptBeside.clear();
-            }
-            // While the run stays in this folder, the new checksum file replaces the earlier one
-            // at the end; until then the earlier one condemns a set that a run killed or failed
-            // midway leaves mixed with its older parts. Without a new one, or on a removable
-            // drive, where the next disk comes under the same folder, it goes now.
-            if (checksums && !durable) {
-                checksumKeptBeside = result.targetPath;
-                MarkUnfinished(result.targetPath, {writing.permissions, false});
-            } else {
-                RemoveEarlierChecksumFile(result.targetPath, request.sourcePath);
-            }
-        }
         keep.push_back(partPath);
+        folder.written.insert(FileNameOf(partPath));
         const std::int64_t length = std::min(request.partSize, request.sourceSize - offset);
         WritePart(source, offset, length, partPath, writing, durable, hooks.pulse,
                   checksums ? &*checksums : nullptr);
@@ -234,30 +324,33 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
         throw FileError(request.sourcePath, Message(kSourceChanged));
     }
 
-    result.completed = true;
-    if (checksums) {
-        WriteChecksums(*checksums, request,
-                       {writing.permissions, writing.durableAt(result.targetPath)}, result);
+    const NewFileOptions lastFolder{writing.permissions, writing.durableAt(result.targetPath)};
+    if (request.writeBatch) {
+        // The part names hold nothing but the source name's characters, digits and a dot.
+        result.batchNote = BatchFileNameProblem(fileName);
+        if (result.batchNote.empty()) {
+            RefuseIfSource(BatchFilePath(result.targetPath), request.sourcePath);
+            WriteBatchFile(result.targetPath, CopyCommand(partNames, fileName), request.webAddress,
+                           lastFolder);
+            result.batchWritten = true;
+            folders.current().written.insert(FileNameOf(BatchFilePath(result.targetPath)));
+        }
     }
-    if (!request.writeBatch) return result;
-
-    // The part names hold nothing but the source name's characters, digits and a dot.
-    result.batchNote = BatchFileNameProblem(fileName);
-    if (!result.batchNote.empty()) return result;
-    RefuseIfSource(BatchFilePath(result.targetPath), request.sourcePath);
-    WriteBatchFile(result.targetPath, CopyCommand(partNames, fileName), request.webAddress,
-                   {writing.permissions, writing.durableAt(result.targetPath)});
-    result.batchWritten = true;
+    FinishSet(folders, checksums ? &*checksums : nullptr, request, baseName, lastFolder, result);
+    result.completed = true;
     return result;
 }
 
-std::string SplitClosingMessage(const SplitRequest& request, const SplitResult& result) {
-    std::string message =
-        ComposeMessage({Literal(FileNameOf(request.sourcePath) + " "), Key("wurde im Ordner"),
-                        LineBreak(), Literal(FolderWithBackslash(FolderOf(result.targetPath))),
-                        LineBreak(), Key("in %d Teile geteilt.")},
-                       {std::int64_t{result.partCount}});
-    for (const std::string& note : {result.descriptorNote, result.batchNote, result.checksumNote}) {
+std::string SplitClosingMessage(const SplitRequest& request, const SplitResult& result,
+                                MessageLayout layout) {
+    const MessagePiece gap = layout == MessageLayout::Lines ? LineBreak() : Literal(" ");
+    std::string message = ComposeMessage(
+        {Literal(FileNameOf(request.sourcePath) + " "), Key("wurde im Ordner"), gap,
+         Literal(FolderWithBackslash(FolderOf(result.targetPath))), gap,
+         Key(result.partCount == 1 ? "in %d Teil geteilt." : "in %d Teile geteilt.")},
+        {std::int64_t{result.partCount}});
+    for (const std::string& note :
+         {result.descriptorNote, result.batchNote, result.checksumNote, result.earlierSetNote}) {
         if (!note.empty()) message += "\r" + note;
     }
     return message;

@@ -8,6 +8,7 @@
 
 #include "platform/drives.h"
 #include "platform/file.h"
+#include "split/earlier_set_members.h"
 
 namespace karvelin {
 
@@ -45,6 +46,11 @@ struct SplitResult {
     std::string batchNote;       // why no batch file was written although asked for
     std::string descriptorNote;  // why the descriptor records no extension although F has one
     std::string checksumNote;    // why no checksum file was written although asked for
+    // Members of an older set of this name that the completed run removed, and those it could
+    // not remove; the note names both.
+    std::vector<std::string> earlierFilesRemoved;
+    std::vector<RemovalFailure> earlierFilesKept;
+    std::string earlierSetNote;
 };
 
 // A run that would write over its own source (or whose plan does not hold), with the text to
@@ -52,17 +58,33 @@ struct SplitResult {
 // moved the target mid-run; what was written stays.
 class SplitRefused : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // ChecksumFileNameTooLong: a split without the checksum file could go ahead.
+    enum class Reason { Other, ChecksumFileNameTooLong };
+
+    explicit SplitRefused(const std::string& text, Reason reason = Reason::Other)
+        : std::runtime_error(text), reason_(reason) {}
+
+    Reason reason() const { return reason_; }
+
+private:
+    Reason reason_;
 };
 
 // Cuts the source into parts, reading it once front to back up to request.sourceSize; with
 // writeChecksum, hashes every part as it is written and writes NAME.sha256 beside the last. The
-// files it writes take the source's permission bits. Throws FileError on a file error, and when
+// files it writes take the source's permission bits. Until the set is complete it is marked
+// unfinished in every folder it writes (not on a removable drive); once it is, the members of
+// an older set of its name go from those folders. Throws FileError on a file error, and when
 // the source changed while it was split (what was written stays), and SplitRefused as above.
 SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks);
 
-// "F wurde im Ordner" CR folder CR "in N Teile geteilt.", through the message lookup, with the
-// descriptor, batch and checksum notes, each on a line of its own, when there are any.
-std::string SplitClosingMessage(const SplitRequest& request, const SplitResult& result);
+// The window's message box has a line for each piece; a terminal says it in one line.
+enum class MessageLayout { Lines, OneLine };
+
+// "F wurde im Ordner" CR folder CR "in N Teile geteilt." ("in 1 Teil geteilt."), through the
+// message lookup, with the descriptor, batch and checksum notes, each on a line of its own, when
+// there are any. OneLine puts blanks for the first two line breaks.
+std::string SplitClosingMessage(const SplitRequest& request, const SplitResult& result,
+                                MessageLayout layout = MessageLayout::Lines);
 
 }  // namespace karvelin

@@ -135,7 +135,7 @@ TEST_F(HostileWindowTest, HostileSettingsFilesFallBackToUsableValues) {
             SettingsStore(prompts, target.file("karvelin.INI"), target.path()).load();
         window->takeSettings(settings, SettingsReading::StartUp);
         info.takeSettings(settings);
-        info.LoadLanguage(settings.language);
+        info.LoadLanguage(settings.language.value_or(kDefaultLanguage));
 
         EXPECT_GE(window->width(), 611);
         EXPECT_GE(window->height(), 520);

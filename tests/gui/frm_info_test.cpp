@@ -81,7 +81,8 @@ TEST_F(FrmInfoTest, CarriesEveryControlByName) {
     EXPECT_FALSE(info.CmbLanguage->itemIcon(0).isNull());
     EXPECT_EQ(info.CbxDstSize->currentText(), "3.5\" HD");
     EXPECT_EQ(info.CbxDstSize->itemText(0), "3.5\" HD");
-    EXPECT_EQ(info.CbxDstSize->count(), 8);
+    ASSERT_EQ(info.CbxDstSize->count(), static_cast<int>(MediaPresets().size()));
+    EXPECT_EQ(info.CbxDstSize->itemText(11), "BD 25GB");
     EXPECT_TRUE(info.RadSplitSrc->isChecked());
     EXPECT_TRUE(info.RadKittSrc->isChecked());
     EXPECT_TRUE(info.ChkHints->isChecked());

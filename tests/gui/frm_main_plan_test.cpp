@@ -34,10 +34,33 @@ TEST_F(PlanTest, PresetTurnsIntoBytesAndCountOnLeavingTheSizeBox) {
     EXPECT_TRUE(prompts.shown.empty());
 }
 
+TEST_F(PlanTest, SizesWithUnitsAndTheNewPresetsTurnIntoBytes) {
+    selectSourceOf(3000000);
+    EXPECT_EQ(item("CbxDstSize", 8), "FAT32 4GB");
+    EXPECT_EQ(item("CbxDstSize", 11), "BD 25GB");
+    const struct {
+        const char* typed;
+        const char* bytes;
+        const char* count;
+    } cases[] = {
+        {"1.44MB", "1440000", "3"},       {"1M", "1048576", "3"},
+        {"1KiB", "1024", "2930"},         {"2MB", "2000000", "2"},
+        {"DVD 4,7GB", "4700372992", "1"}, {"FAT32 4GB", "4294967295", "1"},
+    };
+    for (const auto& c : cases) {
+        type("CbxDstSize", QString::fromUtf8(c.typed));
+        focus("CbxDstCount");
+        EXPECT_EQ(box("CbxDstSize"), c.bytes) << c.typed;
+        EXPECT_EQ(box("CbxDstCount"), c.count) << c.typed;
+        EXPECT_EQ(item("CbxDstSize", 0), c.bytes) << c.typed;
+    }
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
 TEST_F(PlanTest, UnusableSizesAreLeftAsTyped) {
     selectSourceOf(1000);
     const int listed = items("CbxDstSize");
-    for (const char* size : {"0", "-5", "abc", "3.5\" hd"}) {
+    for (const char* size : {"0", "-5", "abc", "3.5\" hd", "1.44XB", "1e6"}) {
         type("CbxDstSize", QString::fromUtf8(size));
         focus("CbxDstCount");
         EXPECT_EQ(box("CbxDstSize"), QString::fromUtf8(size));

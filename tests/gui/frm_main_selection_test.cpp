@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileSystemModel>
 #include <QRadioButton>
@@ -76,6 +77,25 @@ TEST_F(SelectionTest, TheExtensionDecidesTheMode) {
         ASSERT_TRUE(select(c.name)) << c.name;
         EXPECT_EQ(enabled("BtnUnSplit"), c.join) << c.name;
         EXPECT_EQ(enabled("BtnSplit"), !c.join) << c.name;
+    }
+}
+
+// A number from 100 on makes a part only beside its set: its descriptor or its first part.
+TEST_F(SelectionTest, AHighNumberIsAPartOnlyBesideItsSet) {
+    const struct {
+        const char* name;
+        const char* beside;
+        bool join;
+    } cases[] = {{"lone.100", nullptr, false},   {"lone.999", nullptr, false},
+                 {"kept.365", "kept.KVL", true}, {"first.100", "first.001", true},
+                 {"case.250", "CASE.kvl", true}, {"other.100", "else.001", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.beside) WriteFile(source.file(c.beside), "bin\r\n300\r\n300\r\n");
+        WriteFile(source.file(c.name), "x");
+        ASSERT_TRUE(select(c.name));
+        EXPECT_EQ(enabled("BtnUnSplit"), c.join);
+        EXPECT_EQ(enabled("BtnSplit"), !c.join);
     }
 }
 
@@ -301,6 +321,124 @@ TEST_F(SelectionTest, TabLeavesTheSourceListWithTheSelectedFile) {
     EXPECT_EQ(label("LblFileName"), "a.txt");
     EXPECT_TRUE(enabled("BtnSplit"));
     EXPECT_FALSE(enabled("BtnUnSplit"));
+}
+
+// A file gone or renamed behind the window's back leaves no selection: the window neither moves
+// to a neighbour nor acts on one.
+TEST_F(SelectionTest, ASourceGoneFromOutsideLeavesNothingSelected) {
+    const struct {
+        const char* change;
+        std::function<void(const std::string&)> apply;
+    } cases[] = {
+        {"removed", [](const std::string& path) { std::filesystem::remove(path); }},
+        {"renamed", [](const std::string& path) { std::filesystem::rename(path, path + ".old"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        for (const char* name : {"a.txt", "b.txt", "c.txt"}) WriteFile(source.file(name), "x");
+        click("b.txt");
+        type("CbxDstSize", "1");
+        c.apply(source.file("b.txt"));
+        EXPECT_TRUE(Eventually([&] { return !enabled("BtnSplit"); }));
+        EXPECT_EQ(control<FileList>("LstSrc")->selectedFilePath(), "");
+        EXPECT_EQ(label("LblFileName"), "");
+        press(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(prompts.shown.empty());
+        for (const auto& entry : std::filesystem::directory_iterator(source.path())) {
+            std::filesystem::remove(entry.path());
+        }
+        ASSERT_TRUE(Eventually([&] {
+            return control<FileList>("LstSrc")->model()->rowCount(
+                       control<FileList>("LstSrc")->rootIndex()) == 0;
+        }));
+    }
+}
+
+// Ctrl+S before the list has noticed: the file named is gone, and nothing is split.
+TEST_F(SelectionTest, SplittingASourceGoneJustNowSaysSo) {
+    WriteFile(source.file("film.avi"), "xyz");
+    click("film.avi");
+    type("CbxDstSize", "1");
+    std::filesystem::remove(source.file("film.avi"));
+    press(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(prompts.texts(), std::vector<std::string>{"Die Datei »" + source.file("film.avi") +
+                                                        "« ist nicht vorhanden."});
+    EXPECT_FALSE(std::filesystem::exists(source.file("film.001")));
+    EXPECT_FALSE(enabled("BtnSplit"));
+}
+
+// A file grown since it was selected is split whole, with the size it has now.
+TEST_F(SelectionTest, ASourceThatGrewIsSplitWhole) {
+    WriteFile(source.file("log.txt"), "12345");
+    click("log.txt");
+    type("CbxDstSize", "5");
+    WriteFile(source.file("log.txt"), "1234567890AB");
+    press(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(std::filesystem::exists(source.file("log.003")));
+    EXPECT_EQ(std::filesystem::file_size(source.file("log.003")), 2u);
+}
+
+// A click on the file already selected selects it; it does not open its name for renaming.
+TEST_F(SelectionTest, ClickingTheSelectedPartDoesNotRenameIt) {
+    WriteFile(source.file("alpha.001"), "x");
+    WriteFile(source.file("alpha.002"), "y");
+    prompts.answer(Answer::Ok).answer(Answer::Ok);
+    click("alpha.001");
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    click("alpha.001");
+    QTest::keyClicks(QApplication::focusWidget(), "zz");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(std::filesystem::exists(source.file("alpha.001")));
+    EXPECT_FALSE(std::filesystem::exists(source.file("zz")));
+}
+
+// A key released in the list that did not move the selection asks nothing again: the Enter that
+// closed the box about the set must not bring it back.
+TEST_F(SelectionTest, TheKeyThatClosedAMessageDoesNotBringItBack) {
+    const struct {
+        const char* set;
+        const char* descriptor;
+    } cases[] = {{"bad", "a/b\r\n2\r\n2\r\n"}, {"bare", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        const std::string set = c.set;
+        if (c.descriptor) WriteFile(source.file(set + ".KVL"), c.descriptor);
+        WriteFile(source.file(set + ".001"), "x");
+        WriteFile(source.file(set + ".002"), "y");
+        prompts.shown.clear();
+        click(set + ".001");
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        focus("LstSrc");
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Space}) {
+            QTest::keyRelease(control<QWidget>("LstSrc"), key);
+        }
+        EXPECT_EQ(prompts.shown.size(), 1u);
+    }
+}
+
+// Letters typed to find a file are weighed when the typing pauses: a set without descriptor
+// passed on the way asks nothing, and the extension typed for another set is not kept.
+TEST_F(SelectionTest, TypingAheadAsksOnlyAboutTheFileItStopsAt) {
+    WriteFile(source.file("other.001"), "x");
+    WriteFile(source.file("set.001"), "x");
+    WriteFile(source.file("setup.txt"), "y");
+    ASSERT_TRUE(listed("setup.txt"));
+    ASSERT_TRUE(select("other.001"));
+    type("CbxDstExt", "zip");
+    prompts.shown.clear();
+
+    focus("LstSrc");
+    QTest::keyClicks(control<QWidget>("LstSrc"), "setu");
+    EXPECT_TRUE(Eventually([&] { return label("LblFileName") == "setup.txt"; }));
+    EXPECT_TRUE(prompts.shown.empty());
+
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QTest::keyClicks(control<QWidget>("LstSrc"), "set.");
+    EXPECT_TRUE(Eventually([&] { return label("LblFileName") == "set.001"; }));
+    ASSERT_EQ(prompts.texts(), std::vector<std::string>{UnreadableDescriptorMessage()});
+    EXPECT_EQ(box("CbxDstExt"), "");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -76,8 +77,12 @@ TEST_F(FrmMainTest, ShortcutsFollowTheButtonsState) {
     type("CbxDstSize", "500");
     press(Qt::Key_S, Qt::AltModifier);
     EXPECT_TRUE(Eventually([&] { return prompts.shown.size() == 2; }));
+    // The part of the first split that the second one does not have is gone, and named.
     EXPECT_EQ(prompts.shown.back().text,
-              "data.bin wurde im Ordner\r" + source.path() + "\rin 2 Teile geteilt.");
+              "data.bin wurde im Ordner\r" + source.path() +
+                  "\rin 2 Teile geteilt.\rEntfernt wurden Dateien eines früheren Splits dieses "
+                  "Namens: data.003");
+    EXPECT_FALSE(fs::exists(source.file("data.003")));
 
     QSignalSpy info(window.get(), &TFrmMain::infoRequested);
     press(Qt::Key_I, Qt::ControlModifier);
@@ -181,6 +186,38 @@ TEST_F(FrmMainTest, CloseAsksTheCloseHandler) {
     QTest::mouseClick(control<QToolButton>("BtnClose"), Qt::LeftButton);
     EXPECT_EQ(asked, 2);
     EXPECT_FALSE(window->isVisible());
+}
+
+// In a text field Ctrl+X cuts, as everywhere; elsewhere it closes the window.
+TEST_F(FrmMainTest, CtrlXCutsInATextFieldAndClosesElsewhere) {
+    int asked = 0;
+    window->setCloseHandler([&] {
+        ++asked;
+        return false;
+    });
+    WriteFile(source.file("data.bin"), PatternBytes(1000));
+    ASSERT_TRUE(select("data.bin"));
+    const struct {
+        const char* focused;
+        bool closes;
+    } cases[] = {
+        {"CbxDstSize", false}, {"CbxDstCount", false}, {"LstSrc", true}, {"ChkBatch", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.focused);
+        asked = 0;
+        auto* field = qobject_cast<QComboBox*>(control<QWidget>(c.focused));
+        if (field) {
+            type(c.focused, "400");
+            field->lineEdit()->selectAll();
+        } else {
+            focus(c.focused);
+        }
+        press(Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(asked, c.closes ? 1 : 0);
+        if (field) {
+            EXPECT_EQ(field->currentText(), "");
+        }
+    }
 }
 
 }  // namespace

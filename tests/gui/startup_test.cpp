@@ -57,6 +57,7 @@ protected:
         StartupOptions options;
         options.arguments = std::move(arguments);
         options.programFolder = Q(program.path());
+        options.startFolder = Q(home.path());
         options.settingsFile = SettingsFile();
         options.prompts = &prompts;
         options.drives = &drives;
@@ -112,7 +113,25 @@ TEST_F(StartupTest, ClosingSavesTheSettings) {
     EXPECT_EQ(Setting("Options", "Batch"), "0");
     EXPECT_EQ(Setting("Options", "Checksum"), "0");
     EXPECT_EQ(Setting("Paths", "SrcDst"), "1");
-    EXPECT_EQ(Setting("Paths", "Src"), Bare(this->program.path()));
+    EXPECT_EQ(Setting("Paths", "Src"), Bare(home.path()));
+}
+
+// Opened and closed, the window has chosen no language for the user: none is saved, so the
+// command line still follows the locale. A language picked in the dialog is saved.
+TEST_F(StartupTest, OnlyALanguageTheUserPickedIsSaved) {
+    Program& program = StartShown();
+    EXPECT_EQ(program.FrmMain().targetFolder(), Q(Bare(home.path())));
+    EXPECT_TRUE(program.FrmMain().close());
+    EXPECT_EQ(Setting("Options", "Language"), "<missing>");
+    EXPECT_EQ(Setting("Options", "Batch"), "1");
+
+    Program& again = StartShown();
+    again.BtnInfoClick();
+    QComboBox* languages = again.FrmInfo().CmbLanguage;
+    languages->setCurrentIndex(1);
+    emit languages->activated(1);
+    again.FrmInfo().accept();
+    EXPECT_EQ(Setting("Options", "Language"), "1");
 }
 
 TEST_F(StartupTest, UnwritableSettingsReportTheErrorYetTheSecondCloseQuits) {
@@ -381,7 +400,7 @@ TEST_F(StartupTest, FolderOrMissingFileOnTheCommandLineIsIgnored) {
         Program& program = StartShown({Q(argument)});
         QCoreApplication::processEvents();
         EXPECT_TRUE(program.FrmMain().isVisible()) << argument;
-        EXPECT_EQ(program.FrmMain().sourceFolder(), Q(Bare(this->program.path()))) << argument;
+        EXPECT_EQ(program.FrmMain().sourceFolder(), Q(Bare(home.path()))) << argument;
     }
     EXPECT_TRUE(prompts.shown.empty());
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "platform/drives.h"
@@ -22,8 +23,20 @@ public:
         return *this;
     }
 
+    // The drive of `folder` holds files of up to `bytes` (FAT: 4 GiB - 1 byte).
+    FakeDrives& limitFiles(const std::string& folder, std::int64_t bytes) {
+        largestFiles_[folder] = bytes;
+        return *this;
+    }
+
     std::int64_t freeSpace(const std::string& path) const override { return find(path).freeSpace; }
     bool isRemovable(const std::string& path) const override { return find(path).removable; }
+    std::optional<std::int64_t> largestFile(const std::string& path) const override {
+        for (const auto& [folder, bytes] : largestFiles_) {
+            if (path.starts_with(folder)) return bytes;
+        }
+        return std::nullopt;
+    }
 
 private:
     Drive find(const std::string& path) const {
@@ -39,6 +52,7 @@ private:
     }
 
     std::map<std::string, Drive> drives_;
+    std::map<std::string, std::int64_t> largestFiles_;
 };
 
 }  // namespace karvelin::test
