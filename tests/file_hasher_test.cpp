@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/file_error.h"
-#include "platform/restrict_warning.h"
+#include "platform/gcc_false_warnings.h"
 #include "support/temp_folder.h"
 
 namespace karvelin {

@@ -11,8 +11,8 @@
 
 #include "join/join_run.h"
 #include "lang/message_text.h"
+#include "platform/gcc_false_warnings.h"
 #include "platform/profile_file.h"
-#include "platform/restrict_warning.h"
 #include "split/split_descriptor.h"
 #include "split/split_plan.h"
 #include "split/split_run.h"

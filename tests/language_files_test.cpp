@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
+
+#include "platform/gcc_false_warnings.h"
+KARVELIN_GCC_BUG_105616_BEGIN
+#include <regex>
+KARVELIN_GCC_BUG_105616_END
 
 #include "lang/message_text.h"
 #include "lang/translatable_properties.h"
@@ -17,8 +21,7 @@ namespace {
 
 const std::string kLanguageFolder = KARVELIN_SOURCE_DIR "/src/lang/";
 
-// Every message key the program looks up, as built in. A key written on two lines stands in
-// parentheses, which tells clang-tidy that no comma is missing between them.
+// Every message key the program looks up, as built in.
 const std::vector<std::string> kMessageKeys = {
     "Der Wert muss größer als 0 sein.",
     "Größe oder Anzahl der Zieldateien muss angegeben werden.",
@@ -45,11 +48,11 @@ const std::vector<std::string> kMessageKeys = {
     "Aktuelle Versionen finden sie unter",
     "Die Datei %s ist eine Teildatei und wird nicht automatisch gesplittet.",
     "Die Datei %s ist in der Dateiliste nicht zu finden.",
-    ("Die Datei %s wurde nicht zusammengesetzt, denn die Teildateien sind beschädigt oder "
-     "unvollständig:"),
+    "Die Datei %s wurde nicht zusammengesetzt, denn die Teildateien sind beschädigt oder "
+    "unvollständig:",
     "Es wurde keine Datei gelöscht oder ersetzt.",
-    ("Die frühere Datei dieses Namens wurde gelöscht, um Platz zu schaffen; sonst wurde keine "
-     "Datei gelöscht oder ersetzt."),
+    "Die frühere Datei dieses Namens wurde gelöscht, um Platz zu schaffen; sonst wurde keine "
+    "Datei gelöscht oder ersetzt.",
     "Die Teildatei %s ist %d Bytes groß, erwartet wurden %d Bytes.",
     "Die Teildateien sind zusammen %d Bytes groß, die KVL-Datei nennt %d Bytes.",
     "Die Teildatei %s hat sich während des Kittens geändert (vorher %d Bytes, jetzt %d Bytes).",
@@ -108,8 +111,8 @@ const std::vector<std::string> kMessageKeys = {
     "Kitten: Teil %d von %d",
     "Das Splitten wurde nach %d von %d Teilen beendet.",
     "Das Kitten wurde beendet: %s fehlt; nichts wurde zusammengesetzt oder gelöscht.",
-    ("%s ist weder eine KVL-Datei noch eine Prüfsummen-Datei (.sha256) noch eine Teildatei "
-     "(.001, .002, …)."),
+    "%s ist weder eine KVL-Datei noch eine Prüfsummen-Datei (.sha256) noch eine Teildatei "
+    "(.001, .002, …).",
     "Geben Sie die Endung mit --ext an, zum Beispiel --ext zip.",
     "Mit --ext geben Sie eine andere Endung an, mit --to einen anderen Zielordner.",
     "Die Teildateien wurden nicht geprüft, da %s keine von ihnen nennt.",

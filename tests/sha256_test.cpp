@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/restrict_warning.h"
+#include "platform/gcc_false_warnings.h"
 
 namespace karvelin {
 namespace {

@@ -422,10 +422,10 @@ TEST(SplitJoinRoundTrip, SplitAndJoinJudgeAFileOfTheChecksumFilesNameAlike) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder source, parts, joined;
-        WriteFile(source.file("film.avi"), PatternBytes(3 * 1000, 21));
+        WriteFile(source.file("film.avi"), PatternBytes(3000, 21));
         WriteFile(parts.file("film.sha256"), c.content);
         const SplitRequest split =
-            SplitOf(source.file("film.avi"), 3 * 1000, 1000, parts.file("film.avi"));
+            SplitOf(source.file("film.avi"), 3000, 1000, parts.file("film.avi"));
 
         const SplitResult result = RunSplit(split, {});
         ASSERT_TRUE(result.completed);

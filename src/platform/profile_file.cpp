@@ -5,10 +5,10 @@
 
 #include "platform/ansi_codec.h"
 #include "platform/file_error.h"
+#include "platform/gcc_false_warnings.h"
 #include "platform/integer_text.h"
 #include "platform/paths.h"
 #include "platform/profile_file_io.h"
-#include "platform/restrict_warning.h"
 
 namespace karvelin {
 namespace {

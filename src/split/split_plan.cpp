@@ -1,9 +1,9 @@
 #include "split/split_plan.h"
 
 #include "lang/message_text.h"
+#include "platform/gcc_false_warnings.h"
 #include "platform/integer_text.h"
 #include "platform/paths.h"
-#include "platform/restrict_warning.h"
 #include "split/media_presets.h"
 #include "split/size_text.h"
 
