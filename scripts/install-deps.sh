@@ -9,6 +9,7 @@ build_packages=(
   desktop-file-utils
   dpkg-dev
   g++
+  libgf-complete-dev
   libgl1-mesa-dev
   libgmock-dev
   libgtest-dev
@@ -20,6 +21,7 @@ build_packages=(
   qt6-translations-l10n
   shared-mime-info
   xdg-utils
+  zlib1g-dev
 )
 test_packages=(
   appstream
@@ -37,6 +39,7 @@ test_packages=(
   libglib2.0-bin
   lintian
   mount
+  par2
   strace
 )
 

@@ -62,5 +62,12 @@ TEST(CaseFolded, LowersOnlyTheLettersOfWindows1252) {
     EXPECT_EQ(CaseFolded("ЖX\xFF"), "Жx\xFF");
 }
 
+TEST(Oem850, WritesWhatTheCommandProcessorReadsInCodePage850) {
+    EXPECT_EQ(Utf8ToOem850("movie.avi"), "movie.avi");
+    EXPECT_EQ(Utf8ToOem850("bär öl ß Ü é ø"), "b\x84r \x94l \xE1 \x9A \x82 \x9B");
+    for (const char* text : {"5€", "Šárka", "日本", "\xFF"})
+        EXPECT_EQ(Utf8ToOem850(text), std::nullopt);
+}
+
 }  // namespace
 }  // namespace karvelin

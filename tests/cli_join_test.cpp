@@ -5,10 +5,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
+#include <thread>
 
 #include "split/split_run.h"
 #include "support/run_program.h"
@@ -20,6 +25,7 @@ namespace karvelin {
 namespace {
 
 namespace fs = std::filesystem;
+using test::FileNames;
 using test::PatternBytes;
 using test::ProgramRun;
 using test::ReadFile;
@@ -27,6 +33,7 @@ using test::RunProgram;
 using test::TempFolder;
 using test::WriteFile;
 
+constexpr const char* kStrace = "/usr/bin/strace";
 constexpr std::int64_t kPartSize = 1000;
 constexpr std::int64_t kSourceSize = 4500;  // five parts, the last one short
 const std::string kVerified = "Alle Teildateien stimmen mit der Prüfsummen-Datei überein.";
@@ -140,7 +147,7 @@ TEST_F(CliJoinTest, TheNextDiskPromptNamesTheMissingPart) {
     SplitIntoParts();
     fs::remove(parts.file("data.004"));
     const ProgramRun run = RunCli(parts.path(), {"join", "data.KVL", "--to", target.path()});
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, 4) << "no one could bring the part: the set is incomplete";
     EXPECT_NE(
         run.err.find("Bitte legen Sie den nächsten Datenträger ein.\nGesucht wird " +
                      parts.file("data.004") + ".\nWeiter? [j/N] (kein Terminal für die Antwort)\n"),
@@ -196,7 +203,7 @@ TEST_F(CliJoinTest, OnATerminalTheProgressLineMakesWayForTheMissingPartQuestion)
     for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;) err.append(buffer, got);
     close(master);
 
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, 4);
     EXPECT_NE(err.find("Kitten: Teil 1 von 5"), std::string::npos) << err;
     // Erased to the line's end, then the question from the line's start.
     EXPECT_NE(err.find("\r\033[KBitte legen Sie den nächsten Datenträger ein."), std::string::npos)
@@ -234,13 +241,13 @@ TEST_F(CliJoinTest, BadInputGetsAClearMessageAndLosesNothing) {
         {"first part missing",
          remove("data.001"),
          {"join", "data.KVL"},
-         1,
+         4,
          parts.file("data.001") + " fehlt",
          "-"},
         {"third part missing",
          remove("data.003"),
          {"join", "data.KVL"},
-         1,
+         4,
          parts.file("data.003") + " fehlt",
          "-"},
         {"target folder missing",
@@ -432,6 +439,139 @@ TEST_F(CliJoinTest, AKilledJoinLeavesNoPartialFileAndNothingTheNextJoinTripsOver
         EXPECT_EQ(Contents(target.path()).size(), 1u);
         if (Contents(parts.path()) != set) {
             for (const auto& [name, content] : set) WriteFile(parts.file(name), content);
+        }
+    }
+}
+
+// karvelin-cli in German with no terminal, under strace with the given injections.
+ProgramRun RunCliUnderStrace(const std::string& folder, const std::vector<std::string>& injections,
+                             const std::vector<std::string>& args) {
+    std::vector<std::string> all{"-f", "-qq", "-o", "/dev/null"};
+    for (const std::string& injection : injections) {
+        all.push_back("-e");
+        all.push_back("inject=" + injection);
+    }
+    all.insert(all.end(), {KARVELIN_CLI_PATH, "--lang", "de"});
+    all.insert(all.end(), args.begin(), args.end());
+    return RunProgram(kStrace, all, folder);
+}
+
+TEST_F(CliJoinTest, AfterTheRenameTheFileIsJoinedAndWhatFailedLaterIsToldBesideIt) {
+    if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "needs " << kStrace;
+    struct Case {
+        const char* what;
+        std::string injection;
+        std::vector<std::string> said;
+        std::set<std::string> partsLeft;
+    };
+    const std::set<std::string> wholeSet{"data.001", "data.002", "data.003", "data.004",
+                                         "data.005", "data.KVL", "data.bat", "data.sha256"};
+    const std::vector<Case> cases{
+        {"the folder's flush fails",
+         "fsync:error=EIO",
+         {" wurde zusammengesetzt.\n", "\nAber danach meldete das System für ",
+          std::string(": ") + std::strerror(EIO) +
+              "; ob die Datei vollständig auf dem Datenträger steht, ist nicht sicher.\nDie "
+              "Teildateien wurden deshalb nicht gelöscht.\n"},
+         wholeSet},
+        {"one removal fails",
+         "unlink:error=EIO:when=2",
+         {" wurde zusammengesetzt.\n", "\nAber diese Dateien wurden nicht gelöscht:\n" +
+                                           parts.file("data.002") + ": " + std::strerror(EIO) +
+                                           "\n"},
+         {"data.002"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : fs::directory_iterator(parts.path())) fs::remove(entry.path());
+        for (const auto& entry : fs::directory_iterator(target.path())) fs::remove(entry.path());
+        SplitIntoParts();
+
+        const ProgramRun run = RunCliUnderStrace(
+            parts.path(), {c.injection}, {"join", "data.KVL", "--to", target.path(), "--delete"});
+
+        EXPECT_EQ(run.exitCode, 3) << run.err;
+        for (const std::string& text : c.said) {
+            EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+        }
+        EXPECT_EQ(run.out.find("Die Teildateien wurden gelöscht."), std::string::npos) << run.out;
+        EXPECT_EQ(ReadFile(target.file("data.zip")), bytes);
+        EXPECT_EQ(FileNames(parts.path()), c.partsLeft);
+    }
+}
+
+TEST_F(CliJoinTest, AnUnfinishedSplitIsAnIncompleteSetNotADiskToWaitFor) {
+    if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "needs " << kStrace;
+    // Killed as it copies the third part: the parts before, the descriptor and its mark stay.
+    RunProgram(kStrace, {"-f", "-qq", "-o", "/dev/null", "-e",
+                         "inject=copy_file_range:signal=KILL:when=3", KARVELIN_CLI_PATH, "split",
+                         source.file("data.zip"), "--size", "1000", "--to", parts.path()});
+    ASSERT_TRUE(fs::exists(parts.file("data.002")));
+    ASSERT_FALSE(fs::exists(parts.file("data.005")));
+    const std::string firstMissing = parts.file(fs::exists(parts.file("data.004"))   ? "data.005"
+                                                : fs::exists(parts.file("data.003")) ? "data.004"
+                                                                                     : "data.003");
+
+    const ProgramRun run = RunCli(parts.path(), {"join", "data.KVL", "--to", target.path()});
+    EXPECT_EQ(run.exitCode, 4);
+    EXPECT_NE(
+        run.err.find("Das Splitten dieses Satzes wurde nicht beendet; " + firstMissing + " fehlt."),
+        std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("Datenträger ein"), std::string::npos) << run.err;
+    EXPECT_TRUE(FileNames(target.path()).empty());
+}
+
+TEST_F(CliJoinTest, AReportThatCannotBeWrittenIsAFileError) {
+    SplitIntoParts();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"join", "data.KVL", "--to", target.path()},
+          std::vector<std::string>{"verify", "data.KVL"}, std::vector<std::string>{"--help"}}) {
+        SCOPED_TRACE(args.front());
+        std::vector<std::string> shell{"-c", "exec \"$0\" \"$@\" >/dev/full", KARVELIN_CLI_PATH,
+                                       "--lang", "de"};
+        shell.insert(shell.end(), args.begin(), args.end());
+        const ProgramRun run = RunProgram("/bin/sh", shell, parts.path());
+        EXPECT_EQ(run.exitCode, 3);
+        EXPECT_NE(run.err.find("Die Ausgabe konnte nicht geschrieben werden: " +
+                               std::string(std::strerror(ENOSPC))),
+                  std::string::npos)
+            << run.err;
+    }
+}
+
+TEST_F(CliJoinTest, WithoutNoReplaceRenamesAFilePlantedDuringTheJoinIsNeverReplaced) {
+    if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "needs " << kStrace;
+    SplitIntoParts();
+    // As on a file system without RENAME_NOREPLACE (FUSE), then also without hard links (FAT).
+    const std::vector<std::vector<std::string>> fileSystems{
+        {"renameat2:error=EINVAL"}, {"renameat2:error=EINVAL", "link:error=EPERM"}};
+    for (const auto& fileSystem : fileSystems) {
+        for (const bool planted : {false, true}) {
+            SCOPED_TRACE(fileSystem.back() + (planted ? ", planted" : ""));
+            for (const auto& entry : fs::directory_iterator(target.path()))
+                fs::remove(entry.path());
+            std::vector<std::string> injections = fileSystem;
+            // Slow enough that the file is planted while the parts are copied.
+            if (planted) injections.push_back("copy_file_range:delay_exit=300000");
+            std::thread planter([&] {
+                if (!planted) return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(600));
+                WriteFile(target.file("data.zip"), "planted");
+            });
+            const ProgramRun run = RunCliUnderStrace(parts.path(), injections,
+                                                     {"join", "data.KVL", "--to", target.path()});
+            planter.join();
+
+            EXPECT_EQ(FileNames(target.path()), std::set<std::string>{"data.zip"});
+            if (planted) {
+                EXPECT_EQ(run.exitCode, 3);
+                EXPECT_NE(run.err.find(std::strerror(EEXIST)), std::string::npos) << run.err;
+                EXPECT_EQ(ReadFile(target.file("data.zip")), "planted");
+            } else {
+                EXPECT_EQ(run.exitCode, 0) << run.err;
+                EXPECT_EQ(ReadFile(target.file("data.zip")), bytes);
+            }
         }
     }
 }

@@ -132,7 +132,7 @@ TEST_F(CliLanguageTest, EnglishCoversTheProgramsOwnTextsToo) {
 
     fs::remove(work.file("data.002"));
     const ProgramRun join = Run({"LANG=C"}, {"join", "data.KVL", "--to", program.path()});
-    EXPECT_EQ(join.exitCode, 1);
+    EXPECT_EQ(join.exitCode, 4);
     EXPECT_EQ(join.err, "Please insert the next disk.\nWaiting for " + work.file("data.002") +
                             ".\nContinue? [y/N] (no terminal to answer on)\nkarvelin-cli: The "
                             "join stopped, " +

@@ -8,6 +8,7 @@
 #include "karvelin/version_number.h"
 #include "support/missing_programs.h"
 #include "support/run_program.h"
+#include "support/small_drive.h"
 #include "support/temp_folder.h"
 
 namespace karvelin {
@@ -19,6 +20,7 @@ using test::PatternBytes;
 using test::ProgramRun;
 using test::ReadFile;
 using test::RunProgram;
+using test::SmallDrive;
 using test::TempFolder;
 using test::WriteFile;
 
@@ -200,9 +202,8 @@ TEST(CliSplit, OntoARealFatDriveAPartOver4GiBIsRefusedFirst) {
     fs::create_directory(fat);
     WriteFile(image, "");
     fs::resize_file(image, 64 << 20);
-    if (RunProgram("/usr/sbin/mkfs.vfat", {image}).exitCode != 0) {
-        GTEST_SKIP() << "needs mkfs.vfat (dosfstools)";
-    }
+    KARVELIN_SKIP_WITHOUT_PROGRAMS("/usr/sbin/mkfs.vfat");
+    ASSERT_EQ(RunProgram("/usr/sbin/mkfs.vfat", {image}).exitCode, 0);
     if (RunProgram("/usr/bin/mount", {"-o", "loop", image, fat}).exitCode != 0) {
         GTEST_SKIP() << "cannot mount a vfat image here (needs root, a loop device and vfat)";
     }
@@ -315,6 +316,24 @@ TEST(CliSplit, ASplitKilledOverAnEarlierSetLeavesADescriptorWholeOldOrNew) {
             EXPECT_TRUE(name.starts_with("film.") || name.starts_with(".karvelin-")) << name;
         }
     }
+}
+
+TEST(CliSplit, TheNextDiskLineNamesThePartItWaitsFor) {
+    SmallDrive stick(1 << 20);
+    KARVELIN_SKIP_UNLESS_MOUNTED(stick);
+    TempFolder folder;
+    WriteFile(folder.file("big.zip"), PatternBytes(1200000));
+
+    const ProgramRun run =
+        RunProgram(std::string(KARVELIN_SOURCE_DIR) + "/tests/support/as_hot_pluggable.sh",
+                   {"stick", stick.path(), KARVELIN_CLI_PATH, "--lang", "de", "split",
+                    folder.file("big.zip"), "--size", "700000", "--to", stick.path()});
+
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("Bitte legen Sie den nächsten Datenträger ein.\nAls Nächstes wird " +
+                           stick.file("big.002") + " geschrieben.\nWeiter?"),
+              std::string::npos)
+        << run.err;
 }
 
 TEST(CliSplit, HelpDescribesSplitAndJoinInEitherLanguage) {

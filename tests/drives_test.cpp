@@ -5,8 +5,12 @@
 #include <sys/sysmacros.h>
 
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/drives_linux.h"
+#include "platform/paths.h"
 #include "support/temp_folder.h"
 
 namespace karvelin {
@@ -101,7 +105,73 @@ TEST_F(LinuxDrivesTest, WithoutABlockDeviceOfItsOwnTheMountSourceDecides) {
     EXPECT_TRUE(removable());
 }
 
-TEST_F(LinuxDrivesTest, AnUnknownDeviceCountsAsNotRemovable) { EXPECT_FALSE(removable()); }
+TEST_F(LinuxDrivesTest, AnUnknownDeviceCountsAsNotRemovable) {
+    EXPECT_FALSE(removable());
+    EXPECT_FALSE(LinuxDrives(sys.path(), mountInfo()).isHotPluggable(data.path()));
+}
+
+// The device trees as the kernel lays them out, each with the `subsystem` links of the buses
+// along the way. The medium's flag decides "removable"; the bus decides "hot-pluggable" too.
+TEST_F(LinuxDrivesTest, HotPluggableFollowsTheBusAndRemovableTheMediumAlone) {
+    struct Case {
+        const char* what;
+        std::string disk;                                        // below devices/, the whole disk
+        std::vector<std::pair<std::string, std::string>> buses;  // device below devices/, bus
+        const char* flag;
+        bool removable, hotPluggable;
+    };
+    const std::string usb = "pci0000:00/0000:00:14.0/usb2/2-1";
+    const std::string pciReader = "pci0000:00/0000:00:1c.0/0000:02:00.0/rtsx_pci_sdmmc.0";
+    const std::string nvme = "pci0000:00/0000:00:1d.0/0000:3d:00.0/nvme/nvme0";
+    const std::vector<Case> cases{
+        {"USB hard disk",
+         usb + "/2-1:1.0/host4/target4:0:0/4:0:0:0/block/sdb",
+         {{"pci0000:00/0000:00:14.0", "bus/pci"},
+          {usb, "bus/usb"},
+          {usb + "/2-1:1.0", "bus/usb"},
+          {usb + "/2-1:1.0/host4", "bus/scsi"}},
+         "0",
+         false,
+         true},
+        {"USB stick",
+         usb + "/2-1:1.0/host5/target5:0:0/5:0:0:0/block/sdc",
+         {{usb, "bus/usb"}, {usb + "/2-1:1.0", "bus/usb"}},
+         "1",
+         true,
+         true},
+        {"card reader",
+         pciReader + "/mmc_host/mmc0/mmc0:aaaa/block/mmcblk0",
+         {{"pci0000:00/0000:00:1c.0/0000:02:00.0", "bus/pci"},
+          {pciReader + "/mmc_host/mmc0/mmc0:aaaa", "bus/mmc"}},
+         "0",
+         false,
+         true},
+        {"loop device", "virtual/block/loop0", {}, "0", false, false},
+        {"NVMe disk",
+         nvme + "/nvme0n1",
+         {{"pci0000:00/0000:00:1d.0/0000:3d:00.0", "bus/pci"}, {nvme, "class/nvme"}},
+         "0",
+         false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(sys.file("devices"));
+        fs::remove(sys.file("dev/block/" + deviceNumber));
+        const std::string disk = "devices/" + c.disk;
+        fs::create_directories(sys.file(disk + "/" + FileNameOf(c.disk) + "1"));
+        WriteFile(sys.file(disk + "/removable"), std::string(c.flag) + "\n");
+        for (const auto& [device, bus] : c.buses) {
+            fs::create_directories(sys.file(bus));
+            fs::create_directory_symlink(sys.file(bus),
+                                         sys.file("devices/" + device + "/subsystem"));
+        }
+        link("dev/block/" + deviceNumber, disk + "/" + FileNameOf(c.disk) + "1");
+        const LinuxDrives drives(sys.path(), mountInfo());
+        EXPECT_EQ(drives.isRemovable(data.path()), c.removable);
+        EXPECT_EQ(drives.isHotPluggable(data.path()), c.hotPluggable);
+    }
+}
 
 }  // namespace
 }  // namespace karvelin

@@ -201,8 +201,9 @@ TEST_F(FaultJoinTest, TheEarlierTargetMakesRoomOnlyWhenEveryPartIsAtHand) {
     EXPECT_TRUE(ReadFile(drive.file("data.zip")) == earlier);
     std::filesystem::rename(parts.file("away"), parts.file("data.003"));
 
-    // All at hand: the old file goes just before the copy, and the new one fits.
-    prompts.answer(Answer::Yes);
+    // All at hand: once the user agreed, the old file goes just before the copy, and the new
+    // one fits.
+    prompts.answer(Answer::Yes).answer(Answer::Yes);
     JoinRequest request = requestInto(drive.path());
     request.deleteParts = false;
     EXPECT_EQ(RunJoin(request, prompts, hooks).outcome, JoinOutcome::Joined);
@@ -248,22 +249,81 @@ TEST_F(FaultJoinTest, WriteBackFailingUnderTheJoinedFileDeletesNoPart) {
     EXPECT_FALSE(std::filesystem::exists(stick.path() + "data.zip"));
 }
 
-TEST_F(FaultJoinTest, OnARemovableDriveTheJoinIsOnTheDiskBeforeItIsReported) {
-    // Nothing to replace and nothing to delete: only the drive being removable asks for the
-    // flush that meets the failing write-back.
-    WriteBackFailingDrive stick(4 * kMiB);
-    KARVELIN_SKIP_UNLESS_MOUNTED(stick);
-    FakeDrives removable;
-    removable.set(stick.path(), 1LL << 40, /*removable=*/true);
-    JoinHooks hooks = checksAgainst(removable);
-    hooks.drives = &removable;
-    JoinRequest request = requestInto(stick.path());
-    request.deleteParts = false;
+TEST_F(FaultJoinTest, OnADriveThatCanBePulledTheJoinIsOnTheDiskBeforeItIsReported) {
+    // Nothing to replace and nothing to delete: only the drive asks for the flush that meets the
+    // failing write-back. A USB hard disk's medium is not removable, its drive can be pulled.
+    struct Case {
+        const char* what;
+        bool removable, hotPluggable;
+    };
+    for (const Case& c : {Case{"stick", true, true}, Case{"USB hard disk", false, true}}) {
+        SCOPED_TRACE(c.what);
+        WriteBackFailingDrive stick(4 * kMiB);
+        KARVELIN_SKIP_UNLESS_MOUNTED(stick);
+        FakeDrives drives;
+        drives.set(stick.path(), 1LL << 40, c.removable, c.hotPluggable);
+        JoinHooks hooks = checksAgainst(drives);
+        hooks.drives = &drives;
+        JoinRequest request = requestInto(stick.path());
+        request.deleteParts = false;
 
-    EXPECT_THROW(RunJoin(request, prompts, hooks), FileError)
-        << "a joined file that never reached the stick was reported joined";
-    EXPECT_FALSE(std::filesystem::exists(stick.path() + "data.zip"));
+        EXPECT_THROW(RunJoin(request, prompts, hooks), FileError)
+            << "a joined file that never reached the drive was reported joined";
+        EXPECT_FALSE(std::filesystem::exists(stick.path() + "data.zip"));
+        expectPartsUntouched();
+    }
+}
+
+TEST_F(FaultJoinTest, AFailureAfterTheEarlierFileWentForRoomSaysSoAndThatThePartsAreIntact) {
+    // The drive reports room for the new file without the old one, but another program fills
+    // it meanwhile: the copy meets ENOSPC once the old file is gone.
+    SmallDrive drive(4 * kMiB);
+    KARVELIN_SKIP_UNLESS_MOUNTED(drive);
+    test::WriteFile(drive.file("data.zip"), PatternBytes(kMiB, 3));
+    FakeDrives lying;
+    lying.set(drive.path(), 5 * kMiB + kMiB / 2);
+    JoinHooks hooks = checksAgainst(lying);
+    hooks.drives = &lying;
+    prompts.answer(Answer::Yes).answer(Answer::Yes);
+
+    try {
+        RunJoin(requestInto(drive.path()), prompts, hooks);
+        FAIL() << "a join onto a full drive reported success";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.systemText(),
+                  std::string(std::strerror(ENOSPC)) + "\rDie frühere Datei " +
+                      drive.file("data.zip") +
+                      " wurde gelöscht, um Platz zu schaffen; die Teildateien sind unverändert "
+                      "erhalten.");
+    }
+    EXPECT_TRUE(FileNames(drive.path()).empty());
     expectPartsUntouched();
+}
+
+TEST_F(FaultJoinTest, PartsThatCannotBeDeletedAreNamedAndNeverCalledDeleted) {
+    SmallDrive drive(16 * kMiB);
+    KARVELIN_SKIP_UNLESS_MOUNTED(drive);
+    for (const auto& [name, bytes] : partsBefore) test::WriteFile(drive.file(name), bytes);
+    drive.setReadOnly(true);
+    TempFolder target;
+    JoinRequest request = requestInto(target.path());
+    request.sourceFolder = drive.path();
+
+    const JoinResult result = RunJoin(request, prompts, {});
+
+    EXPECT_EQ(result.outcome, JoinOutcome::Joined);
+    EXPECT_TRUE(ReadFile(target.file("data.zip")) == source);
+    EXPECT_FALSE(result.partsDeleted);
+    EXPECT_TRUE(result.inDoubt);
+    EXPECT_EQ(result.message.find("Die Teildateien wurden gelöscht."), std::string::npos)
+        << result.message;
+    std::string kept = "\rAber diese Dateien wurden nicht gelöscht:";
+    for (const char* name :
+         {"data.001", "data.002", "data.003", "data.KVL", "data.bat", "data.sha256"}) {
+        kept += "\r" + drive.file(name) + ": " + std::strerror(EROFS);
+    }
+    EXPECT_TRUE(result.message.ends_with(kept)) << result.message;
+    EXPECT_EQ(FileNames(drive.path()).size(), partsBefore.size());
 }
 
 TEST_F(FaultJoinTest, WithoutUnnamedFilesTheJoinGoesThroughAHiddenFileThatNeverStays) {

@@ -1,5 +1,6 @@
 #include "join/join_run.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -291,7 +292,7 @@ TEST_F(JoinRunTest, AStopAfterTheEarlierFileMadeRoomStillEndsWithTheJoinedFile) 
     drives.set(target.path(), kParts * kPartSize - 10);
     hooks.drives = &drives;
     hooks.stopRequested = [this] { return progressSeen.size() >= 2; };
-    prompts.answer(Answer::Yes);
+    prompts.answer(Answer::Yes).answer(Answer::Yes);
 
     const JoinResult result = join();
     EXPECT_EQ(result.outcome, JoinOutcome::Joined);
@@ -334,7 +335,7 @@ TEST_F(JoinRunTest, ADamagedSetAfterTheEarlierFileMadeRoomSaysThatFileIsGone) {
     hooks.progress = [this](int part, int) {
         if (part == 3) WriteFile(this->part(4), partBytes(4) + "grown");
     };
-    prompts.answer(Answer::Yes);
+    prompts.answer(Answer::Yes).answer(Answer::Yes);
     request.deleteParts = true;
 
     const JoinResult result = join();
@@ -345,6 +346,52 @@ TEST_F(JoinRunTest, ADamagedSetAfterTheEarlierFileMadeRoomSaysThatFileIsGone) {
         << result.message;
     EXPECT_TRUE(FileNames(target.path()).empty());
     EXPECT_EQ(FileNames(source.path()).size(), static_cast<std::size_t>(kParts + 2));
+}
+
+TEST_F(JoinRunTest, TheEarlierFileGoesForRoomOnlyAfterAWarningThatSaysWhatIsAtStake) {
+    // Room for the joined file only without the earlier one.
+    FakeDrives drives;
+    drives.set(target.path(), kParts * kPartSize - 10);
+    hooks.drives = &drives;
+    hooks.checkTarget = [&](std::string& path, std::int64_t size) {
+        return CheckJoinTarget(path, size, prompts, drives);
+    };
+    const std::string warning =
+        "Auf dem Laufwerk ist nur Platz für die zusammengesetzte Datei, wenn die bestehende "
+        "Datei " +
+        target.file("data.zip") +
+        " vorher gelöscht wird.\rDie Teildateien sind vollständig; ohne Prüfsummen-Datei sind "
+        "sie nicht auf Schäden geprüft.\rSchlägt das Kitten danach fehl, ist die bestehende Datei "
+        "verloren; die Teildateien bleiben erhalten.\rSoll die bestehende Datei jetzt gelöscht "
+        "werden?";
+    struct Case {
+        const char* what;
+        Answer atTheWarning;
+        JoinOutcome outcome;
+        bool earlierStays;
+    };
+    for (const Case& c : {Case{"declined: another folder is offered, and cancelled", Answer::No,
+                               JoinOutcome::TargetRefused, true},
+                          Case{"agreed", Answer::Yes, JoinOutcome::Joined, false}}) {
+        SCOPED_TRACE(c.what);
+        WriteFile(target.file("data.zip"), "the earlier file");
+        prompts.shown.clear();
+        prompts.answer(Answer::Yes).answer(c.atTheWarning);
+        if (c.atTheWarning == Answer::No) prompts.answer(Answer::Cancel);
+
+        EXPECT_EQ(join().outcome, c.outcome);
+        ASSERT_GE(prompts.shown.size(), 2u);
+        EXPECT_EQ(prompts.shown[1].text, warning);
+        EXPECT_EQ(prompts.shown[1].kind, MessageKind::Warning) << "--yes must not answer it";
+        EXPECT_EQ(prompts.shown[1].buttons, Buttons::YesNo);
+        if (c.earlierStays) {
+            EXPECT_THAT(prompts.texts().back(),
+                        ::testing::HasSubstr("Möchten Sie den Zielordner wechseln?"));
+        }
+        EXPECT_EQ(ReadFile(target.file("data.zip")),
+                  c.earlierStays ? "the earlier file" : partsUpTo(kParts));
+        expectSetUntouched();
+    }
 }
 
 TEST_F(JoinRunTest, AKilledJoinsHiddenFileInTheTargetFolderGoesAndNothingElse) {

@@ -94,6 +94,22 @@ const std::vector<std::string> kMessageKeys = {
     "Die Zieldatei %s trägt den Namen der Batch-Datei dieser Teildateien.",
     "Die Zieldatei %s trägt den Namen der Prüfsummen-Datei dieser Teildateien.",
     "Die Zieldatei %s trägt den Namen der KVL-Datei dieser Teildateien.",
+    "nicht die Datei, die gekittet wurde",
+    "Aber diese Dateien wurden nicht gelöscht:",
+    "Das Splitten dieses Satzes wurde nicht beendet; %s fehlt.",
+    "Aber danach meldete das System für %s: %s; ob die Datei vollständig auf dem Datenträger "
+    "steht, ist nicht sicher.",
+    "Die Teildateien wurden deshalb nicht gelöscht.",
+    "Auf dem Laufwerk ist nur Platz für die zusammengesetzte Datei, wenn die bestehende Datei %s "
+    "vorher gelöscht wird.",
+    "Die Teildateien sind vollständig und stimmen mit der Prüfsummen-Datei überein.",
+    "Die Teildateien sind vollständig; ohne Prüfsummen-Datei sind sie nicht auf Schäden geprüft.",
+    "Schlägt das Kitten danach fehl, ist die bestehende Datei verloren; die Teildateien bleiben "
+    "erhalten.",
+    "Soll die bestehende Datei jetzt gelöscht werden?",
+    "Die frühere Datei %s wurde gelöscht, um Platz zu schaffen; die Teildateien sind unverändert "
+    "erhalten.",
+    "Die Ausgabe konnte nicht geschrieben werden: %s",
     "Neuer Ordner",
     // karvelin-cli
     "j/N",
@@ -122,7 +138,7 @@ const std::vector<std::string> kMessageKeys = {
     "Bitte geben Sie der Datei einen kürzeren Namen.",
     "Splitten Sie ohne Prüfsummen-Datei, oder geben Sie der Datei einen kürzeren Namen.",
     "Ohne Prüfsummen-Datei splitten Sie mit --no-checksum.",
-    "Entfernt wurden Dateien eines früheren Splits dieses Namens: %s",
+    "Entfernt wurden Dateien eines früheren Splits dieses Namens:",
     "Die Datei %s konnte nicht entfernt werden: %s",
     "Auf %s passen nur Dateien bis %d Bytes (Dateisystem FAT). Wählen Sie eine kleinere Teilgröße, "
     "etwa „FAT32 4GB“.",

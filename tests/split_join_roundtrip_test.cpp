@@ -311,8 +311,9 @@ TEST_F(DamagedSetTest, SeveralSpellingsOfTheChecksumFileWithoutTheExactOneAreDam
         "diesem Satz gehört:\r" +
         parts.file("Film.sha256") + "\r" + parts.file("film.SHA256"));
 
-    // One of them alone is the set's, whatever its letter case: a damaged part is found.
-    fs::remove(parts.file("Film.sha256"));
+    // With parts of its own, Film.sha256 is a twin set's: film.SHA256 alone is this set's,
+    // whatever its letter case, and a damaged part is found.
+    WriteFile(parts.file("Film.001"), "a twin set's part");
     std::string part = ReadFile(parts.file("film.002"));
     part[3] = static_cast<char>(part[3] ^ 1);
     WriteFile(parts.file("film.002"), part);

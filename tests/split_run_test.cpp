@@ -550,7 +550,7 @@ TEST(RunSplit, ACompletedSplitLeavesNoMemberOfAnOlderSetOfItsName) {
         }
         const std::string message = SplitClosingMessage(request, result);
         const std::string noteStart =
-            "\rEntfernt wurden Dateien eines früheren Splits dieses Namens: ";
+            "\rEntfernt wurden Dateien eines früheren Splits dieses Namens:\r";
         if (c.note.empty()) {
             EXPECT_EQ(message.find(noteStart), std::string::npos) << message;
         } else {
@@ -595,7 +595,7 @@ TEST(RunSplit, OlderMembersGoFromEveryFolderTheRunWroteAndOnlyOnceTheSetIsComple
     EXPECT_EQ(FileNames(second.path()),
               (std::set<std::string>{"x.002", "x.003", "x.bat", "x.sha256"}));
     EXPECT_TRUE(SplitClosingMessage(request, result)
-                    .ends_with("Namens: x.001, x.004, x.KVL, " + first.file("x.002") +
+                    .ends_with("Namens:\rx.001, x.004, x.KVL, " + first.file("x.002") +
                                "\u2013x.004, " + first.file("x.bat") + ", " +
                                first.file("x.sha256")));
 }

@@ -34,7 +34,8 @@ TEST(TemporaryFile, IsNotToBeSeenUntilItTakesItsName) {
     for (const std::string& name : FileNames(folder.path())) {
         EXPECT_TRUE(name.starts_with(".karvelin-")) << name;
     }
-    file.commit(/*replace=*/false, /*durable=*/true);
+    file.commit(/*replace=*/false);
+    file.flushName();
     EXPECT_EQ(FileNames(folder.path()), std::set<std::string>{"data.zip"});
     EXPECT_EQ(ReadFile(folder.file("data.zip")), "joined");
 }
@@ -55,7 +56,7 @@ TEST(TemporaryFile, ReplacesAnExistingFileOnlyWhenAskedTo) {
         TemporaryFile file = TemporaryFile::CreateFor(folder.file("data.zip"));
         file.file().write("new");
         try {
-            file.commit(/*replace=*/false, /*durable=*/false);
+            file.commit(/*replace=*/false);
             ADD_FAILURE() << "an existing file was replaced unasked";
         } catch (const FileError& error) {
             EXPECT_EQ(error.systemText(), std::strerror(EEXIST));
@@ -67,7 +68,8 @@ TEST(TemporaryFile, ReplacesAnExistingFileOnlyWhenAskedTo) {
     TemporaryFile file = TemporaryFile::CreateFor(folder.file("data.zip"));
     file.file().write("new");
     file.flush();
-    file.commit(/*replace=*/true, /*durable=*/true);
+    file.commit(/*replace=*/true);
+    file.flushName();
     EXPECT_EQ(ReadFile(folder.file("data.zip")), "new");
     EXPECT_EQ(FileNames(folder.path()), std::set<std::string>{"data.zip"});
 }
@@ -77,7 +79,7 @@ TEST(TemporaryFile, TakesThePermissionBitsGivenLessTheUmask) {
     const mode_t mask = umask(027);
     TemporaryFile file = TemporaryFile::CreateFor(folder.file("key"));
     file.setPermissions(0666);
-    file.commit(false, false);
+    file.commit(false);
     umask(mask);
     EXPECT_EQ(fs::status(folder.file("key")).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -139,7 +141,7 @@ TEST(AbandonedHiddenFiles, ALiveTemporaryFileIsHeldOnceItHasItsHiddenName) {
     TemporaryFile file = TemporaryFile::CreateFor(folder.file("data.zip"));
     file.file().write("joined");
     // The moment between the hidden name and the final one, as another run sees it.
-    const std::string self = "/proc/self/fd/" + std::to_string(file.file().descriptor());
+    const std::string self = "/proc/self/fd/" + std::to_string(file.file().handle());
     const std::string named = folder.file(".karvelin-midcommit0.tmp");
     if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) != 0) {
         GTEST_SKIP() << "no unnamed files here";

@@ -198,7 +198,9 @@ void TFrmMain::BtnUnSplitClick(CommandDone done) {
             }
             if (result->outcome != JoinOutcome::Joined) return;
             LstSrc->clearFileSelection();
-            prompts_->show(MessageKind::Information, result->message, Buttons::Ok);
+            // Joined, but a step after it failed: the message says which, as a warning.
+            prompts_->show(result->inDoubt ? MessageKind::Warning : MessageKind::Information,
+                           result->message, Buttons::Ok);
             followTarget(result->targetPath);
         },
         [this, result, done = std::move(done)](bool ended) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/terminal_prompts.h"
 #include "platform/prompts.h"
 
 namespace karvelin::cli {
@@ -11,13 +12,13 @@ enum ExitCode {
     kCompleted = 0,
     kStopped = 1,  // the user stopped, or the plan was refused
     kUsageError = 2,
-    kFileError = 3,
-    kDamaged = 4,  // the set is damaged or incomplete: nothing joined, nothing deleted
+    kFileError = 3,  // also: joined, but a step after it failed; or the output could not be written
+    kDamaged = 4,    // the set is damaged or incomplete: nothing joined, nothing deleted
 };
 
 // `args` are the arguments after the command word.
 int RunSplitCommand(const std::vector<std::string>& args, Prompts& prompts);
-int RunJoinCommand(const std::vector<std::string>& args, Prompts& prompts);
+int RunJoinCommand(const std::vector<std::string>& args, TerminalPrompts& prompts);
 int RunVerifyCommand(const std::vector<std::string>& args);
 
 }  // namespace karvelin::cli

@@ -122,7 +122,7 @@ JoinHooks TerminalJoinHooks(const JoinRequest& request, RunPrompts& prompts,
     return hooks;
 }
 
-int Join(const JoinOptions& options, Prompts& terminal) {
+int Join(const JoinOptions& options, TerminalPrompts& terminal) {
     const std::string file = ResolvedFile(options.file);
     if (!IsJoinCandidate(FileNameOf(file))) {
         std::cerr << "karvelin-cli: " << NotASetMember(file) << '\n';
@@ -144,7 +144,7 @@ int Join(const JoinOptions& options, Prompts& terminal) {
     switch (result.outcome) {
         case JoinOutcome::Joined:
             std::cout << TerminalText(result.message) << '\n';
-            return kCompleted;
+            return result.inDoubt ? kFileError : kCompleted;
         case JoinOutcome::Damaged:
             Tell(result.message);
             return kDamaged;
@@ -155,7 +155,8 @@ int Join(const JoinOptions& options, Prompts& terminal) {
                              "oder gelöscht.",
                              {result.missingPart})
                       << '\n';
-            return kStopped;
+            // Where no one could bring the part, the set is incomplete; else the user stopped.
+            return terminal.questionWentUnanswered() ? kDamaged : kStopped;
         case JoinOutcome::NotOverwritten:
             Tell(result.message);
             return kStopped;
@@ -168,7 +169,7 @@ int Join(const JoinOptions& options, Prompts& terminal) {
 
 }  // namespace
 
-int RunJoinCommand(const std::vector<std::string>& args, Prompts& prompts) {
+int RunJoinCommand(const std::vector<std::string>& args, TerminalPrompts& prompts) {
     const auto options = ReadJoinArguments(args);
     if (const int* exitCode = std::get_if<int>(&options)) return *exitCode;
     try {
@@ -188,7 +189,7 @@ int RunJoinCommand(const std::vector<std::string>& args, Prompts& prompts) {
         Tell(unusable.what());
         return kStopped;
     } catch (const FileError& error) {
-        std::cerr << "karvelin-cli: " << error.what() << '\n';
+        std::cerr << "karvelin-cli: " << TerminalText(error.what()) << '\n';
         return kFileError;
     }
 }

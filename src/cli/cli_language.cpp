@@ -1,6 +1,5 @@
 #include "cli/cli_language.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "cli/cli_texts.h"
@@ -28,8 +27,7 @@ std::optional<Language> SettingsFileLanguage(const std::string& settingsFile) {
 Language ChooseCliLanguage(std::optional<Language> option, const std::string& programFolder) {
     if (option) return *option;
     if (auto chosen = SettingsFileLanguage(WindowSettingsFile(programFolder))) return *chosen;
-    return LanguageFromLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
-                              std::getenv("LANG"));
+    return UserLanguage();
 }
 
 void UseCliLanguage(Language language, const std::string& programFolder) {

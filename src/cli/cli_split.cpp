@@ -36,7 +36,17 @@ struct SplitOptions {
     std::optional<std::string> targetFolder;
     bool writeBatch = true;
     bool writeChecksum = true;
+    int recoveryAmount = 0;
 };
+
+// A recovery amount: 0 to 999 lost parts, in plain digits.
+std::optional<int> RecoveryAmountOf(const std::string& text) {
+    if (text.empty() || text.size() > 3 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    return std::stoi(text);
+}
 
 // The options, or the exit code of a call that was wrong or asked for help (then shown).
 std::variant<SplitOptions, int> ReadSplitArguments(const std::vector<std::string>& args) {
@@ -45,7 +55,8 @@ std::variant<SplitOptions, int> ReadSplitArguments(const std::vector<std::string
                                       {"--count", true},
                                       {"--to", true},
                                       {"--no-batch", false},
-                                      {"--no-checksum", false}});
+                                      {"--no-checksum", false},
+                                      {"--recovery", true}});
     if (const int* exitCode = std::get_if<int>(&read)) return *exitCode;
     const ParsedOptions& parsed = std::get<ParsedOptions>(read);
     if (parsed.operands.size() != 1 || parsed.operands[0].empty() ||
@@ -63,6 +74,14 @@ std::variant<SplitOptions, int> ReadSplitArguments(const std::vector<std::string
     if (options.size && !ReadPartSize(*options.size).bytes) {
         std::cerr << UsageProblemText(Message("ungültige Größe: '%s'", {*options.size}), "split");
         return kUsageError;
+    }
+    if (const std::optional<std::string> recovery = parsed.value("--recovery")) {
+        const std::optional<int> amount = RecoveryAmountOf(*recovery);
+        if (!amount) {
+            std::cerr << UsageProblemText(Message("ungültige Menge: '%s'", {*recovery}), "split");
+            return kUsageError;
+        }
+        options.recoveryAmount = *amount;
     }
     return options;
 }
@@ -100,10 +119,13 @@ std::optional<std::string> PartSizeText(const SplitOptions& options, std::int64_
 
 SplitHooks TerminalHooks(RunPrompts& prompts, ProgressLine& progress) {
     SplitHooks hooks;
-    hooks.checkTarget = [&prompts, &progress](std::string& targetPath, std::int64_t partSize,
-                                              const std::vector<std::string>& keep) {
+    // Each check comes before one part: the next-disk line names that part.
+    hooks.checkTarget = [&prompts, &progress, part = 0](
+                            std::string& targetPath, std::int64_t partSize,
+                            const std::vector<std::string>& keep) mutable {
         progress.erase();
-        prompts.setAwaitedPart(Message("Als Nächstes wird %s geschrieben.", {targetPath}));
+        prompts.setAwaitedPart(
+            Message("Als Nächstes wird %s geschrieben.", {PartFileName(targetPath, ++part)}));
         return CheckSplitTarget(targetPath, partSize, keep, prompts, SystemDrives());
     };
     hooks.progress = [&progress](int part, int partCount) {
@@ -135,6 +157,7 @@ int Split(const SplitOptions& options, Prompts& prompts) {
     request.targetPath = folder + FileNameOf(request.sourcePath);
     request.writeBatch = options.writeBatch;
     request.writeChecksum = options.writeChecksum;
+    request.recoveryAmount = options.recoveryAmount;
     request.webAddress =
         CliLanguage() == Language::English ? kWebAddressEnglish : kWebAddressGerman;
 

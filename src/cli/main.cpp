@@ -1,3 +1,6 @@
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -7,6 +10,7 @@
 #include "cli/cli_language.h"
 #include "cli/cli_texts.h"
 #include "cli/program_path.h"
+#include "cli/terminal.h"
 #include "cli/terminal_prompts.h"
 #include "lang/language_choice.h"
 #include "lang/message_text.h"
@@ -45,6 +49,20 @@ Arguments TakeLanguageOption(const std::vector<std::string>& args) {
     return arguments;
 }
 
+// A report that never reached its reader is no success: the exit code says so.
+int WithOutputWritten(int exitCode) {
+    std::cout.flush();
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout) && !std::ferror(stderr) && std::cout &&
+        std::cerr) {
+        return exitCode;
+    }
+    const int error = errno;
+    std::cerr << "karvelin-cli: "
+              << Message("Die Ausgabe konnte nicht geschrieben werden: %s", {std::strerror(error)})
+              << '\n';
+    return karvelin::cli::kFileError;
+}
+
 bool IsCommand(const std::string& word) {
     return word == "split" || word == "join" || word == "verify";
 }
@@ -53,7 +71,8 @@ bool IsCommand(const std::string& word) {
 
 int main(int argc, char** argv) {
     using namespace karvelin::cli;
-    const Arguments arguments = TakeLanguageOption({argv + 1, argv + argc});
+    PrepareTerminal();
+    const Arguments arguments = TakeLanguageOption(ProgramArguments(argc, argv));
     const std::string programFolder = FolderOf(RunningProgramPath());
     UseCliLanguage(ChooseCliLanguage(arguments.language, programFolder), programFolder);
 
@@ -68,11 +87,11 @@ int main(int argc, char** argv) {
     }
     if (args[0] == "--help" || args[0] == "-h") {
         std::cout << HelpText();
-        return kCompleted;
+        return WithOutputWritten(kCompleted);
     }
     if (args[0] == "--version" || args[0] == "-V") {
         std::cout << VersionText();
-        return kCompleted;
+        return WithOutputWritten(kCompleted);
     }
     if (!IsCommand(args[0])) {
         const std::string problem = args[0].starts_with('-')
@@ -82,12 +101,14 @@ int main(int argc, char** argv) {
         return kUsageError;
     }
     const std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (args[0] == "verify") return RunVerifyCommand(rest);
+    if (args[0] == "verify") return WithOutputWritten(RunVerifyCommand(rest));
     TerminalPrompts prompts;
+    int exitCode = kFileError;
     try {
-        return args[0] == "split" ? RunSplitCommand(rest, prompts) : RunJoinCommand(rest, prompts);
+        exitCode =
+            args[0] == "split" ? RunSplitCommand(rest, prompts) : RunJoinCommand(rest, prompts);
     } catch (const std::exception& error) {
         std::cerr << "karvelin-cli: " << error.what() << '\n';
-        return kFileError;
     }
+    return WithOutputWritten(exitCode);
 }

@@ -13,4 +13,6 @@ std::string RunningProgramPath() {
     return std::string(path, static_cast<std::size_t>(length));
 }
 
+std::vector<std::string> ProgramArguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
+
 }  // namespace karvelin::cli

@@ -7,4 +7,8 @@ namespace karvelin::cli {
 bool StandardInputIsTerminal();
 bool StandardErrorIsTerminal();
 
+// Makes the standard streams take and give UTF-8 on a terminal, whatever its code page; called
+// once before anything is read or written.
+void PrepareTerminal();
+
 }  // namespace karvelin::cli

@@ -25,12 +25,14 @@ std::optional<std::string> TerminalPrompts::ask(const std::string& question) {
     out_ << question;
     if (!interactive_) {
         out_ << Message("(kein Terminal für die Antwort)") << '\n';
+        unanswered_ = true;
         return std::nullopt;
     }
     out_.flush();
     std::string line;
     if (!std::getline(in_, line)) {
         out_ << '\n';
+        unanswered_ = true;
         return std::nullopt;
     }
     return line;

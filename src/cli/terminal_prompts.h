@@ -24,6 +24,10 @@ public:
     bool confirmDeleteFiles(const std::string& folder,
                             const std::vector<std::string>& keep) override;
 
+    // Whether a question got the stopping answer because no one could answer it: no terminal,
+    // or the end of input.
+    bool questionWentUnanswered() const { return unanswered_; }
+
 private:
     // One line typed after `question`; nothing at the end of input or when not interactive.
     std::optional<std::string> ask(const std::string& question);
@@ -32,6 +36,7 @@ private:
     std::istream& in_;
     std::ostream& out_;
     bool interactive_;
+    bool unanswered_ = false;
 };
 
 // A message with its CR line breaks turned into the terminal's.

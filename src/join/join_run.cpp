@@ -245,38 +245,78 @@ SetFault SizeFault(const PartSetMembers& members, const std::vector<std::int64_t
             {Sum(sizes), total}};
 }
 
-// Whether the file now at `path` is the one that was read as `copied`.
-bool IsTheFileCopied(const std::string& path, const FileIdentity& copied) {
+// A member the deletion left, and why.
+struct KeptFile {
+    std::string path;
+    std::string reason;
+    bool failed;  // a removal or look that failed, not a file the join had no claim on
+};
+
+// Removes `path` when it is the very file that was read as `read`: a disk changed during the
+// join may hold an older part of that name that was never read. Otherwise, and when the removal
+// fails, what kept it; `otherFileReason` empty leaves another file silently.
+std::optional<KeptFile> RemoveMember(const std::string& path,
+                                     const std::optional<FileIdentity>& read,
+                                     const std::string& otherFileReason) {
     try {
-        return File::OpenForReading(path).identity() == copied;
-    } catch (const FileError&) {
-        return false;
+        if (read && File::OpenForReading(path).identity() != *read) {
+            if (otherFileReason.empty()) return std::nullopt;
+            return KeptFile{path, otherFileReason, false};
+        }
+    } catch (const FileError& error) {
+        return KeptFile{path, error.systemText(), true};
     }
+    std::error_code error;
+    fs::remove(NativePath(path), error);
+    if (error) return KeptFile{path, error.message(), true};
+    return std::nullopt;
 }
 
-// A part goes only when it is the very file that was joined: a disk changed during the join may
-// hold an older part of that name that was never read. The checksum file goes only when the parts
-// were checked against it; one of that name they were not checked against is the user's.
-void DeleteSet(const PartSetMembers& members, const std::map<int, FileIdentity>& copiedParts,
-               const std::optional<FileIdentity>& checksumFile) {
-    std::error_code ignored;
+// Deletes the set file by file, whatever fails on the way, and tells which files stayed. The
+// checksum file goes only when the parts were checked against it; one of that name they were not
+// checked against is the user's.
+std::vector<KeptFile> DeleteSet(const PartSetMembers& members,
+                                const std::map<int, FileIdentity>& copiedParts,
+                                const std::optional<FileIdentity>& checksumFile) {
+    std::vector<KeptFile> kept;
+    const auto remove = [&kept](const std::optional<std::string>& path,
+                                const std::optional<FileIdentity>& read,
+                                const std::string& otherFileReason) {
+        if (!path) return;
+        if (auto stayed = RemoveMember(*path, read, otherFileReason)) kept.push_back(*stayed);
+    };
+    const auto find = [&kept](const std::string& shownPath, const auto& lookUp) {
+        try {
+            return lookUp();
+        } catch (const FileError& error) {
+            kept.push_back({shownPath, error.systemText(), true});
+            return std::optional<std::string>();
+        }
+    };
+    const std::string notJoined = Message("nicht die Datei, die gekittet wurde");
     for (const auto& [number, copied] : copiedParts) {
-        const auto part = members.findPart(number);
-        if (part && IsTheFileCopied(*part, copied)) fs::remove(NativePath(*part), ignored);
+        const int part = number;
+        remove(
+            find(members.folder() + members.partName(part), [&] { return members.findPart(part); }),
+            copied, notJoined);
     }
     for (const char* companion : {kDescriptorExtension, kBatchExtension}) {
-        if (const auto found = members.findCompanion(companion)) {
-            fs::remove(NativePath(*found), ignored);
-        }
+        remove(find(members.folder() + members.baseName() + companion,
+                    [&] { return members.findCompanion(companion); }),
+               std::nullopt, "");
     }
-    const auto found = members.findCompanion(kChecksumExtension);
-    if (found && checksumFile && IsTheFileCopied(*found, *checksumFile))
-        fs::remove(NativePath(*found), ignored);
+    if (checksumFile) {
+        remove(find(members.folder() + members.baseName() + kChecksumExtension,
+                    [&] { return members.findCompanion(kChecksumExtension); }),
+               checksumFile, "");
+    }
+    return kept;
 }
 
-// The verification's line comes last, so the lines before it read as they always have.
+// The verification's line comes last, so the lines before it read as they always have; what
+// went wrong after the rename follows it, since the file is joined whatever it says.
 std::string ClosingMessage(const JoinResult& result, const std::optional<std::string>& zeroPart,
-                           const std::string& verification) {
+                           const std::string& verification, const std::vector<std::string>& buts) {
     std::vector<MessagePiece> pieces{Literal(result.targetPath), Fixed(" "),
                                      Key("wurde zusammengesetzt.")};
     std::vector<MessageArg> args;
@@ -291,6 +331,23 @@ std::string ClosingMessage(const JoinResult& result, const std::optional<std::st
     }
     pieces.push_back(LineBreak());
     pieces.push_back(Literal(verification));
+    for (const std::string& but : buts) {
+        pieces.push_back(LineBreak());
+        pieces.push_back(Literal(but));
+    }
+    return ComposeMessage(pieces, args);
+}
+
+// "But these files were not deleted:" and one line for each, with the reason.
+std::string KeptFilesText(const std::vector<KeptFile>& kept) {
+    std::vector<MessagePiece> pieces{Key("Aber diese Dateien wurden nicht gelöscht:")};
+    std::vector<MessageArg> args;
+    for (const KeptFile& file : kept) {
+        pieces.push_back(LineBreak());
+        pieces.push_back(Fixed("%s: %s"));
+        args.push_back(file.path);
+        args.push_back(file.reason);
+    }
     return ComposeMessage(pieces, args);
 }
 
@@ -313,6 +370,14 @@ public:
             // The temporary file is gone by now.
             result_.outcome = JoinOutcome::Stopped;
             return result_;
+        } catch (const FileError& error) {
+            if (!oldFileGone_) throw;
+            throw FileError(
+                error.path(),
+                ComposeMessage({Literal(error.systemText()), LineBreak(),
+                                Key("Die frühere Datei %s wurde gelöscht, um Platz zu schaffen; "
+                                    "die Teildateien sind unverändert erhalten.")},
+                               {result_.targetPath}));
         }
     }
 
@@ -340,9 +405,15 @@ private:
         RemoveAbandonedHiddenFiles(FolderOf(result_.targetPath), startedAt_);
 
         // Where the drive holds the new file only without the old one, the old one goes just
-        // before the copy, and only with every part at hand: a set spread over disks could
-        // still end short, and the old file would be lost for nothing.
-        const bool deleteOldFirst = *replacing && survey_.allPresent && oldFileMakesTheRoom();
+        // before the copy, and only with every part at hand and checked, and once the user
+        // agreed: a set spread over disks could still end short, and the old file would be lost
+        // for nothing. Otherwise the free-space question offers another folder.
+        bool deleteOldFirst = false;
+        if (*replacing && survey_.allPresent && oldFileMakesTheRoom()) {
+            std::optional<JoinResult> ended;
+            deleteOldFirst = mayDeleteTheOldFileFirst(ended);
+            if (ended) return *ended;
+        }
         if (!deleteOldFirst) {
             const std::string checkedPath = result_.targetPath;
             if (hooks_.checkTarget && !hooks_.checkTarget(result_.targetPath, request_.totalSize)) {
@@ -364,8 +435,15 @@ private:
         verification.checksumFileFound(setsChecksumFile());
         const bool hashing = verification.needed(survey_.sizes.contains(request_.partCount));
 
+        // On a drive that can be pulled, the user takes it out once told: write-back starts as
+        // the bytes go, and all is on the device before the message. Flushed too before it
+        // replaces a file or its parts go, so that after a crash the data is in one of the two
+        // places. Otherwise the page cache may keep it, as for any copy.
+        writeBackAsItGoes_ = drives().isHotPluggable(FolderForDrive(result_.targetPath));
+        const bool durable =
+            *replacing || deleteOldFirst || request_.deleteParts || writeBackAsItGoes_;
+
         if (deleteOldFirst) {
-            if (std::optional<JoinResult> ended = checkBeforeTheOldFileGoes()) return *ended;
             fs::remove(NativePath(result_.targetPath));
             oldFileGone_ = true;
         }
@@ -373,23 +451,64 @@ private:
         if (std::optional<JoinResult> ended = copyParts(joined, verification, hashing)) {
             return *ended;
         }
-
-        // Flushed before it replaces a file or its parts go, so that after a crash the data is
-        // in one of the two places, and on a removable drive, which the user takes out once the
-        // join is reported. Otherwise the page cache may keep it, as for any copy.
-        const bool durable = *replacing || deleteOldFirst || request_.deleteParts ||
-                             drives().isRemovable(FolderOf(result_.targetPath));
         if (durable) joined.flush();
-        joined.commit(*replacing || deleteOldFirst, durable);
-        joined.file().close();
+        joined.commit(*replacing || deleteOldFirst);
 
+        // From here on the file is joined: what fails now is told beside that, never instead.
         result_.outcome = JoinOutcome::Joined;
-        if (request_.deleteParts) {
-            DeleteSet(members_, copiedParts_, verification.checksumFileUsed());
-            result_.partsDeleted = true;
+        std::vector<std::string> buts;
+        try {
+            if (durable) joined.flushName();
+            joined.file().close();
+        } catch (const FileError& error) {
+            result_.inDoubt = true;
+            buts.push_back(Message(
+                "Aber danach meldete das System für %s: %s; ob die Datei vollständig auf dem "
+                "Datenträger steht, ist nicht sicher.",
+                {error.path(), error.systemText()}));
+            if (request_.deleteParts) {
+                buts.push_back(Message("Die Teildateien wurden deshalb nicht gelöscht."));
+            }
         }
-        result_.message = ClosingMessage(result_, zeroPart_, verificationLine_);
+        if (request_.deleteParts && !result_.inDoubt) {
+            const std::vector<KeptFile> kept =
+                DeleteSet(members_, copiedParts_, verification.checksumFileUsed());
+            result_.partsDeleted = kept.empty();
+            if (!kept.empty()) buts.push_back(KeptFilesText(kept));
+            for (const KeptFile& file : kept) result_.inDoubt = result_.inDoubt || file.failed;
+        }
+        result_.message = ClosingMessage(result_, zeroPart_, verificationLine_, buts);
         return result_;
+    }
+
+    // The folder whose drive is asked about; a bare file name lies in the working folder.
+    static std::string FolderForDrive(const std::string& path) {
+        const std::string folder = FolderOf(path);
+        return folder.empty() ? "." : folder;
+    }
+
+    // Asks whether the earlier target may go before the copy, once the parts are checked: true
+    // on Yes. `ended` holds the outcome when the check found the set damaged.
+    bool mayDeleteTheOldFileFirst(std::optional<JoinResult>& ended) {
+        bool checkedAgainstSums = false;
+        ended = checkBeforeTheOldFileGoes(checkedAgainstSums);
+        if (ended) return false;
+        const std::string question = ComposeMessage(
+            {Key("Auf dem Laufwerk ist nur Platz für die zusammengesetzte Datei, wenn die "
+                 "bestehende Datei %s vorher gelöscht wird."),
+             LineBreak(),
+             Key(checkedAgainstSums
+                     ? "Die Teildateien sind vollständig und stimmen mit der Prüfsummen-Datei "
+                       "überein."
+                     : "Die Teildateien sind vollständig; ohne Prüfsummen-Datei sind sie nicht auf "
+                       "Schäden geprüft."),
+             LineBreak(),
+             Key("Schlägt das Kitten danach fehl, ist die bestehende Datei verloren; die "
+                 "Teildateien bleiben erhalten."),
+             LineBreak(), Key("Soll die bestehende Datei jetzt gelöscht werden?")},
+            {result_.targetPath});
+        // A warning, not the confirmation that --yes answers: this is more than replacing.
+        return prompts_.show(MessageKind::Warning, question, Buttons::YesNo) == Answer::Yes;
     }
 
     // A split of NAME.sha256 leaves that file beside its parts: it is their source, whatever it
@@ -397,6 +516,14 @@ private:
     ChecksumFileLookup setsChecksumFile() const {
         if (SameNameIgnoringCase("." + request_.extension, kChecksumExtension)) return {};
         return FindSetChecksumFile(members_);
+    }
+
+    // A split killed or failed midway leaves its mark, an empty checksum file, beside the parts:
+    // such a set has no later disk to wait for.
+    bool splitLeftUnfinished() const {
+        const std::optional<SetChecksumFile> found = setsChecksumFile().file;
+        return found && found->list.lines.empty() && found->list.malformedLines == 0 &&
+               !found->list.tooLarge;
     }
 
     const Drives& drives() const { return hooks_.drives ? *hooks_.drives : SystemDrives(); }
@@ -409,10 +536,11 @@ private:
 
     // The old file is about to go for room: parts its replacement would fail on by their
     // checksums are found now, while it is still there. Costs one more read, only here.
-    std::optional<JoinResult> checkBeforeTheOldFileGoes() {
+    std::optional<JoinResult> checkBeforeTheOldFileGoes(bool& checkedAgainstSums) {
         JoinVerification early(members_.baseName(), request_.partCount);
         early.checksumFileFound(setsChecksumFile());
         if (!early.needed(true)) return std::nullopt;
+        checkedAgainstSums = true;
         for (int i = 1; i <= request_.partCount; ++i) {
             const File part = File::OpenForReading(
                 members_.findPart(i).value_or(members_.folder() + members_.partName(i)));
@@ -428,7 +556,8 @@ private:
     // outcome when the join ends early (a cancel at a missing part, a damaged set).
     std::optional<JoinResult> copyParts(TemporaryFile& joined, JoinVerification& verification,
                                         bool hashing) {
-        const CopyPulse pulse = [this] {
+        const CopyPulse pulse = [this, &joined] {
+            if (writeBackAsItGoes_) joined.file().startWriteBack();
             if (hooks_.pulse) hooks_.pulse();
             stopIfAsked();
         };
@@ -437,6 +566,10 @@ private:
         for (int i = 1; i <= request_.partCount; ++i) {
             stopIfAsked();
             std::optional<std::string> found = members_.findPart(i);
+            if (!found && splitLeftUnfinished()) {
+                return damaged({Key("Das Splitten dieses Satzes wurde nicht beendet; %s fehlt."),
+                                {members_.folder() + members_.partName(i)}});
+            }
             if (!found) {
                 // The parts read so far are let go of before the user changes the disk.
                 verification.settle();
@@ -524,6 +657,7 @@ private:
     std::optional<std::string> zeroPart_;  // a .000 beside the set
     PartSurvey survey_;                    // the parts present before anything was written
     bool oldFileGone_ = false;             // deleted for room before the copy
+    bool writeBackAsItGoes_ = false;       // the target's drive can be pulled
     const std::chrono::system_clock::time_point startedAt_ = std::chrono::system_clock::now();
     std::map<int, FileIdentity> copiedParts_;  // by part number, the files the join read
     std::string verificationLine_;             // whether and how the parts were checked

@@ -34,7 +34,7 @@ struct JoinHooks {
     // Asked before the joined file is created; may move `targetPath` to another folder.
     std::function<bool(std::string& targetPath, std::int64_t totalSize)> checkTarget;
     // The drives the target lies on, the system's when none is given: the room an earlier file
-    // makes counts when every part is at hand, and on a removable drive the joined file is on
+    // makes counts when every part is at hand, and on a hot-pluggable drive the joined file is on
     // the disk before the join reports it.
     const Drives* drives = nullptr;
     // Part `part` of `partCount` is begun.
@@ -57,7 +57,9 @@ struct JoinResult {
     JoinOutcome outcome = JoinOutcome::Cancelled;
     std::string targetPath;  // T as it ended
     std::int64_t bytesWritten = 0;
-    bool partsDeleted = false;
+    bool partsDeleted = false;  // every part and companion went
+    // Joined, but a step after the rename failed (a flush, a removal): the message says which.
+    bool inDoubt = false;
     std::string missingPart;  // the part waited for when the user cancelled
     // The closing message when joined; why not, when not overwritten or damaged.
     std::string message;
@@ -79,10 +81,12 @@ private:
 };
 
 // Joins parts 001..N into a temporary file beside the target and gives it the target's name
-// only when it is complete and checked; an existing target is replaced by that rename alone.
+// only when it is complete and checked; an existing target is replaced by that rename alone, or,
+// where the drive has room only without it, deleted before the copy once the user agreed.
 // Anything short of success leaves the parts, their companions and an earlier target as they
-// were, and no temporary file. Asks through `prompts`; throws FileError on a file error and
-// JoinRefused on a request it cannot carry out.
+// were (the message says when that target went for room), and no temporary file. After the
+// rename the outcome is Joined, whatever fails later: the message and inDoubt tell. Asks through
+// `prompts`; throws FileError on a file error and JoinRefused on a request it cannot carry out.
 JoinResult RunJoin(const JoinRequest& request, Prompts& prompts, const JoinHooks& hooks);
 
 }  // namespace karvelin

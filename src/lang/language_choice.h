@@ -23,4 +23,8 @@ std::optional<Language> LanguageFromCode(const std::string& code);
 // "de", otherwise English. Null or empty values count as not set.
 Language LanguageFromLocale(const char* lcAll, const char* lcMessages, const char* lang);
 
+// The user's own language: from the locale variables here, from the language of the user's
+// interface on Windows.
+Language UserLanguage();
+
 }  // namespace karvelin

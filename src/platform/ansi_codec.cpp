@@ -12,6 +12,20 @@ constexpr std::array<char32_t, 32> kHighControlRange = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+// Code points of the bytes 0x80 to 0xFF of code page 850.
+constexpr std::array<char32_t, 128> kOem850High = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
+    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00F8, 0x00A3, 0x00D8, 0x00D7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
+    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x00AE, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x00C0, 0x00A9, 0x2563, 0x2551, 0x2557,
+    0x255D, 0x00A2, 0x00A5, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x00E3, 0x00C3,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x00A4, 0x00F0, 0x00D0, 0x00CA, 0x00CB,
+    0x00C8, 0x0131, 0x00CD, 0x00CE, 0x00CF, 0x2518, 0x250C, 0x2588, 0x2584, 0x00A6, 0x00CC, 0x2580,
+    0x00D3, 0x00DF, 0x00D4, 0x00D2, 0x00F5, 0x00D5, 0x00B5, 0x00FE, 0x00DE, 0x00DA, 0x00DB, 0x00D9,
+    0x00FD, 0x00DD, 0x00AF, 0x00B4, 0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8,
+    0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0};
+
 char32_t AnsiByteToCodePoint(unsigned char byte) {
     if (byte >= 0x80 && byte <= 0x9F) return kHighControlRange[byte - 0x80];
     return byte;
@@ -103,6 +117,28 @@ char32_t SmallLetter(char32_t codePoint) {
     }
 }
 
+std::optional<unsigned char> CodePointToOem850Byte(char32_t codePoint) {
+    if (codePoint < 0x80) return static_cast<unsigned char>(codePoint);
+    const auto found = std::find(kOem850High.begin(), kOem850High.end(), codePoint);
+    if (found == kOem850High.end()) return std::nullopt;
+    return static_cast<unsigned char>(0x80 + (found - kOem850High.begin()));
+}
+
+// `utf8` in a code page of one byte a character, whose byte for a character `byteOf` gives.
+std::optional<std::string> InSingleByteCodePage(
+    std::string_view utf8, std::optional<unsigned char> (*byteOf)(char32_t codePoint)) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const auto codePoint = DecodeUtf8(utf8, pos);
+        if (!codePoint) return std::nullopt;
+        const auto byte = byteOf(*codePoint);
+        if (!byte) return std::nullopt;
+        out += static_cast<char>(*byte);
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string AnsiToUtf8(std::string_view ansi) {
@@ -113,16 +149,11 @@ std::string AnsiToUtf8(std::string_view ansi) {
 }
 
 std::optional<std::string> Utf8ToAnsi(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    for (std::size_t pos = 0; pos < utf8.size();) {
-        const auto codePoint = DecodeUtf8(utf8, pos);
-        if (!codePoint) return std::nullopt;
-        const auto byte = CodePointToAnsiByte(*codePoint);
-        if (!byte) return std::nullopt;
-        out += static_cast<char>(*byte);
-    }
-    return out;
+    return InSingleByteCodePage(utf8, CodePointToAnsiByte);
+}
+
+std::optional<std::string> Utf8ToOem850(std::string_view utf8) {
+    return InSingleByteCodePage(utf8, CodePointToOem850Byte);
 }
 
 std::string Utf8ToAnsiReplacing(std::string_view utf8, char replacement) {

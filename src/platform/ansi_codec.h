@@ -15,6 +15,10 @@ std::string AnsiToUtf8(std::string_view ansi);
 // Nothing when the text is not valid UTF-8 or holds a character Windows-1252 cannot write.
 std::optional<std::string> Utf8ToAnsi(std::string_view utf8);
 
+// The DOS code page 850 (Western European), in which batch files are read by the command
+// processor; nothing when the text is not valid UTF-8 or holds a character 850 cannot write.
+std::optional<std::string> Utf8ToOem850(std::string_view utf8);
+
 // As Utf8ToAnsi, but every character Windows-1252 cannot write (and every byte that is not
 // valid UTF-8) becomes `replacement`.
 std::string Utf8ToAnsiReplacing(std::string_view utf8, char replacement = '?');

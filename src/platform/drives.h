@@ -16,6 +16,10 @@ public:
     virtual std::int64_t freeSpace(const std::string& path) const = 0;
     // Whether that drive is removable (stick, floppy, card); unknown counts as not removable.
     virtual bool isRemovable(const std::string& path) const = 0;
+    // Whether that drive can be pulled while the system runs: removable, or on a USB, SD/MMC or
+    // FireWire bus (a USB hard disk's medium is not removable, its drive is). What is written
+    // there must be on the device before the user is told it is done. Unknown counts as not.
+    virtual bool isHotPluggable(const std::string& path) const { return isRemovable(path); }
     // The largest file the file system of `path` can hold (FAT: 4 GiB - 1 byte); nothing when
     // it sets no such limit or cannot be told.
     virtual std::optional<std::int64_t> largestFile(const std::string& path) const {

@@ -25,11 +25,33 @@ bool RemovableFlagSet(const fs::path& deviceFolder) {
 }
 
 // A partition has no flag of its own; its parent folder is the disk, which has.
-bool DeviceOrDiskRemovable(const fs::path& deviceLink) {
-    std::error_code error;
-    const fs::path device = fs::canonical(deviceLink, error);
-    if (error) return false;
+bool DeviceOrDiskRemovable(const fs::path& device) {
     return RemovableFlagSet(device) || RemovableFlagSet(device.parent_path());
+}
+
+// The buses a drive can be pulled from while the system runs: the medium's flag says nothing
+// about them (a USB hard disk reports a fixed medium).
+bool IsHotPluggableBus(const std::string& subsystem) {
+    for (const char* bus : {"usb", "ieee1394", "firewire", "mmc", "memstick", "pcmcia"}) {
+        if (subsystem == bus) return true;
+    }
+    return false;
+}
+
+// Whether a device above the block device, up to the root of sysfs's device tree, sits on such a
+// bus or is a port that the system itself calls removable.
+bool OnHotPluggableBus(const fs::path& device, const fs::path& devicesRoot) {
+    const std::string below = devicesRoot.string() + "/";
+    std::error_code error;
+    for (fs::path above = device.parent_path(); above.string().starts_with(below);
+         above = above.parent_path()) {
+        const fs::path subsystem = fs::read_symlink(above / "subsystem", error);
+        if (!error && IsHotPluggableBus(subsystem.filename().string())) return true;
+        std::ifstream port(above / "removable");
+        std::string kind;
+        if (port >> kind && kind == "removable") return true;
+    }
+    return false;
 }
 
 // The source device of the mount with this device number, as named in mountinfo: the field
@@ -91,22 +113,38 @@ std::optional<std::int64_t> LinuxDrives::largestFile(const std::string& path) co
     return std::nullopt;
 }
 
-bool LinuxDrives::isRemovable(const std::string& path) const {
+std::optional<fs::path> LinuxDrives::deviceFolderOf(const std::string& path) const {
     struct stat status {};
-    if (path.empty() || ::stat(path.c_str(), &status) != 0) return false;
+    if (path.empty() || ::stat(path.c_str(), &status) != 0) return std::nullopt;
     const std::string deviceNumber =
         std::to_string(major(status.st_dev)) + ":" + std::to_string(minor(status.st_dev));
 
-    const fs::path byNumber = fs::path(sysRoot_) / "dev" / "block" / deviceNumber;
+    fs::path link = fs::path(sysRoot_) / "dev" / "block" / deviceNumber;
     std::error_code error;
-    if (fs::exists(byNumber, error)) return DeviceOrDiskRemovable(byNumber);
+    if (!fs::exists(link, error)) {
+        const auto source = MountSource(mountInfoPath_, deviceNumber);
+        if (!source || !source->starts_with("/dev/")) return std::nullopt;
+        // /dev/disk/by-… and /dev/mapper names are links to the kernel's own device name.
+        fs::path device = fs::canonical(*source, error);
+        if (error) device = *source;
+        link = fs::path(sysRoot_) / "class" / "block" / device.filename();
+    }
+    const fs::path device = fs::canonical(link, error);
+    if (error) return std::nullopt;
+    return device;
+}
 
-    const auto source = MountSource(mountInfoPath_, deviceNumber);
-    if (!source || !source->starts_with("/dev/")) return false;
-    // /dev/disk/by-… and /dev/mapper names are links to the kernel's own device name.
-    fs::path device = fs::canonical(*source, error);
-    if (error) device = *source;
-    return DeviceOrDiskRemovable(fs::path(sysRoot_) / "class" / "block" / device.filename());
+bool LinuxDrives::isRemovable(const std::string& path) const {
+    const std::optional<fs::path> device = deviceFolderOf(path);
+    return device && DeviceOrDiskRemovable(*device);
+}
+
+bool LinuxDrives::isHotPluggable(const std::string& path) const {
+    const std::optional<fs::path> device = deviceFolderOf(path);
+    if (!device) return false;
+    std::error_code error;
+    const fs::path devicesRoot = fs::weakly_canonical(fs::path(sysRoot_) / "devices", error);
+    return DeviceOrDiskRemovable(*device) || OnHotPluggableBus(*device, devicesRoot);
 }
 
 std::optional<std::uint64_t> FileSystemOf(const std::string& path) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/drives.h"
@@ -9,7 +11,8 @@ namespace karvelin {
 // Free space from the file system; the drive type from the block device behind the path: its
 // sysfs entry, or its parent disk's, says "removable" = 1. Where the file system reports no block
 // device of its own (btrfs, overlays), the mount's source device is looked up instead. The
-// largest file from the file system's type.
+// largest file from the file system's type. Hot-pluggable is that flag or a device on a USB,
+// SD/MMC or FireWire bus above it, as lsblk's HOTPLUG column.
 class LinuxDrives : public Drives {
 public:
     // Tests point `sysRoot` and `mountInfoPath` at a made-up tree.
@@ -18,9 +21,13 @@ public:
 
     std::int64_t freeSpace(const std::string& path) const override;
     bool isRemovable(const std::string& path) const override;
+    bool isHotPluggable(const std::string& path) const override;
     std::optional<std::int64_t> largestFile(const std::string& path) const override;
 
 private:
+    // The device's folder in sysfs's device tree, links resolved; nothing when unknown.
+    std::optional<std::filesystem::path> deviceFolderOf(const std::string& path) const;
+
     std::string sysRoot_;
     std::string mountInfoPath_;
 };

@@ -7,7 +7,17 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_handle.h"
+
 namespace karvelin {
+
+// Which file an open file is, whatever name or link it was opened by: the volume that holds it
+// and its number there (device and inode; volume serial number and file index on Windows).
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t fileNumber = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
 
 // What tells whether a file changed: another program writing into it moves its times, and
 // another file put in its place has another identity (its times may be the same to the tick).
@@ -15,18 +25,12 @@ struct FileStamp {
     std::int64_t size = 0;
     std::int64_t modifiedNanoseconds = 0;
     std::int64_t changedNanoseconds = 0;
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
+    FileIdentity identity;
     bool operator==(const FileStamp&) const = default;
 };
 
-// Which file an open file is, whatever name or link it was opened by.
-struct FileIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
-
+// Permissions are the POSIX bits everywhere (rwx for owner, group and others). Windows has
+// only its read-only attribute: 0444 with it, 0666 without, and a mode without write bits sets it.
 // What a new file asks for when nothing else is given: read and write for all, less the umask.
 constexpr unsigned kNewFilePermissions = 0666;
 
@@ -58,11 +62,13 @@ public:
     // The file's bytes from its start, at most `limit`: ask for one more than a format allows
     // to tell a longer file from one that ends there.
     std::string readAll(std::size_t limit) const;
+    // Reads up to `length` bytes at `offset` into `buffer`; fewer only at the end of the file.
+    std::size_t readAt(std::int64_t offset, char* buffer, std::size_t length) const;
     void write(std::string_view bytes);
     // Closes now and reports a failing close; the destructor closes silently.
     void close();
     // The system's handle, for the OS-specific files only.
-    int descriptor() const { return descriptor_; }
+    FileHandle handle() const { return handle_; }
 
     // Modes, stamps and flushing.
     // The permission bits (rwx for owner, group and others), without set-id and sticky bits.
@@ -76,10 +82,10 @@ public:
 
 private:
     friend class TemporaryFile;  // opens its descriptor in ways of its own
-    File(std::string path, int descriptor);
+    File(std::string path, FileHandle handle);
 
     std::string path_;
-    int descriptor_ = -1;
+    FileHandle handle_ = kNoFileHandle;
 };
 
 // Called between chunks of a long copy, so a window can keep painting.
@@ -102,9 +108,9 @@ std::int64_t AppendWholeFile(const File& source, File& target, const CopyPulse& 
 std::string HiddenNameBeside(const std::string& path);
 // Whether `fileName` has exactly the form HiddenNameBeside gives, and no other.
 bool IsHiddenName(const std::string& fileName);
-// Takes the lock that marks the hidden file open on `descriptor` as in use. A file system
+// Takes the lock that marks the hidden file open on `handle` as in use. A file system
 // without locks keeps no mark; its leftovers are then never taken for abandoned.
-void LockHiddenFile(int descriptor);
+void LockHiddenFile(FileHandle handle);
 
 // Waits until the entries of `folder` (names created, renamed or removed) are on the device.
 void FlushFolder(const std::string& folder);

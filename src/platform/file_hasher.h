@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -14,6 +15,10 @@ struct FileDigest {
     Sha256Digest digest{};
     std::int64_t size = 0;  // the bytes hashed
 };
+
+// Handed every stretch of a file a hash reads, in order, and once more with no bytes when the
+// file has been read to its end: another digest taken on the same reading.
+using ChunkSink = std::function<void(const char* bytes, std::size_t length)>;
 
 namespace detail {
 struct HashJob;
@@ -63,13 +68,14 @@ public:
     // Hashes `file` from its start to its end as it is now.
     PendingHash hashWhole(const File& file);
     // Hashes `readable`, opened for reading, while another handle writes it: the hash follows
-    // the writer as far as the bytes reach and waits for grew() or finished().
-    PendingHash follow(const File& readable);
+    // the writer as far as the bytes reach and waits for grew() or finished(). `sink`, when
+    // given, is called on the worker thread; what it throws fails the hash.
+    PendingHash follow(const File& readable, ChunkSink sink = {});
 
     int maxWorkers() const { return maxWorkers_; }
 
 private:
-    PendingHash start(const File& file, bool followsWriter);
+    PendingHash start(const File& file, bool followsWriter, ChunkSink sink);
 
     std::shared_ptr<detail::HashPoolState> pool_;
     int maxWorkers_;

@@ -4,29 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
-#include <deque>
-#include <limits>
-#include <mutex>
-#include <stdexcept>
-#include <string>
 #include <system_error>
-#include <utility>
 
 #include "platform/file_error.h"
-#include "platform/file_hasher.h"
+#include "platform/file_hasher_io.h"
 
-namespace karvelin {
-
-namespace {
-
-// Per worker: large enough that a read costs nothing next to hashing it, small enough that a
-// full pool stays within a few MiB.
-constexpr std::size_t kReadBytes = std::size_t{256} << 10;
-// Two or three parts are hashed at a time at copy speed; more threads only cost memory.
-constexpr int kWorkerCap = 8;
-constexpr std::int64_t kToTheEnd = -1;
-const char kShortFileText[] = "File is shorter than expected";
+namespace karvelin::detail {
 
 int UsableCores() {
     cpu_set_t set;
@@ -35,226 +18,24 @@ int UsableCores() {
     return std::max(1, CPU_COUNT(&set));
 }
 
-}  // namespace
-
-namespace detail {
-
-struct HashJob {
-    explicit HashJob(std::string path) : path(std::move(path)) {}
-    ~HashJob() {
-        if (descriptor >= 0) ::close(descriptor);
-    }
-
-    std::string path;
-    int descriptor = -1;
-    std::int64_t length = kToTheEnd;  // known once the writer has finished
-    bool writing = false;
-    std::uint64_t growth = 0;  // counts grew() calls, so a wake-up is never lost
-    bool abandoned = false;
-    bool done = false;
-    FileDigest result;
-    std::string errorText;  // the system's text when reading failed
-};
-
-struct HashPoolState {
-    std::mutex mutex;
-    std::condition_variable queued;  // a job for an idle worker
-    std::condition_variable grown;   // a followed file grew, was finished or dropped
-    std::condition_variable done;    // a job ended
-    std::deque<std::shared_ptr<HashJob>> queue;
-    int idle = 0;
-    bool stopping = false;
-};
-
-}  // namespace detail
-
-namespace {
-
-using detail::HashJob;
-using detail::HashPoolState;
-
-void CloseDescriptor(HashJob& job) {
-    if (job.descriptor >= 0) {
-        ::close(job.descriptor);
-        job.descriptor = -1;
-    }
+FileHandle DuplicateForReading(const File& file) {
+    const int descriptor = fcntl(file.handle(), F_DUPFD_CLOEXEC, 0);
+    if (descriptor < 0) throw FileError::FromErrno(file.path(), errno);
+    return descriptor;
 }
 
-// A worker thread must not throw; a failing hash ends the job with the reason.
-bool Feed(Sha256& hasher, const char* bytes, std::size_t length, std::string& errorText) {
-    try {
-        hasher.update(bytes, length);
-        return true;
-    } catch (const std::exception& error) {
-        errorText = error.what();
-        return false;
-    }
-}
+void CloseReadHandle(FileHandle handle) { ::close(handle); }
 
-// Reads and hashes the job's file; called without the lock held. The descriptor is closed
-// before the job counts as done, so a disk can be taken out once every hash has been waited for.
-void Hash(HashPoolState& pool, HashJob& job, char* buffer) {
-    Sha256 hasher;
-    std::int64_t offset = 0;
-    std::string errorText;
+std::int64_t ReadAt(FileHandle handle, std::int64_t offset, char* buffer, std::size_t length,
+                    std::string& errorText) {
     for (;;) {
-        bool writing = false;
-        std::int64_t limit = std::numeric_limits<std::int64_t>::max();
-        std::uint64_t growth = 0;
-        {
-            std::lock_guard lock(pool.mutex);
-            if (job.abandoned || pool.stopping) {
-                errorText = "Hashing was stopped";
-                break;
-            }
-            writing = job.writing;
-            growth = job.growth;
-            if (job.length != kToTheEnd) limit = job.length;
-        }
-        if (offset >= limit) break;
-        const auto wanted = static_cast<std::size_t>(
-            std::min<std::int64_t>(limit - offset, static_cast<std::int64_t>(kReadBytes)));
-        const ssize_t got = pread(job.descriptor, buffer, wanted, static_cast<off_t>(offset));
-        if (got < 0) {
-            if (errno == EINTR) continue;
+        const ssize_t got = pread(handle, buffer, length, static_cast<off_t>(offset));
+        if (got >= 0) return got;
+        if (errno != EINTR) {
             errorText = std::generic_category().message(errno);  // strerror is not thread-safe
-            break;
+            return -1;
         }
-        if (got > 0) {
-            if (!Feed(hasher, buffer, static_cast<std::size_t>(got), errorText)) break;
-            offset += got;
-            continue;
-        }
-        if (!writing) {
-            // The end of the file; short of what the writer said it wrote, it lost bytes.
-            if (limit != std::numeric_limits<std::int64_t>::max()) errorText = kShortFileText;
-            break;
-        }
-        std::unique_lock lock(pool.mutex);
-        pool.grown.wait(lock, [&] {
-            return job.growth != growth || !job.writing || job.abandoned || pool.stopping;
-        });
-    }
-    Sha256Digest digest{};
-    try {
-        digest = hasher.finish();
-    } catch (const std::exception& error) {
-        errorText = error.what();
-    }
-    std::lock_guard lock(pool.mutex);
-    CloseDescriptor(job);
-    job.result = {digest, offset};
-    job.errorText = std::move(errorText);
-    job.done = true;
-    pool.done.notify_all();
-}
-
-void Work(const std::shared_ptr<HashPoolState>& pool) {
-    const std::unique_ptr<char[]> buffer(new char[kReadBytes]);
-    std::unique_lock lock(pool->mutex);
-    for (;;) {
-        ++pool->idle;
-        pool->queued.wait(lock, [&] { return pool->stopping || !pool->queue.empty(); });
-        --pool->idle;
-        if (pool->queue.empty()) return;
-        const std::shared_ptr<HashJob> job = std::move(pool->queue.front());
-        pool->queue.pop_front();
-        lock.unlock();
-        Hash(*pool, *job, buffer.get());
-        lock.lock();
     }
 }
 
-}  // namespace
-
-PendingHash::PendingHash(std::shared_ptr<HashPoolState> pool, std::shared_ptr<HashJob> job)
-    : pool_(std::move(pool)), job_(std::move(job)) {}
-
-PendingHash& PendingHash::operator=(PendingHash&& other) noexcept {
-    if (this != &other) {
-        abandon();
-        pool_ = std::move(other.pool_);
-        job_ = std::move(other.job_);
-    }
-    return *this;
-}
-
-PendingHash::~PendingHash() { abandon(); }
-
-void PendingHash::abandon() {
-    if (!job_) return;
-    std::lock_guard lock(pool_->mutex);
-    if (!job_->done) {
-        job_->abandoned = true;
-        pool_->grown.notify_all();
-    }
-    job_.reset();
-    pool_.reset();
-}
-
-void PendingHash::grew() {
-    std::lock_guard lock(pool_->mutex);
-    ++job_->growth;
-    pool_->grown.notify_all();
-}
-
-void PendingHash::finished(std::int64_t length) {
-    std::lock_guard lock(pool_->mutex);
-    job_->length = length;
-    job_->writing = false;
-    pool_->grown.notify_all();
-}
-
-FileDigest PendingHash::wait() {
-    if (!job_) throw std::logic_error("no hash to wait for");
-    std::unique_lock lock(pool_->mutex);
-    if (job_->writing) throw std::logic_error("the file is still being written");
-    pool_->done.wait(lock, [&] { return job_->done; });
-    if (!job_->errorText.empty()) throw FileError(job_->path, job_->errorText);
-    return job_->result;
-}
-
-FileHasher::FileHasher() : FileHasher(std::min(UsableCores(), kWorkerCap)) {}
-
-FileHasher::FileHasher(int maxWorkers)
-    : pool_(std::make_shared<HashPoolState>()), maxWorkers_(std::max(1, maxWorkers)) {}
-
-FileHasher::~FileHasher() {
-    {
-        std::lock_guard lock(pool_->mutex);
-        pool_->stopping = true;
-        for (const std::shared_ptr<HashJob>& job : pool_->queue) {
-            CloseDescriptor(*job);
-            job->errorText = "Hashing was stopped";
-            job->done = true;
-        }
-        pool_->queue.clear();
-        pool_->queued.notify_all();
-        pool_->grown.notify_all();
-        pool_->done.notify_all();
-    }
-    for (std::thread& worker : workers_) worker.join();
-}
-
-PendingHash FileHasher::hashWhole(const File& file) { return start(file, false); }
-
-PendingHash FileHasher::follow(const File& readable) { return start(readable, true); }
-
-PendingHash FileHasher::start(const File& file, bool followsWriter) {
-    auto job = std::make_shared<HashJob>(file.path());
-    // Its own descriptor of the same open file: the caller may close theirs at once.
-    job->descriptor = fcntl(file.descriptor(), F_DUPFD_CLOEXEC, 0);
-    if (job->descriptor < 0) throw FileError::FromErrno(file.path(), errno);
-    job->writing = followsWriter;
-    std::lock_guard lock(pool_->mutex);
-    pool_->queue.push_back(job);
-    if (pool_->idle < static_cast<int>(pool_->queue.size()) &&
-        static_cast<int>(workers_.size()) < maxWorkers_) {
-        workers_.emplace_back(Work, pool_);
-    } else {
-        pool_->queued.notify_one();
-    }
-    return PendingHash(pool_, std::move(job));
-}
-
-}  // namespace karvelin
+}  // namespace karvelin::detail

@@ -13,6 +13,7 @@
 
 #include "platform/file.h"
 #include "platform/file_error.h"
+#include "platform/hidden_name.h"
 #include "platform/paths.h"
 
 namespace karvelin {
@@ -56,7 +57,7 @@ void RefuseNulInPath(const std::string& path) {
 
 struct stat StatOf(const File& file) {
     struct stat status {};
-    if (fstat(file.descriptor(), &status) != 0) {
+    if (fstat(file.handle(), &status) != 0) {
         throw FileError::FromErrno(file.path(), errno);
     }
     return status;
@@ -66,7 +67,7 @@ struct stat StatOf(const File& file) {
 std::size_t ReadAt(const File& source, std::int64_t offset, char* buffer, std::size_t length) {
     std::size_t done = 0;
     while (done < length) {
-        const ssize_t got = pread(source.descriptor(), buffer + done, length - done,
+        const ssize_t got = pread(source.handle(), buffer + done, length - done,
                                   static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
         if (got < 0) {
             if (errno == EINTR) {
@@ -109,8 +110,8 @@ std::int64_t CopyInKernel(const File& source, std::int64_t sourceOffset, File& t
     auto offset = static_cast<off_t>(sourceOffset);
     std::int64_t copied = 0;
     while (copied < length) {
-        const ssize_t got = copy_file_range(source.descriptor(), &offset, target.descriptor(),
-                                            nullptr, static_cast<std::size_t>(length - copied), 0);
+        const ssize_t got = copy_file_range(source.handle(), &offset, target.handle(), nullptr,
+                                            static_cast<std::size_t>(length - copied), 0);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -130,9 +131,9 @@ std::int64_t CopyInKernel(const File& source, std::int64_t sourceOffset, File& t
 // cheaper than reserving them block by block as the copy writes, and an error still shows the
 // size actually written. Only a hint: where it fails, the copy itself reports what matters.
 void Preallocate(File& target, std::int64_t length) {
-    const off_t end = lseek(target.descriptor(), 0, SEEK_CUR);
+    const off_t end = lseek(target.handle(), 0, SEEK_CUR);
     if (end >= 0 && length > 0) {
-        fallocate(target.descriptor(), FALLOC_FL_KEEP_SIZE, end, static_cast<off_t>(length));
+        fallocate(target.handle(), FALLOC_FL_KEEP_SIZE, end, static_cast<off_t>(length));
     }
 }
 
@@ -152,7 +153,7 @@ bool MayHaveHoles(const File& source) {
 // The first span of data at or after `offset`, cut off at `limit`. Holes are left out so that a
 // sparse source gives sparse parts; where the file system cannot tell, all of it is data.
 DataSpan NextDataSpan(const File& source, std::int64_t offset, std::int64_t limit) {
-    const off_t data = lseek(source.descriptor(), static_cast<off_t>(offset), SEEK_DATA);
+    const off_t data = lseek(source.handle(), static_cast<off_t>(offset), SEEK_DATA);
     if (data < 0) {
         // Only a hole left before the end; at or past the end (or in a pseudo file, which claims
         // to be empty) the copy itself finds out what there is.
@@ -162,22 +163,22 @@ DataSpan NextDataSpan(const File& source, std::int64_t offset, std::int64_t limi
         }
         return {offset, limit};
     }
-    const off_t hole = lseek(source.descriptor(), data, SEEK_HOLE);
+    const off_t hole = lseek(source.handle(), data, SEEK_HOLE);
     const std::int64_t dataEnd = hole < 0 ? limit : std::min<std::int64_t>(hole, limit);
     return {std::min<std::int64_t>(data, limit), dataEnd};
 }
 
 // Leaves a hole in the target for what a hole in the source reads as.
 void SkipInTarget(File& target, std::int64_t length) {
-    if (lseek(target.descriptor(), static_cast<off_t>(length), SEEK_CUR) < 0) {
+    if (lseek(target.handle(), static_cast<off_t>(length), SEEK_CUR) < 0) {
         throw FileError::FromErrno(target.path(), errno);
     }
 }
 
 // Gives the target the size its position says, when a hole was the last thing "written".
 void EndTargetAtPosition(File& target) {
-    const off_t end = lseek(target.descriptor(), 0, SEEK_CUR);
-    if (end < 0 || (end > target.size() && ftruncate(target.descriptor(), end) != 0)) {
+    const off_t end = lseek(target.handle(), 0, SEEK_CUR);
+    if (end < 0 || (end > target.size() && ftruncate(target.handle(), end) != 0)) {
         throw FileError::FromErrno(target.path(), errno);
     }
 }
@@ -252,58 +253,35 @@ private:
 
 }  // namespace
 
-namespace {
-
-constexpr char kHiddenLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-constexpr std::string_view kHiddenPrefix = ".karvelin-";
-constexpr std::string_view kHiddenSuffix = ".tmp";
-constexpr std::size_t kHiddenRandomLength = 10;
-
-}  // namespace
-
-bool IsHiddenName(const std::string& fileName) {
-    if (fileName.size() != kHiddenPrefix.size() + kHiddenRandomLength + kHiddenSuffix.size() ||
-        !fileName.starts_with(kHiddenPrefix) || !fileName.ends_with(kHiddenSuffix)) {
-        return false;
-    }
-    const std::string_view random =
-        std::string_view(fileName).substr(kHiddenPrefix.size(), kHiddenRandomLength);
-    return random.find_first_not_of(kHiddenLetters) == std::string_view::npos;
-}
-
-void LockHiddenFile(int descriptor) { flock(descriptor, LOCK_EX | LOCK_NB); }
+void LockHiddenFile(FileHandle handle) { flock(handle, LOCK_EX | LOCK_NB); }
 
 std::string HiddenNameBeside(const std::string& path) {
     unsigned char random[kHiddenRandomLength] = {};
     if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
         throw FileError::FromErrno(path, errno);
     }
-    std::string name(kHiddenPrefix);
-    for (unsigned char byte : random) {
-        name += kHiddenLetters[byte % (sizeof kHiddenLetters - 1)];
-    }
-    return FolderOf(path) + name + std::string(kHiddenSuffix);
+    return HiddenNameFromRandom(path, random);
 }
 
-File::File(std::string path, int descriptor) : path_(std::move(path)), descriptor_(descriptor) {}
+File::File(std::string path, FileHandle handle) : path_(std::move(path)), handle_(handle) {}
 
 File::File(File&& other) noexcept
-    : path_(std::move(other.path_)), descriptor_(std::exchange(other.descriptor_, -1)) {}
+    : path_(std::move(other.path_)), handle_(std::exchange(other.handle_, -1)) {}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
-        if (descriptor_ >= 0) {
-            ::close(descriptor_);
+        if (handle_ >= 0) {
+            ::close(handle_);
         }
         path_ = std::move(other.path_);
-        descriptor_ = std::exchange(other.descriptor_, -1);
+        handle_ = std::exchange(other.handle_, -1);
     }
     return *this;
 }
 
 File::~File() {
-    if (descriptor_ >= 0) {
-        ::close(descriptor_);
+    if (handle_ >= 0) {
+        ::close(handle_);
     }
 }
 
@@ -350,9 +328,13 @@ std::string File::readAll(std::size_t limit) const {
     return bytes;
 }
 
+std::size_t File::readAt(std::int64_t offset, char* buffer, std::size_t length) const {
+    return ReadAt(*this, offset, buffer, length);
+}
+
 void File::write(std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
+        const ssize_t written = ::write(handle_, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
@@ -367,10 +349,10 @@ void File::write(std::string_view bytes) {
 }
 
 void File::close() {
-    if (descriptor_ < 0) {
+    if (handle_ < 0) {
         return;
     }
-    const int descriptor = std::exchange(descriptor_, -1);
+    const int descriptor = std::exchange(handle_, -1);
     // After EINTR the descriptor is gone on Linux; only real failures are reported.
     if (::close(descriptor) != 0 && errno != EINTR) {
         throw FileError::FromErrno(path_, errno);
@@ -415,9 +397,10 @@ unsigned File::permissions() const { return StatOf(*this).st_mode & 0777; }
 
 FileStamp File::stamp() const {
     const struct stat status = StatOf(*this);
-    return {static_cast<std::int64_t>(status.st_size), Nanoseconds(status.st_mtim),
-            Nanoseconds(status.st_ctim), static_cast<std::uint64_t>(status.st_dev),
-            static_cast<std::uint64_t>(status.st_ino)};
+    return {static_cast<std::int64_t>(status.st_size),
+            Nanoseconds(status.st_mtim),
+            Nanoseconds(status.st_ctim),
+            {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)}};
 }
 
 FileIdentity File::identity() const {
@@ -426,12 +409,12 @@ FileIdentity File::identity() const {
 }
 
 void File::flushData() {
-    if (fdatasync(descriptor_) != 0) {
+    if (fdatasync(handle_) != 0) {
         throw FileError::FromErrno(path_, errno);
     }
 }
 
-void File::startWriteBack() { sync_file_range(descriptor_, 0, 0, SYNC_FILE_RANGE_WRITE); }
+void File::startWriteBack() { sync_file_range(handle_, 0, 0, SYNC_FILE_RANGE_WRITE); }
 
 void FlushFolder(const std::string& folder) {
     const std::string path = folder.empty() ? "." : folder;

@@ -55,7 +55,7 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
 std::optional<std::string> FindFileIgnoringCase(const std::string& folder,
                                                 const std::string& fileName) {
     const std::string prefix = FolderWithBackslash(folder);
-    if (IsFileEntry(prefix + fileName)) return prefix + fileName;
+    if (IsFileEntry(prefix + fileName)) return SpellingOnDisk(prefix + fileName);
 
     std::error_code error;
     std::filesystem::directory_iterator listing(NativePath(prefix.empty() ? "." : prefix), error);

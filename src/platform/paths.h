@@ -43,6 +43,10 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b);
 std::optional<std::string> FindFileIgnoringCase(const std::string& folder,
                                                 const std::string& fileName);
 
+// The name the file system keeps for the existing file `path`: `path` as it is where names
+// tell letter case apart; on Windows with the last component spelled as on the disk.
+std::string SpellingOnDisk(const std::string& path);
+
 // Whether two paths name the same existing file (same device and inode), whatever their names.
 bool IsSameFile(const std::string& a, const std::string& b);
 

@@ -11,4 +11,6 @@ std::filesystem::path NativePath(const std::string& path) { return path; }
 
 std::string Utf8Path(const std::filesystem::path& path) { return path.string(); }
 
+std::string SpellingOnDisk(const std::string& path) { return path; }
+
 }  // namespace karvelin

@@ -1,5 +1,6 @@
-#include <bcrypt.h>
 #include <windows.h>
+// bcrypt.h builds on the types of windows.h.
+#include <bcrypt.h>
 
 #include <algorithm>
 #include <stdexcept>

@@ -30,9 +30,11 @@ public:
     // Writes its data through to the disk (fdatasync).
     void flush();
     // Puts it in place under `finalPath`. With `replace`, an existing file of that name goes in
-    // the same step (one rename); without, an existing file stops it (File exists). With
-    // `durable`, the folder is flushed after the rename, so the new name is on the disk too.
-    void commit(bool replace, bool durable);
+    // the same step (one rename); without, an existing file stops it (File exists), also one
+    // that appears meanwhile, on every file system.
+    void commit(bool replace);
+    // Writes its folder through (fsync), so the name it took is on the disk too.
+    void flushName();
 
 private:
     TemporaryFile(File file, std::string folder, std::string hiddenPath);

@@ -72,16 +72,36 @@ void RemoveIfAbandoned(int folder, const char* name,
     throw FileError::FromErrno(path, errorNumber);
 }
 
+// Gives `from` the name `to` unless a file already has it; 0 or the errno. In one step where the
+// file system can refuse by itself; else through a second name, which link() refuses just as
+// well; on a file system without links (FAT through FUSE) a placeholder made with O_EXCL holds
+// the name until the rename replaces it, so a file of the user's is never the one replaced.
+int RenameWithoutReplacing(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+    if (link(from.c_str(), to.c_str()) == 0) {
+        // Should the hidden name stay, it is a second name of the same file, taken for a
+        // leftover by the next run.
+        unlink(from.c_str());
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK) return errno;
+    const int placeholder =
+        open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (placeholder < 0) return errno;
+    struct stat held {};
+    fstat(placeholder, &held);
+    ::close(placeholder);
+    if (rename(from.c_str(), to.c_str()) == 0) return 0;
+    const int failure = errno;
+    struct stat now {};
+    if (lstat(to.c_str(), &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino) {
+        unlink(to.c_str());
+    }
+    return failure;
+}
+
 }  // namespace
-
-TemporaryFile::TemporaryFile(File file, std::string folder, std::string hiddenPath)
-    : file_(std::move(file)), folder_(std::move(folder)), hiddenPath_(std::move(hiddenPath)) {}
-
-TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
-    : file_(std::move(other.file_)),
-      folder_(std::move(other.folder_)),
-      hiddenPath_(std::move(other.hiddenPath_)),
-      committed_(std::exchange(other.committed_, true)) {}
 
 TemporaryFile::~TemporaryFile() {
     // An unnamed file and its reserved blocks go with its last descriptor.
@@ -117,7 +137,7 @@ TemporaryFile TemporaryFile::CreateFor(const std::string& finalPath) {
 void TemporaryFile::setPermissions(unsigned mode) {
     // A file system without Unix permission bits (FAT) refuses; the file then stays as
     // private as it was made.
-    if (fchmod(file_.descriptor(), static_cast<mode_t>(mode) & 0777 & ~CurrentUmask()) != 0 &&
+    if (fchmod(file_.handle(), static_cast<mode_t>(mode) & 0777 & ~CurrentUmask()) != 0 &&
         errno != EPERM && errno != EOPNOTSUPP) {
         Fail(file_.path(), errno);
     }
@@ -125,31 +145,25 @@ void TemporaryFile::setPermissions(unsigned mode) {
 
 void TemporaryFile::flush() { file_.flushData(); }
 
-void TemporaryFile::commit(bool replace, bool durable) {
+void TemporaryFile::commit(bool replace) {
     const std::string& finalPath = file_.path();
     while (hiddenPath_.empty()) {
         const std::string hidden = HiddenNameBeside(finalPath);
-        const std::string self = "/proc/self/fd/" + std::to_string(file_.descriptor());
+        const std::string self = "/proc/self/fd/" + std::to_string(file_.handle());
         if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, hidden.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             hiddenPath_ = hidden;
         } else if (errno != EEXIST) {
             Fail(finalPath, errno);
         }
     }
-    int renamed = replace ? rename(hiddenPath_.c_str(), finalPath.c_str())
-                          : renameat2(AT_FDCWD, hiddenPath_.c_str(), AT_FDCWD, finalPath.c_str(),
-                                      RENAME_NOREPLACE);
-    if (renamed != 0 && !replace && (errno == EINVAL || errno == ENOSYS)) {
-        // A file system that cannot refuse by itself: look first.
-        struct stat existing {};
-        if (lstat(finalPath.c_str(), &existing) == 0) Fail(finalPath, EEXIST);
-        renamed = rename(hiddenPath_.c_str(), finalPath.c_str());
-    }
-    if (renamed != 0) Fail(finalPath, errno);
+    const int failure = replace ? (rename(hiddenPath_.c_str(), finalPath.c_str()) == 0 ? 0 : errno)
+                                : RenameWithoutReplacing(hiddenPath_, finalPath);
+    if (failure != 0) Fail(finalPath, failure);
     committed_ = true;
     hiddenPath_.clear();
-    if (durable) FlushFolder(folder_);
 }
+
+void TemporaryFile::flushName() { FlushFolder(folder_); }
 
 void RemoveAbandonedHiddenFiles(const std::string& folder,
                                 std::chrono::system_clock::time_point startedAt) {

@@ -8,6 +8,7 @@
 #include "lang/message_text.h"
 #include "platform/file_error.h"
 #include "platform/paths.h"
+#include "recovery/recovery_check.h"
 #include "split/checksum_file.h"
 #include "split/set_names.h"
 
@@ -41,6 +42,14 @@ bool IsSetsChecksumFile(const std::string& path, const std::string& baseName) {
         return IsSetsChecksumList(ReadChecksumFile(path), baseName);
     } catch (const FileError&) {
         return false;  // what cannot be read cannot be told to be the set's: it stays
+    }
+}
+
+bool IsSetsRecoveryFile(const std::string& path, const std::string& baseName) {
+    try {
+        return RecoveryFileDescribesPartsOf(path, baseName);
+    } catch (const FileError&) {
+        return false;
     }
 }
 
@@ -94,6 +103,12 @@ void RemoveEarlierSetMembers(const PartSetMembers& members, const std::set<std::
             earlier.push_back(path);
         }
     }
+    // The recovery data of the older parts would take them for the new ones' at a repair.
+    for (const std::string& path : FindRecoveryFiles(members)) {
+        if (!written.contains(FileNameOf(path)) && IsSetsRecoveryFile(path, members.baseName())) {
+            earlier.push_back(path);
+        }
+    }
     for (const std::string& path : earlier) {
         if (written.contains(FileNameOf(path)) || !IsRegularFile(path) ||
             IsSameFile(path, sourcePath)) {
@@ -110,8 +125,10 @@ std::string EarlierSetRemovalNote(const EarlierSetRemoval& removal, const std::s
         for (const std::string& name : ShownNames(removal.removed, folder)) {
             list += (list.empty() ? "" : ", ") + name;
         }
+        // On a line of its own, so that a message box never breaks a name to fit the text.
         lines.push_back(
-            Message("Entfernt wurden Dateien eines früheren Splits dieses Namens: %s", {list}));
+            ComposeMessage({Key("Entfernt wurden Dateien eines früheren Splits dieses Namens:"),
+                            LineBreak(), Literal(list)}));
     }
     for (const RemovalFailure& failure : removal.failed) {
         lines.push_back(Message("Die Datei %s konnte nicht entfernt werden: %s",

@@ -24,9 +24,9 @@ struct EarlierSetRemoval {
 
 // Removes from the folder of `members` every member of the set's name that the run did not
 // write there (`written`, file names): parts .001 to .999 in the set's own spelling, the
-// descriptor and the batch file as the join would find them, and every spelling of the checksum
-// file that is the set's. The user's own files, anything but regular files, and the source are
-// never touched.
+// descriptor and the batch file as the join would find them, every spelling of the checksum
+// file that is the set's, and recovery files (NAME.par2, NAME.vol….par2) of parts of its name. The
+// user's own files, anything but regular files, and the source are never touched.
 void RemoveEarlierSetMembers(const PartSetMembers& members, const std::set<std::string>& written,
                              const std::string& sourcePath, EarlierSetRemoval& removal);
 

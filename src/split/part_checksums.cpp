@@ -4,9 +4,11 @@
 
 namespace karvelin {
 
-CopyPulse PartChecksums::follow(const std::string& partPath, const CopyPulse& pulse) {
+CopyPulse PartChecksums::follow(const std::string& partPath, const CopyPulse& pulse,
+                                ChunkSink sink) {
     // The part's own name as the file system holds it goes into the checksum file.
-    pending_.push_back({FileNameOf(partPath), hasher_.follow(File::OpenForReading(partPath))});
+    pending_.push_back(
+        {FileNameOf(partPath), hasher_.follow(File::OpenForReading(partPath), std::move(sink))});
     PendingHash* hash = &pending_.back().hash;
     return [hash, pulse] {
         hash->grew();

@@ -15,9 +15,10 @@ namespace karvelin {
 // part is read back from the page cache right behind the copy.
 class PartChecksums {
 public:
-    // The part at `partPath` has just been created: its hash follows the copy. Returns the pulse
-    // to give the copy, which lets the hash read on and then calls `pulse`.
-    CopyPulse follow(const std::string& partPath, const CopyPulse& pulse);
+    // The part at `partPath` has just been created: its hash follows the copy, and hands what
+    // it reads to `sink` too. Returns the pulse to give the copy, which lets the hash read on
+    // and then calls `pulse`.
+    CopyPulse follow(const std::string& partPath, const CopyPulse& pulse, ChunkSink sink = {});
     // The part last followed is complete with `length` bytes.
     void partWritten(std::int64_t length);
     // Waits for every hash begun, so no part is held open any more (a disk may be taken out).

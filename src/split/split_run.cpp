@@ -13,6 +13,8 @@
 #include "platform/file_error.h"
 #include "platform/folder_access.h"
 #include "platform/paths.h"
+#include "recovery/recovery_layout.h"
+#include "recovery/recovery_writer.h"
 #include "split/batch_file.h"
 #include "split/checksum_file.h"
 #include "split/earlier_set_members.h"
@@ -51,8 +53,9 @@ void RefuseWritingOverSource(const SplitRequest& request, int partCount) {
     if (request.writeBatch) RefuseIfSource(BatchFilePath(request.targetPath), request.sourcePath);
 }
 
-// Where the files of a run go and how: the source's permission bits, and on a removable drive
-// (the user takes the disk out at the next prompt) every file on the device before the next step.
+// Where the files of a run go and how: the source's permission bits, and on a drive that can be
+// pulled (the user takes it out at the next prompt or once told) every file on the device before
+// the next step. Whether the next disk comes under the same folder is the removable flag's alone.
 struct TargetWriting {
     unsigned permissions = kNewFilePermissions;
     const Drives& drives;
@@ -64,6 +67,9 @@ struct TargetWriting {
     }
 
     bool durableAt(const std::string& targetPath) const {
+        return drives.isHotPluggable(driveFolder(targetPath));
+    }
+    bool removableAt(const std::string& targetPath) const {
         return drives.isRemovable(driveFolder(targetPath));
     }
 
@@ -83,11 +89,12 @@ struct TargetWriting {
 // device rather than the page cache, and the part and its name are on the device at the end.
 // With `checksums`, the part's hash follows the copy on a worker thread; on a durable target it
 // is waited for, so that no part is held open when the user is asked for the next disk.
+// With `recovery`, the recovery data takes its share of the same reading.
 void WritePart(const File& source, std::int64_t offset, std::int64_t length,
                const std::string& partPath, const TargetWriting& writing, bool durable,
-               const CopyPulse& pulse, PartChecksums* checksums) {
+               const CopyPulse& pulse, PartChecksums* checksums, const ChunkSink& recovery) {
     File target = File::CreateReplacing(partPath, writing.permissions);
-    const CopyPulse copyPulse = checksums ? checksums->follow(partPath, pulse) : pulse;
+    const CopyPulse copyPulse = checksums ? checksums->follow(partPath, pulse, recovery) : pulse;
     if (!durable) {
         CopyBytes(source, offset, target, length, copyPulse);
         target.close();
@@ -133,6 +140,7 @@ struct WrittenFolder {
     std::string folder;
     std::set<std::string> written;
     std::optional<UnfinishedMark> mark;
+    bool durable = false;  // names removed there are on the device before the run reports
     // On a removable drive, where the next disk comes under the same folder and no mark could be
     // taken away once the set is complete, an older set's checksum file goes at the start.
     std::optional<std::string> checksumFileRemoved;
@@ -145,9 +153,9 @@ public:
         : baseName_(std::move(baseName)), sourcePath_(std::move(sourcePath)) {}
 
     // The folder of `targetPath`; on coming to it the first time, the set is marked unfinished
-    // there before anything else is written.
+    // there before anything else is written, unless it lies on a removable drive.
     WrittenFolder& enter(const std::string& targetPath, const NewFileOptions& options,
-                         bool writeChecksum) {
+                         bool removable, bool writeChecksum) {
         const std::string folder = FolderOf(targetPath);
         for (std::size_t i = 0; i < folders_.size(); ++i) {
             if (folders_[i].folder == folder) {
@@ -157,13 +165,13 @@ public:
         }
         RefuseNamesTooLong(folder, baseName_, writeChecksum);
         current_ = folders_.size();
-        WrittenFolder& entered = folders_.emplace_back(WrittenFolder{folder, {}, {}, {}});
+        WrittenFolder& entered =
+            folders_.emplace_back(WrittenFolder{folder, {}, {}, options.durable, {}});
         const PartSetMembers members(folder, baseName_);
         const bool markFits = (baseName_ + kChecksumExtension).size() <= LongestFileNameIn(folder);
-        if (!options.durable && markFits &&
-            !IsSameFile(ChecksumFilePath(targetPath), sourcePath_)) {
+        if (!removable && markFits && !IsSameFile(ChecksumFilePath(targetPath), sourcePath_)) {
             entered.mark = UnfinishedMark::Place(members, options);
-        } else if (options.durable) {
+        } else if (removable) {
             entered.checksumFileRemoved = RemoveEarlierChecksumFile(members);
         }
         return entered;
@@ -247,9 +255,65 @@ void FinishSet(WrittenFolders& folders, PartChecksums* checksums, const SplitReq
                                                   : *folder.checksumFileRemoved);
         }
     }
+    for (const WrittenFolder& folder : folders.all()) {
+        if (folder.durable) FlushFolder(folder.folder);
+    }
     result.earlierFilesRemoved = removal.removed;
     result.earlierFilesKept = removal.failed;
     result.earlierSetNote = EarlierSetRemovalNote(removal, FolderOf(result.targetPath));
+}
+
+// Counts the disks of a run on a removable drive: the last file written is gone after a target
+// check when the user put in another disk.
+class DiskCount {
+public:
+    void checked() {
+        std::error_code error;
+        if (!lastWritten_.empty() && !std::filesystem::exists(NativePath(lastWritten_), error)) {
+            ++disk_;
+        }
+        lastWritten_.clear();
+    }
+    void wrote(const std::string& path) { lastWritten_ = path; }
+    int disk() const { return disk_; }
+
+private:
+    std::string lastWritten_;
+    int disk_ = 1;
+};
+
+// The recovery files after the last part, each checked for room as a part is. False when the
+// user stopped at a check.
+bool WriteRecoveryFiles(const RecoveryWriter& writer, const SplitRequest& request,
+                        const SplitHooks& hooks, const TargetWriting& writing,
+                        WrittenFolders& folders, std::vector<std::string>& keep, DiskCount& disks,
+                        SplitResult& result) {
+    const std::size_t count = writer.outputFiles(result.targetPath).size();
+    for (std::size_t index = 0; index < count; ++index) {
+        const std::uint64_t bytes = writer.outputFiles(result.targetPath)[index].bytes;
+        if (hooks.checkTarget &&
+            !hooks.checkTarget(result.targetPath, static_cast<std::int64_t>(bytes), keep)) {
+            return false;
+        }
+        disks.checked();
+        writing.refuseIfTooLarge(result.targetPath, static_cast<std::int64_t>(bytes));
+        const std::string path = writer.outputFiles(result.targetPath)[index].path;
+        RefuseIfSource(path, request.sourcePath);
+        const bool durable = writing.durableAt(result.targetPath);
+        WrittenFolder& folder =
+            folders.enter(result.targetPath, {writing.permissions, durable},
+                          writing.removableAt(result.targetPath), request.writeChecksum);
+        folder.written.insert(FileNameOf(path));
+        writer.write(index, path, {writing.permissions, durable});
+        keep.push_back(path);
+        disks.wrote(path);
+        result.recoveryFiles.push_back(path);
+        if (writing.removableAt(result.targetPath)) {
+            if (result.recoveryFirstDisk == 0) result.recoveryFirstDisk = disks.disk();
+            result.recoveryLastDisk = disks.disk();
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -265,6 +329,15 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
     result.partCount = static_cast<int>(partCount);
     result.targetPath = request.targetPath;
     RefuseWritingOverSource(request, result.partCount);
+    std::optional<RecoveryLayout> recoveryLayout;
+    if (request.recoveryAmount > 0) {
+        const RecoveryPlan plan = PlanRecovery(
+            request.sourceSize, request.partSize,
+            FileNameOf(PartFileName(request.targetPath, 1)).size(), request.recoveryAmount);
+        if (!plan.layout) throw SplitRefused(RecoveryRefusalMessage(plan.refusal));
+        recoveryLayout = plan.layout;
+        result.recoveryAmount = std::min(request.recoveryAmount, result.partCount);
+    }
     RefuseNamesTooLong(FolderOf(request.targetPath), FileNameOf(ReplaceExtension(fileName, "")),
                        request.writeChecksum);
 
@@ -281,8 +354,15 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
         extension.clear();
     }
 
+    std::optional<RecoveryWriter> recovery;
+    if (recoveryLayout) {
+        recovery.emplace(*recoveryLayout, PlanParts(source, request.sourceSize, request.partSize,
+                                                    request.targetPath));
+    }
+    // The recovery data reads the parts back with the hashes.
     std::optional<PartChecksums> checksums;
-    if (request.writeChecksum) checksums.emplace();
+    if (request.writeChecksum || recovery) checksums.emplace();
+    DiskCount disks;
     const std::string baseName = FileNameOf(ReplaceExtension(request.targetPath, ""));
     WrittenFolders folders(baseName, request.sourcePath);
     std::int64_t offset = 0;
@@ -291,12 +371,14 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
         if (hooks.checkTarget && !hooks.checkTarget(result.targetPath, request.partSize, keep)) {
             return result;
         }
+        disks.checked();
         // The target may have moved to another drive.
         writing.refuseIfTooLarge(result.targetPath,
                                  std::min(request.partSize, request.sourceSize - offset));
         const bool durable = writing.durableAt(result.targetPath);
         WrittenFolder& folder =
-            folders.enter(result.targetPath, {writing.permissions, durable}, request.writeChecksum);
+            folders.enter(result.targetPath, {writing.permissions, durable},
+                          writing.removableAt(result.targetPath), request.writeChecksum);
         if (result.partsWritten == 0) {
             const std::string descriptor = DescriptorPathFor(result.targetPath);
             RefuseIfSource(descriptor, request.sourcePath);
@@ -314,7 +396,9 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
         folder.written.insert(FileNameOf(partPath));
         const std::int64_t length = std::min(request.partSize, request.sourceSize - offset);
         WritePart(source, offset, length, partPath, writing, durable, hooks.pulse,
-                  checksums ? &*checksums : nullptr);
+                  checksums ? &*checksums : nullptr,
+                  recovery ? recovery->follow(static_cast<std::size_t>(part - 1)) : ChunkSink{});
+        disks.wrote(partPath);
         offset += length;
         result.partsWritten = part;
         partNames.push_back(FileNameOf(partPath));
@@ -324,21 +408,48 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
         throw FileError(request.sourcePath, Message(kSourceChanged));
     }
 
+    if (recovery) {
+        checksums->settle();
+        for (int part = 1; part <= result.partCount; ++part) {
+            recovery->partDone(static_cast<std::size_t>(part - 1),
+                               PartFileName(result.targetPath, part));
+        }
+        if (!WriteRecoveryFiles(*recovery, request, hooks, writing, folders, keep, disks, result)) {
+            return result;
+        }
+    }
     const NewFileOptions lastFolder{writing.permissions, writing.durableAt(result.targetPath)};
     if (request.writeBatch) {
         // The part names hold nothing but the source name's characters, digits and a dot.
         result.batchNote = BatchFileNameProblem(fileName);
         if (result.batchNote.empty()) {
             RefuseIfSource(BatchFilePath(result.targetPath), request.sourcePath);
-            WriteBatchFile(result.targetPath, CopyCommand(partNames, fileName), request.webAddress,
+            WriteBatchFile(result.targetPath, CopyCommands(partNames, fileName), request.webAddress,
                            lastFolder);
             result.batchWritten = true;
             folders.current().written.insert(FileNameOf(BatchFilePath(result.targetPath)));
         }
     }
-    FinishSet(folders, checksums ? &*checksums : nullptr, request, baseName, lastFolder, result);
+    FinishSet(folders, request.writeChecksum ? &*checksums : nullptr, request, baseName, lastFolder,
+              result);
     result.completed = true;
     return result;
+}
+
+std::string RecoveryNote(const SplitResult& result) {
+    std::string note = Message(
+        "Die Wiederherstellungsdaten in %d Dateien (%s …) ersetzen bis zu %d verlorene "
+        "Teildateien.",
+        {static_cast<std::int64_t>(result.recoveryFiles.size()),
+         FileNameOf(result.recoveryFiles.front()), std::int64_t{result.recoveryAmount}});
+    if (result.recoveryFirstDisk == 0) return note;
+    if (result.recoveryFirstDisk == result.recoveryLastDisk) {
+        return note + "\r" +
+               Message("Sie liegen auf Datenträger %d.", {std::int64_t{result.recoveryFirstDisk}});
+    }
+    return note + "\r" +
+           Message("Sie liegen auf den Datenträgern %d bis %d.",
+                   {std::int64_t{result.recoveryFirstDisk}, std::int64_t{result.recoveryLastDisk}});
 }
 
 std::string SplitClosingMessage(const SplitRequest& request, const SplitResult& result,
@@ -353,6 +464,7 @@ std::string SplitClosingMessage(const SplitRequest& request, const SplitResult& 
          {result.descriptorNote, result.batchNote, result.checksumNote, result.earlierSetNote}) {
         if (!note.empty()) message += "\r" + note;
     }
+    if (!result.recoveryFiles.empty()) message += "\r" + RecoveryNote(result);
     return message;
 }
 

@@ -20,6 +20,8 @@ struct SplitRequest {
     bool writeBatch = true;
     std::string webAddress;     // line 9 of the batch file
     bool writeChecksum = true;  // NAME.sha256 with the SHA-256 of every part
+    // PAR2 recovery files that rebuild up to this many lost parts; 0 writes none.
+    int recoveryAmount = 0;
 };
 
 struct SplitHooks {
@@ -31,8 +33,8 @@ struct SplitHooks {
     // Part `part` of `partCount` is begun.
     std::function<void(int part, int partCount)> progress;
     CopyPulse pulse;
-    // The drives the target lies on, the system's when none is given. On a removable one every
-    // file is on the device before the next check and before the run returns.
+    // The drives the target lies on, the system's when none is given. On a hot-pluggable one
+    // every file is on the device before the next check and before the run returns.
     const Drives* drives = nullptr;
 };
 
@@ -46,6 +48,12 @@ struct SplitResult {
     std::string batchNote;       // why no batch file was written although asked for
     std::string descriptorNote;  // why the descriptor records no extension although F has one
     std::string checksumNote;    // why no checksum file was written although asked for
+    // The recovery files written, in order, and the disks that hold them (counted from the
+    // first part's, 1) on a removable drive; 0 elsewhere.
+    std::vector<std::string> recoveryFiles;
+    int recoveryAmount = 0;  // the lost parts they rebuild
+    int recoveryFirstDisk = 0;
+    int recoveryLastDisk = 0;
     // Members of an older set of this name that the completed run removed, and those it could
     // not remove; the note names both.
     std::vector<std::string> earlierFilesRemoved;
@@ -71,12 +79,17 @@ private:
 };
 
 // Cuts the source into parts, reading it once front to back up to request.sourceSize; with
-// writeChecksum, hashes every part as it is written and writes NAME.sha256 beside the last. The
-// files it writes take the source's permission bits. Until the set is complete it is marked
-// unfinished in every folder it writes (not on a removable drive); once it is, the members of
-// an older set of its name go from those folders. Throws FileError on a file error, and when
-// the source changed while it was split (what was written stays), and SplitRefused as above.
+// writeChecksum, hashes every part as it is written and writes NAME.sha256 beside the last; with
+// a recovery amount, computes the recovery data from the same reading and writes NAME.par2 and
+// NAME.vol….par2 after the last part, each checked for room like a part. The files it writes take
+// the source's permission bits. Until the set is complete it is marked unfinished in every folder
+// it writes (not on a removable drive); once it is, the members of an older set of its name go from
+// those folders. Throws FileError on a file error, and when the source changed while it was split
+// (what was written stays), and SplitRefused as above.
 SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks);
+
+// What the recovery files written hold, and on a removable drive which disks hold them.
+std::string RecoveryNote(const SplitResult& result);
 
 // The window's message box has a line for each piece; a terminal says it in one line.
 enum class MessageLayout { Lines, OneLine };

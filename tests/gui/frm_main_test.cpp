@@ -81,7 +81,7 @@ TEST_F(FrmMainTest, ShortcutsFollowTheButtonsState) {
     EXPECT_EQ(prompts.shown.back().text,
               "data.bin wurde im Ordner\r" + source.path() +
                   "\rin 2 Teile geteilt.\rEntfernt wurden Dateien eines früheren Splits dieses "
-                  "Namens: data.003");
+                  "Namens:\rdata.003");
     EXPECT_FALSE(fs::exists(source.file("data.003")));
 
     QSignalSpy info(window.get(), &TFrmMain::infoRequested);

@@ -16,10 +16,13 @@ public:
     struct Drive {
         std::int64_t freeSpace = -1;
         bool removable = false;
+        bool hotPluggable = false;
     };
 
-    FakeDrives& set(const std::string& folder, std::int64_t freeSpace, bool removable = false) {
-        drives_[folder] = {freeSpace, removable};
+    // A removable drive is hot-pluggable too; `hotPluggable` alone makes a USB hard disk.
+    FakeDrives& set(const std::string& folder, std::int64_t freeSpace, bool removable = false,
+                    bool hotPluggable = false) {
+        drives_[folder] = {freeSpace, removable, removable || hotPluggable};
         return *this;
     }
 
@@ -31,6 +34,7 @@ public:
 
     std::int64_t freeSpace(const std::string& path) const override { return find(path).freeSpace; }
     bool isRemovable(const std::string& path) const override { return find(path).removable; }
+    bool isHotPluggable(const std::string& path) const override { return find(path).hotPluggable; }
     std::optional<std::int64_t> largestFile(const std::string& path) const override {
         for (const auto& [folder, bytes] : largestFiles_) {
             if (path.starts_with(folder)) return bytes;

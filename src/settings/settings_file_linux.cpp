@@ -1,10 +1,9 @@
-#include "settings/settings_file.h"
-
 #include <cstdlib>
 #include <filesystem>
 
 #include "platform/folder_access.h"
 #include "platform/paths.h"
+#include "settings/settings_file.h"
 
 namespace karvelin {
 

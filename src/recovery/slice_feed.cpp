@@ -1,0 +1,93 @@
+#include "recovery/slice_feed.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace karvelin {
+
+namespace {
+
+// Even, so that only a file's end hands the encoder an odd stretch.
+constexpr std::uint64_t kStageBytes = std::uint64_t{1} << 20;
+constexpr std::uint64_t kStageLead = 16;  // room to place the stage's bytes aligned as in the slice
+
+std::uint32_t Crc(std::uint32_t crc, const void* bytes, std::size_t length) {
+    while (length > 0) {
+        const auto step = static_cast<uInt>(std::min<std::size_t>(length, 1U << 30));
+        crc = static_cast<std::uint32_t>(crc32(crc, static_cast<const Bytef*>(bytes), step));
+        bytes = static_cast<const char*>(bytes) + step;
+        length -= step;
+    }
+    return crc;
+}
+
+}  // namespace
+
+SliceFeed::SliceFeed(std::uint64_t sliceSize, RecoveryEncoder* encoder, std::uint64_t firstSlice)
+    : sliceSize_(sliceSize),
+      encoder_(encoder),
+      slice_(firstSlice),
+      sliceCrc_(static_cast<std::uint32_t>(crc32(0, nullptr, 0))) {
+    if (encoder_) stage_.emplace(1, kStageBytes + kStageLead + 2);
+}
+
+void SliceFeed::feed(const char* bytes, std::size_t length) {
+    whole_.update(bytes, length);
+    if (length_ < par2::kHeadBytes) {
+        head_.update(bytes, std::min<std::uint64_t>(length, par2::kHeadBytes - length_));
+    }
+    length_ += length;
+    while (length > 0) {
+        std::uint64_t step = std::min<std::uint64_t>(length, sliceSize_ - inSlice_);
+        if (encoder_) step = std::min(step, kStageBytes - staged_);
+        sliceMd5_.update(bytes, step);
+        sliceCrc_ = Crc(sliceCrc_, bytes, step);
+        if (encoder_) {
+            const std::uint64_t lead = (inSlice_ - staged_) % kStageLead;
+            std::memcpy(stage_->region(0) + lead + staged_, bytes, step);
+            staged_ += step;
+        }
+        inSlice_ += step;
+        bytes += step;
+        length -= step;
+        if (encoder_ && (staged_ == kStageBytes || inSlice_ == sliceSize_)) flushStage();
+        if (inSlice_ == sliceSize_) endSlice();
+    }
+}
+
+void SliceFeed::flushStage() {
+    if (staged_ == 0) return;
+    const std::uint64_t start = inSlice_ - staged_;
+    std::uint8_t* bytes = stage_->region(0) + start % kStageLead;
+    std::uint64_t length = staged_;
+    if (length % 2 != 0) bytes[length++] = 0;
+    encoder_->add(slice_, start, bytes, length);
+    staged_ = 0;
+}
+
+void SliceFeed::endSlice() {
+    // The last slice counts as zero-padded to the slice size.
+    static const std::vector<char> zeros(std::size_t{1} << 16, '\0');
+    for (std::uint64_t left = sliceSize_ - inSlice_; left > 0;) {
+        const auto step = static_cast<std::size_t>(std::min<std::uint64_t>(left, zeros.size()));
+        sliceMd5_.update(zeros.data(), step);
+        sliceCrc_ = Crc(sliceCrc_, zeros.data(), step);
+        left -= step;
+    }
+    slices_.push_back({sliceMd5_.finish(), sliceCrc_});
+    sliceCrc_ = static_cast<std::uint32_t>(crc32(0, nullptr, 0));
+    inSlice_ = 0;
+    ++slice_;
+}
+
+void SliceFeed::finish() {
+    if (encoder_) flushStage();
+    if (inSlice_ > 0) endSlice();
+    stage_.reset();
+    md5_ = whole_.finish();
+    headMd5_ = head_.finish();
+}
+
+}  // namespace karvelin

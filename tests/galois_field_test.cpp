@@ -1,0 +1,55 @@
+#include "recovery/galois_field.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace karvelin::gf16 {
+namespace {
+
+TEST(GaloisField, ProductsAsComputedByHand) {
+    EXPECT_EQ(Multiply(0x8000, 2), 0x100B);
+    EXPECT_EQ(Multiply(0x1234, 0x5678), 0x6324);
+    EXPECT_EQ(PowerOfTwo(16), 0x100B);
+    for (std::uint16_t a : {1, 2, 0x100B, 0xFFFF}) EXPECT_EQ(Multiply(a, Inverse(a)), 1);
+    EXPECT_EQ(Power(0x1234, 0), 1);
+    EXPECT_EQ(Power(0x1234, 2), Multiply(0x1234, 0x1234));
+}
+
+TEST(GaloisField, RegionsAddProductsWordByWord) {
+    std::vector<std::uint8_t> source(1024 + 64), target(1024 + 64);
+    for (std::size_t i = 0; i < source.size(); ++i)
+        source[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    // Alike modulo 16, not aligned on it.
+    std::uint8_t* from =
+        source.data() + (16 - reinterpret_cast<std::uintptr_t>(source.data()) % 16) + 6;
+    std::uint8_t* to =
+        target.data() + (16 - reinterpret_cast<std::uintptr_t>(target.data()) % 16) + 6;
+    std::memset(to, 0x5A, 1000);
+    MultiplyAdd(from, to, 0x1234, 1000);
+    for (std::size_t w = 0; w < 500; ++w) {
+        const auto word = static_cast<std::uint16_t>(from[2 * w] | from[2 * w + 1] << 8);
+        const auto got = static_cast<std::uint16_t>(to[2 * w] | to[2 * w + 1] << 8);
+        EXPECT_EQ(got, Multiply(word, 0x1234) ^ 0x5A5A) << w;
+    }
+}
+
+TEST(GaloisField, InvertsOrTellsSingular) {
+    const std::vector<std::uint16_t> matrix{1, 1, 2, 3};
+    const auto inverse = Invert(matrix, 2);
+    ASSERT_TRUE(inverse);
+    // matrix · inverse = identity
+    for (int i = 0; i < 2; ++i) {
+        for (int j = 0; j < 2; ++j) {
+            std::uint16_t sum = 0;
+            for (int k = 0; k < 2; ++k) sum ^= Multiply(matrix[i * 2 + k], (*inverse)[k * 2 + j]);
+            EXPECT_EQ(sum, i == j ? 1 : 0);
+        }
+    }
+    EXPECT_FALSE(Invert({3, 5, 3, 5}, 2));
+    EXPECT_FALSE(Invert({0, 0, 0, 0}, 2));
+}
+
+}  // namespace
+}  // namespace karvelin::gf16
