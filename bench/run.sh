@@ -37,6 +37,9 @@ if [[ $(stat -c %s "$source_file" 2>/dev/null || echo 0) != $((1024 * 1024 * 102
     head -c 1G /dev/urandom >"$source_file"
 fi
 head -c 1M /dev/urandom >"$small_file"
+# 999 parts of 1000 bytes: the work done per part, against GNU split's.
+many_file=$work_dir/many.bin
+head -c 999000 /dev/urandom >"$many_file"
 # Named per run, so that two runs at once do not remove each other's copy.
 tmpfs_file=/dev/shm/karvelin-bench-random-$$.bin
 cp "$source_file" "$tmpfs_file"
@@ -107,6 +110,13 @@ plain_cp() { measure cp cp "$source_file" "$work_dir/cp/random.bin"; }
 # the buffered copy instead.
 buffered_split() { karvelin_split_of buffered-split "$tmpfs_file"; }
 small_split() { karvelin_split_of small-split "$small_file"; }
+gnu_many_split() { measure gnu-many-split split -b 1000 "$many_file" "$work_dir/gnu-many-split/many.bin."; }
+many_split() {
+    measure many-split "$cli" split "$many_file" --size 1000 --to "$work_dir/many-split" --no-batch
+}
+many_runs() {
+    if ((round % 2)); then gnu_many_split; many_split; else many_split; gnu_many_split; fi
+}
 
 # Time to disk: the command and then a sync, on the clock together.
 synced() {
@@ -127,6 +137,17 @@ removable_karvelin_split() {
     synced removable-karvelin-split "$removable_split" "$source_file" \
         "$work_dir/removable-karvelin-split" "$part_bytes"
 }
+# As onto a USB hard disk (its medium reported fixed, its bus hot-pluggable), through the real
+# drive check: every file and its folder on the disk before the closing message.
+hotplug=$source_dir/tests/support/as_hot_pluggable.sh
+hotplug_karvelin_split() {
+    synced hotplug-karvelin-split "$hotplug" usb-disk "$work_dir/hotplug-karvelin-split" "$cli" \
+        split "$source_file" --size "$part_bytes" --to "$work_dir/hotplug-karvelin-split" --no-batch
+}
+hotplug_karvelin_join() {
+    synced hotplug-karvelin-join "$hotplug" usb-disk "$work_dir/hotplug-karvelin-join" "$cli" \
+        join "$work_dir/karvelin-split/random.KVL" --to "$work_dir/hotplug-karvelin-join"
+}
 synced_cat_join() {
     measure synced-cat-join sh -c 'cat "$1"/random.0* >"$2"/random.bin && sync' sh \
         "$work_dir/karvelin-split" "$work_dir/synced-cat-join"
@@ -137,14 +158,15 @@ synced_karvelin_join() {
 }
 durable_runs() {
     if ((round % 2)); then
-        synced_gnu_split; synced_karvelin_split; removable_karvelin_split
-        synced_cat_join; synced_karvelin_join
+        synced_gnu_split; synced_karvelin_split; removable_karvelin_split; hotplug_karvelin_split
+        synced_cat_join; synced_karvelin_join; hotplug_karvelin_join
     else
-        removable_karvelin_split; synced_karvelin_split; synced_gnu_split
-        synced_karvelin_join; synced_cat_join
+        hotplug_karvelin_split; removable_karvelin_split; synced_karvelin_split; synced_gnu_split
+        hotplug_karvelin_join; synced_karvelin_join; synced_cat_join
     fi
 }
 
+load_at_start=$(cut -d' ' -f1 /proc/loadavg)
 # Warm the page cache and every program once, then rounds of pairs; the order within a pair
 # alternates so that neither side always runs second.
 cat "$source_file" >/dev/null
@@ -152,6 +174,7 @@ gnu_split; karvelin_split; cat_join; karvelin_join; plain_cp; buffered_split; sm
 unchecked_split; unchecked_join
 cat_join_flushed; karvelin_join_delete
 round=1 durable_runs
+round=1 many_runs
 rm -rf "$timings"/*
 for round in $(seq "$rounds"); do
     if ((round % 2)); then
@@ -165,17 +188,21 @@ for round in $(seq "$rounds"); do
     cat_join_flushed
     karvelin_join_delete
     durable_runs
+    many_runs
 done
-for joined in karvelin-join unchecked-join karvelin-join-delete synced-karvelin-join; do
+for joined in karvelin-join unchecked-join karvelin-join-delete synced-karvelin-join \
+    hotplug-karvelin-join; do
     cmp -s "$source_file" "$work_dir/$joined/random.bin" || {
         echo "karvelin-cli join did not rebuild the source ($joined)" >&2
         exit 1
     }
 done
-cat "$work_dir"/removable-karvelin-split/random.0* | cmp -s "$source_file" - || {
-    echo "the split as onto a stick did not cut the source" >&2
-    exit 1
-}
+for split_folder in removable-karvelin-split hotplug-karvelin-split; do
+    cat "$work_dir/$split_folder"/random.0* | cmp -s "$source_file" - || {
+        echo "the split as onto a pullable drive did not cut the source ($split_folder)" >&2
+        exit 1
+    }
+done
 
 # median NAME FIELD: the median of one column over all rounds.
 median() {
@@ -196,9 +223,12 @@ checked_split_ratio=$(ratio "$(wall karvelin-split)" "$(wall gnu-split)")
 checked_join_ratio=$(ratio "$(wall karvelin-join)" "$(wall cat-join)")
 split_sys_ratio=$(ratio "$(sys karvelin-split)" "$(sys cp)")
 join_sys_ratio=$(ratio "$(sys karvelin-join)" "$(sys cp)")
+many_ratio=$(ratio "$(wall many-split)" "$(wall gnu-many-split)")
 synced_split_ratio=$(ratio "$(wall synced-karvelin-split)" "$(wall synced-gnu-split)")
 removable_split_ratio=$(ratio "$(wall removable-karvelin-split)" "$(wall synced-gnu-split)")
 synced_join_ratio=$(ratio "$(wall synced-karvelin-join)" "$(wall synced-cat-join)")
+hotplug_split_ratio=$(ratio "$(wall hotplug-karvelin-split)" "$(wall synced-gnu-split)")
+hotplug_join_ratio=$(ratio "$(wall hotplug-karvelin-join)" "$(wall synced-cat-join)")
 rss_difference=$(awk -v a="$(median karvelin-split 4)" -v b="$(median small-split 4)" \
     'BEGIN { d = (a - b) / 1024; printf "%.1f", (d < 0) ? -d : d }')
 largest_rss=$(awk -v a="$(rss_mib karvelin-split)" -v b="$(rss_mib small-split)" \
@@ -215,8 +245,9 @@ cat <<EOF
 Machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'),
 $(awk '/MemTotal/ { printf "%.0f GiB RAM", $2 / 1048576 }' /proc/meminfo), kernel $(uname -r),
 file system $(findmnt -n -o FSTYPE --target "$work_dir") ($(df --output=source "$work_dir" | tail -1)),
-$(split --version | head -1). 1 GiB random file, 100 MiB parts; medians of $rounds rounds
-unless marked best.
+$(split --version | head -1), load average $load_at_start at the start and
+$(cut -d' ' -f1 /proc/loadavg) at the end. 1 GiB random file, 100 MiB parts; medians of $rounds
+rounds unless marked best.
 
 | Run | Wall s | Best wall s | System s | Peak RSS MiB |
 |---|---|---|---|---|
@@ -231,6 +262,8 @@ $(row "karvelin-cli join --delete (flushed before the parts go)" karvelin-join-d
 $(row "cp of the file (the limit)" cp)
 $(row "karvelin-cli split, source on tmpfs (buffered copy)" buffered-split)
 $(row "karvelin-cli split of a 1 MiB file" small-split)
+$(row "GNU split -b 1000 of 999000 bytes (999 parts)" gnu-many-split)
+$(row "karvelin-cli split --no-batch of 999000 bytes into 999 parts (checksum file written)" many-split)
 
 Time to disk: each command followed by \`sync\`, timed together.
 
@@ -241,6 +274,8 @@ $(row "karvelin-cli split --no-batch; sync" synced-karvelin-split)
 $(row "karvelin split as onto a removable drive (write-back as it goes, parts flushed); sync" removable-karvelin-split)
 $(row "cat of the parts into one file; sync" synced-cat-join)
 $(row "karvelin-cli join; sync" synced-karvelin-join)
+$(row "karvelin-cli split onto a USB hard disk (every file flushed); sync" hotplug-karvelin-split)
+$(row "karvelin-cli join onto a USB hard disk (flushed before the message); sync" hotplug-karvelin-join)
 
 | Goal | Measured | |
 |---|---|---|
@@ -251,6 +286,9 @@ $(row "karvelin-cli join; sync" synced-karvelin-join)
 | split; sync against GNU split; sync (no goal) | $synced_split_ratio × | |
 | split as onto a stick; sync against GNU split; sync (no goal) | $removable_split_ratio × | |
 | join; sync against cat; sync (no goal) | $synced_join_ratio × | |
+| split onto a USB hard disk; sync ≤ 1.0 × GNU split; sync | $hotplug_split_ratio × | $(at_most "$hotplug_split_ratio" 1.0) |
+| join onto a USB hard disk; sync ≤ 1.0 × cat; sync | $hotplug_join_ratio × | $(at_most "$hotplug_join_ratio" 1.0) |
+| 999 parts of 1000 bytes ≤ 1.3 × GNU split wall time | $many_ratio × | $(at_most "$many_ratio" 1.3) |
 | split system time ≤ 1.2 × cp's | $split_sys_ratio × | $(at_most "$split_sys_ratio" 1.2) |
 | join system time ≤ 1.2 × cp's | $join_sys_ratio × | $(at_most "$join_sys_ratio" 1.2) |
 | peak RSS of 1 MiB and 1 GiB split within 2 MiB | $rss_difference MiB apart | $(at_most "$rss_difference" 2) |

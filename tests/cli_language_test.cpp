@@ -118,7 +118,7 @@ TEST_F(CliLanguageTest, EnglishCoversTheProgramsOwnTextsToo) {
     EXPECT_EQ(usage.exitCode, 2);
     EXPECT_EQ(usage.err,
               "usage: karvelin-cli split SOURCE (--size SIZE|PRESET | --count N) [--to FOLDER] "
-              "[--no-batch] [--no-checksum]\n");
+              "[--no-batch] [--no-checksum] [--recovery N]\n");
 
     ASSERT_EQ(Run({"LANG=C"}, {"split", "data.bin", "--size", "4"}).exitCode, 0);
     const ProgramRun verified = Run({"LANG=C"}, {"verify", "--", "data.KVL"});

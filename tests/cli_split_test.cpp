@@ -387,5 +387,29 @@ TEST(CliSplit, DoubleDashEndsTheOptions) {
     EXPECT_NE(twice.err.find("Aufruf: karvelin-cli split"), std::string::npos) << twice.err;
 }
 
+TEST(CliSplit, AResplitNamesTheOlderFilesItRemovedAndFailsOnOneThatStays) {
+    TempFolder folder;
+    WriteFile(folder.file("f.bin"), PatternBytes(3000));
+    ASSERT_EQ(RunCli({"split", folder.file("f.bin"), "--size", "1000"}).exitCode, 0);
+    // An immutable file: not even root removes it.
+    if (RunProgram("/usr/bin/chattr", {"+i", folder.file("f.003")}).exitCode != 0) {
+        GTEST_SKIP() << "chattr +i is not permitted here";
+    }
+
+    const ProgramRun run = RunCli({"split", folder.file("f.bin"), "--size", "1500", "--no-batch"});
+    RunProgram("/usr/bin/chattr", {"-i", folder.file("f.003")});
+
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_EQ(run.out, "f.bin wurde im Ordner " + folder.path() +
+                           " in 2 Teile geteilt.\n"
+                           "Entfernt wurden Dateien eines früheren Splits dieses Namens:\n"
+                           "f.bat\n"
+                           "Die Datei " +
+                           folder.file("f.003") +
+                           " konnte nicht entfernt werden: Operation not permitted\n");
+    EXPECT_EQ(FileNames(folder.path()),
+              (std::set<std::string>{"f.bin", "f.001", "f.002", "f.003", "f.KVL", "f.sha256"}));
+}
+
 }  // namespace
 }  // namespace karvelin

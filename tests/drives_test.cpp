@@ -1,5 +1,6 @@
 #include "platform/drives.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -171,6 +172,21 @@ TEST_F(LinuxDrivesTest, HotPluggableFollowsTheBusAndRemovableTheMediumAlone) {
         EXPECT_EQ(drives.isRemovable(data.path()), c.removable);
         EXPECT_EQ(drives.isHotPluggable(data.path()), c.hotPluggable);
     }
+}
+
+// A split asks before every part; sysfs is read once per mount, and another instance (another
+// run of the program) reads it anew.
+TEST_F(LinuxDrivesTest, AMountIsLookedUpOnce) {
+    struct statx status {};
+    ASSERT_EQ(::statx(AT_FDCWD, data.path().c_str(), 0, 0x4000U, &status), 0);
+    if ((status.stx_mask & 0x4000U) == 0) GTEST_SKIP() << "no unique mount IDs before Linux 6.8";
+    makeDisk("sdz", "1");
+    link("dev/block/" + deviceNumber, "devices/pci0/block/sdz/sdz1");
+    const LinuxDrives drives(sys.path(), mountInfo());
+    EXPECT_TRUE(drives.isRemovable(data.path()));
+    WriteFile(sys.file("devices/pci0/block/sdz/removable"), "0\n");
+    EXPECT_TRUE(drives.isRemovable(data.file("")));
+    EXPECT_FALSE(removable());
 }
 
 }  // namespace

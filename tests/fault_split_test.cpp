@@ -208,6 +208,22 @@ TEST_F(FaultSplitTest, AStickThatCannotTakeThePartIsAFileErrorBeforeTheNextDiskP
     EXPECT_TRUE(ReadFile(sourcePath()) == source);
 }
 
+TEST_F(FaultSplitTest, OnAUsbHardDiskASplitThatNeverReachedItIsAFileErrorNotDone) {
+    // The medium reports fixed, the bus hot-pluggable: no next disk, but the user pulls the
+    // drive once told, so the parts must be on it before the run reports them.
+    WriteBackFailingDrive disk(4 * kMiB);
+    KARVELIN_SKIP_UNLESS_MOUNTED(disk);
+    FakeDrives drives;
+    drives.set(disk.path(), 1LL << 40, /*removable=*/false, /*hotPluggable=*/true);
+    SplitHooks hooks = checksAgainst(drives);
+    hooks.drives = &drives;
+
+    EXPECT_THROW(RunSplit(requestInto(disk.path(), 2 * kMiB), hooks), FileError)
+        << "parts that never reached the disk were reported written";
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_TRUE(ReadFile(sourcePath()) == source);
+}
+
 TEST_F(FaultSplitTest, AnOlderMemberThatCannotBeRemovedIsNamedWithTheSystemsText) {
     SmallDrive drive(4 * kMiB);
     KARVELIN_SKIP_UNLESS_MOUNTED(drive);

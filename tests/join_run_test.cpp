@@ -394,6 +394,30 @@ TEST_F(JoinRunTest, TheEarlierFileGoesForRoomOnlyAfterAWarningThatSaysWhatIsAtSt
     }
 }
 
+TEST_F(JoinRunTest, APartVanishingAfterTheEarlierFileWentIsNoDiskToWaitFor) {
+    WriteFile(target.file("data.zip"), "the earlier file");
+    FakeDrives drives;
+    drives.set(target.path(), kParts * kPartSize - 10);
+    hooks.drives = &drives;
+    hooks.progress = [this](int part, int) {
+        if (part == 2) fs::remove(this->part(3));
+    };
+    prompts.answer(Answer::Yes).answer(Answer::Yes);
+
+    try {
+        join();
+        FAIL() << "a join whose part vanished reported success";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.path(), part(3));
+        EXPECT_TRUE(error.systemText().ends_with(
+            "\rDie frühere Datei " + target.file("data.zip") +
+            " wurde gelöscht, um Platz zu schaffen; die Teildateien sind unverändert erhalten."))
+            << error.systemText();
+    }
+    EXPECT_EQ(prompts.shown.size(), 2u) << "no next-disk prompt";
+    EXPECT_TRUE(FileNames(target.path()).empty());
+}
+
 TEST_F(JoinRunTest, AKilledJoinsHiddenFileInTheTargetFolderGoesAndNothingElse) {
     const std::string leftover = target.file(".karvelin-0killed000.tmp");
     WriteFile(leftover, partsUpTo(kParts));

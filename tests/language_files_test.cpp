@@ -154,6 +154,30 @@ const std::vector<std::string> kMessageKeys = {
     "die Standardeingabe (-) lässt sich nicht splitten, Teile brauchen eine Datei mit wahlfreiem "
     "Zugriff (eine Datei namens - ist ./-)",
     "die Standardeingabe (-) nennt keinen Satz (eine Datei namens - ist ./-)",
+    "Das Prüfen wurde abgebrochen.",
+    "Für eine leere Datei werden keine Wiederherstellungsdaten geschrieben.",
+    "Die Teildateien sind zu klein für Wiederherstellungsdaten; wählen Sie größere Teile.",
+    "Die Wiederherstellungsdaten wären zu groß; wählen Sie kleinere Teile oder eine kleinere "
+    "Menge.",
+    "Aus den Wiederherstellungsdaten neu erstellt: %s",
+    "Es fehlen %d Teildateien und %d sind beschädigt; die %d vorhandenen Wiederherstellungsblöcke "
+    "reichen nicht aus, um %d verlorene Blöcke zu ersetzen. Es wurde nichts verändert.",
+    "Mit den vorhandenen Wiederherstellungsblöcken lassen sich diese verlorenen Blöcke nicht "
+    "eindeutig berechnen. Es wurde nichts verändert.",
+    "Die verlorenen Blöcke sind zu groß, um sie im Speicher zu berechnen. Es wurde nichts "
+    "verändert.",
+    "Die neu berechnete Teildatei %s stimmt nicht mit ihren Prüfsummen überein; die "
+    "Wiederherstellungsdaten gehören nicht zu diesen Teilen. Es wurde nichts verändert.",
+    "Wiederherstellungsdaten: %d Blöcke, alle Teildateien sind unversehrt.",
+    "%d Teildateien fehlen, %d sind beschädigt; die %d Wiederherstellungsblöcke reichen für die %d "
+    "verlorenen Blöcke: die Teile lassen sich wiederherstellen.",
+    "%d Teildateien fehlen, %d sind beschädigt; die %d Wiederherstellungsblöcke reichen nicht für "
+    "die %d verlorenen Blöcke: die Teile lassen sich nicht wiederherstellen.",
+    "Die Wiederherstellungsdaten in %d Dateien (%s …) ersetzen bis zu %d verlorene Teildateien.",
+    "Sie liegen auf Datenträger %d.",
+    "Sie liegen auf den Datenträgern %d bis %d.",
+    "Zu %s gibt es keine Wiederherstellungsdaten.",
+    "ungültige Menge: '%s'",
 };
 
 std::vector<std::string> Placeholders(const std::string& text) {

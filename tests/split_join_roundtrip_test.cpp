@@ -7,6 +7,7 @@
 
 #include "join/join_facts.h"
 #include "join/join_run.h"
+#include "platform/drives.h"
 #include "platform/file_error.h"
 #include "split/checksum_file.h"
 #include "split/split_descriptor.h"
@@ -16,6 +17,7 @@
 #include "support/scripted_prompts.h"
 #include "support/small_drive.h"
 #include "support/temp_folder.h"
+#include "volumes/target_checks.h"
 
 namespace karvelin {
 namespace {
@@ -511,6 +513,104 @@ TEST(SplitJoinRoundTrip, ASpanOverTwoSticksPutsTheChecksumFileOnTheLastAndTheJoi
     EXPECT_TRUE(ReadFile(joined.file("film.avi")) == bytes);
     // The last disk's part of the set is gone with --delete; the first disk keeps its own.
     EXPECT_TRUE(FileNames(second.path()).empty());
+}
+
+// A drive slot whose disk the user changes: `slot` links to the disk put in; each disk holds
+// `capacity` bytes.
+class DiskSlot : public Drives {
+public:
+    DiskSlot(std::string slot, std::int64_t capacity)
+        : slot_(std::move(slot)), capacity_(capacity) {}
+    std::int64_t freeSpace(const std::string&) const override {
+        std::int64_t used = 0;
+        for (const auto& entry : fs::directory_iterator(slot_)) used += entry.file_size();
+        return capacity_ - used;
+    }
+    bool isRemovable(const std::string&) const override { return true; }
+
+private:
+    std::string slot_;
+    std::int64_t capacity_;
+};
+
+// The next disk is put in when asked for; clearing a disk is declined.
+struct DiskChanger : ScriptedPrompts {
+    Answer show(MessageKind kind, const std::string& text, Buttons buttons) override {
+        shown.push_back({kind, text, buttons});
+        fs::remove(slot);
+        fs::create_directory_symlink(nextDisk, slot);
+        return Answer::Ok;
+    }
+    bool confirmDeleteFiles(const std::string&, const std::vector<std::string>&) override {
+        return false;
+    }
+    std::string slot, nextDisk;
+};
+
+TEST(SplitJoinRoundTrip, ADiskIsLeftWithItsShareOfTheSetOnlyAndNoMark) {
+    struct Crash {};
+    for (const bool killedOnTheSecondDisk : {false, true}) {
+        SCOPED_TRACE(killedOnTheSecondDisk ? "killed on the second disk" : "completed");
+        TempFolder source, first, second, slotFolder, joined;
+        const std::string slot = slotFolder.file("disk");
+        fs::create_directory_symlink(first.path(), slot);
+        // An older set of the same name and size on the first disk, without checksums.
+        for (const char* name : {"film.001", "film.002", "film.003", "film.004", "film.KVL"}) {
+            WriteFile(first.file(name), "older");
+        }
+        const std::string bytes = PatternBytes(3 * kPart + 100, 15);
+        WriteFile(source.file("film.avi"), bytes);
+        SplitRequest split =
+            SplitOf(source.file("film.avi"), static_cast<std::int64_t>(bytes.size()), kPart,
+                    slot + "/film.avi");
+        split.writeChecksum = false;
+        split.writeBatch = false;
+        const DiskSlot drives(slot, 2 * kPart + 100);
+        DiskChanger prompts;
+        prompts.slot = slot;
+        prompts.nextDisk = second.path();
+        SplitHooks hooks;
+        hooks.drives = &drives;
+        hooks.checkTarget = [&](std::string& path, std::int64_t partSize,
+                                const std::vector<std::string>& keep) {
+            return CheckSplitTarget(path, partSize, keep, prompts, drives);
+        };
+        hooks.progress = [&](int part, int) {
+            if (killedOnTheSecondDisk && part == 4) throw Crash{};
+        };
+
+        if (killedOnTheSecondDisk) {
+            EXPECT_THROW(RunSplit(split, hooks), Crash);
+        } else {
+            const SplitResult result = RunSplit(split, hooks);
+            ASSERT_TRUE(result.completed);
+            EXPECT_TRUE(SplitClosingMessage(split, result).ends_with("Namens:\rfilm.003, film.004"))
+                << SplitClosingMessage(split, result);
+        }
+        EXPECT_EQ(prompts.texts(),
+                  std::vector<std::string>{"Bitte legen Sie den nächsten Datenträger ein."});
+        // The first disk was taken out with the new set's first parts and nothing of the older.
+        EXPECT_EQ(FileNames(first.path()),
+                  (std::set<std::string>{"film.001", "film.002", "film.KVL"}));
+        if (!killedOnTheSecondDisk) {
+            EXPECT_EQ(FileNames(second.path()), (std::set<std::string>{"film.003", "film.004"}));
+            continue;
+        }
+        EXPECT_EQ(FileNames(second.path()), (std::set<std::string>{"film.003", "film.sha256"}));
+
+        // The join takes the first disk's parts, then meets the mark on the second.
+        fs::remove(slot);
+        fs::create_directory_symlink(first.path(), slot);
+        DiskChanger joinPrompts;
+        joinPrompts.slot = slot;
+        joinPrompts.nextDisk = second.path();
+        JoinRequest join = JoinOf(slot + "/", joined.path());
+        const JoinResult result = RunJoin(join, joinPrompts, {});
+        EXPECT_EQ(result.outcome, JoinOutcome::Damaged) << result.message;
+        EXPECT_NE(result.message.find("Splitten dieses Satzes wurde nicht beendet"),
+                  std::string::npos)
+            << result.message;
+    }
 }
 
 TEST(SplitJoinRoundTrip, ADamagedPartOnTheFirstDiskIsFoundWhenTheLastDiskBringsTheChecksumFile) {

@@ -117,6 +117,10 @@ std::unique_ptr<QMessageBox> QtPrompts::messageBox(MessageKind kind, const std::
                                              owner);
     // File names are shown as they are, never read as markup.
     box->setTextFormat(Qt::PlainText);
+    // A warning that asks puts something at stake: Enter keeps it.
+    if (kind == MessageKind::Warning && buttons == Buttons::YesNo) {
+        box->setDefaultButton(QMessageBox::No);
+    }
     StayOnTopLike(*box, owner);
     return box;
 }

@@ -12,6 +12,7 @@
 #include "cli/progress_line.h"
 #include "cli/run_prompts.h"
 #include "cli/terminal_prompts.h"
+#include "commands/resolved_paths.h"
 #include "join/join_facts.h"
 #include "join/join_run.h"
 #include "join/part_set.h"
@@ -19,6 +20,7 @@
 #include "platform/drives.h"
 #include "platform/file_error.h"
 #include "platform/paths.h"
+#include "recovery/set_repair.h"
 #include "split/regular_file.h"
 #include "split/split_descriptor.h"
 #include "split/split_plan.h"
@@ -60,20 +62,9 @@ std::variant<JoinOptions, int> ReadJoinArguments(const std::vector<std::string>&
     return options;
 }
 
-// The folder as the system resolves it (a ".." after a symbolic link leads where the link
-// points), with a trailing separator; a FileError unless it is a folder.
-std::string ResolvedFolder(const std::string& folder) {
-    std::error_code error;
-    const std::string resolved =
-        Utf8Path(fs::canonical(NativePath(folder.empty() ? "." : folder), error));
-    if (error) throw FileError(folder, error.message());
-    if (!fs::is_directory(NativePath(resolved), error)) throw FileError::FromErrno(folder, ENOTDIR);
-    return FolderWithBackslash(resolved);
-}
-
 // The named file keeps its name; only its folder is resolved. A FileError unless it is a file.
 std::string ResolvedFile(const std::string& file) {
-    std::string path = ResolvedFolder(FolderOf(file)) + FileNameOf(file);
+    std::string path = ResolvedFilePath(file);
     RegularFileSize(path);
     return path;
 }
@@ -116,7 +107,9 @@ JoinHooks TerminalJoinHooks(const JoinRequest& request, RunPrompts& prompts,
         return CheckJoinTarget(targetPath, totalSize, prompts, SystemDrives());
     };
     hooks.progress = [&request, &prompts, &progress](int part, int partCount) {
-        if (part < partCount) prompts.setAwaitedPart(AwaitedPart(request, part + 1));
+        if (part < partCount) {
+            prompts.setAwaitedPart([&request, part] { return AwaitedPart(request, part + 1); });
+        }
         progress.show("Kitten: Teil %d von %d", part, partCount);
     };
     return hooks;
@@ -135,18 +128,27 @@ int Join(const JoinOptions& options, TerminalPrompts& terminal) {
     request->targetFolder = targetFolder;
     request->deleteParts = options.deleteParts;
 
+    // Missing and damaged parts are rebuilt first where the set's recovery data suffice.
+    const SetRepair repair =
+        RepairSet(PartSetMembers(request->sourceFolder, PartSetBaseName(request->selectedName)));
+    if (repair.failed()) {
+        Tell(repair.message());
+        return kDamaged;
+    }
+    const std::string repairLine = repair.message().empty() ? "" : "\r" + repair.message();
+
     ProgressLine progress;
     RunPrompts prompts(terminal, progress, options.overwrite);
-    prompts.setAwaitedPart(AwaitedPart(*request, 1));
+    prompts.setAwaitedPart([&request] { return AwaitedPart(*request, 1); });
     const JoinResult result =
         RunJoin(*request, prompts, TerminalJoinHooks(*request, prompts, progress));
     progress.erase();
     switch (result.outcome) {
         case JoinOutcome::Joined:
-            std::cout << TerminalText(result.message) << '\n';
+            std::cout << TerminalText(result.message + repairLine) << '\n';
             return result.inDoubt ? kFileError : kCompleted;
         case JoinOutcome::Damaged:
-            Tell(result.message);
+            Tell(result.message + repairLine);
             return kDamaged;
         case JoinOutcome::Cancelled:
             std::cerr << "karvelin-cli: "
@@ -155,6 +157,7 @@ int Join(const JoinOptions& options, TerminalPrompts& terminal) {
                              "oder gelöscht.",
                              {result.missingPart})
                       << '\n';
+            if (!repairLine.empty()) Tell(repair.message());
             // Where no one could bring the part, the set is incomplete; else the user stopped.
             return terminal.questionWentUnanswered() ? kDamaged : kStopped;
         case JoinOutcome::NotOverwritten:

@@ -13,6 +13,7 @@
 #include "cli/progress_line.h"
 #include "cli/run_prompts.h"
 #include "cli/terminal_prompts.h"
+#include "commands/resolved_paths.h"
 #include "lang/message_text.h"
 #include "lang/product_links.h"
 #include "platform/drives.h"
@@ -86,15 +87,6 @@ std::variant<SplitOptions, int> ReadSplitArguments(const std::vector<std::string
     return options;
 }
 
-// The folder as the system resolves it (a ".." after a symbolic link leads where the link
-// points), with a trailing separator.
-std::string ResolvedFolder(const std::string& folder) {
-    std::error_code error;
-    const std::string resolved = Utf8Path(std::filesystem::canonical(NativePath(folder), error));
-    if (error) throw FileError(folder, error.message());
-    return FolderWithBackslash(resolved);
-}
-
 // Refuses a target folder that is missing, no folder or not writable, before anything is asked.
 void CheckTargetFolder(const std::string& folder) {
     std::error_code error;
@@ -124,8 +116,9 @@ SplitHooks TerminalHooks(RunPrompts& prompts, ProgressLine& progress) {
                             std::string& targetPath, std::int64_t partSize,
                             const std::vector<std::string>& keep) mutable {
         progress.erase();
-        prompts.setAwaitedPart(
-            Message("Als Nächstes wird %s geschrieben.", {PartFileName(targetPath, ++part)}));
+        prompts.setAwaitedPart([targetPath, part = ++part] {
+            return Message("Als Nächstes wird %s geschrieben.", {PartFileName(targetPath, part)});
+        });
         return CheckSplitTarget(targetPath, partSize, keep, prompts, SystemDrives());
     };
     hooks.progress = [&progress](int part, int partCount) {

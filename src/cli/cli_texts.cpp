@@ -20,6 +20,7 @@ struct HelpPieces {
     const char* split;  // "@PRESETS@" stands for the list of presets
     const char* join;
     const char* verify;
+    const char* repair;
     const char* general;
 };
 
@@ -27,7 +28,7 @@ constexpr HelpPieces kGermanHelp{
     R"(karvelin-cli: eine Datei in nummerierte Teile splitten und wieder zusammensetzen (kitten).
 )",
     R"(  karvelin-cli split QUELLE (--size GRÖSSE|MEDIUM | --count N) [--to ORDNER] [--no-batch]
-                     [--no-checksum]
+                     [--no-checksum] [--recovery N]
       Splittet QUELLE in die Teile NAME.001, NAME.002, ... in ORDNER (ohne --to: den Ordner
       der Quelle; NAME ist der Name der Quelle ohne ihre Endung), schreibt vor dem ersten Teil
       die KVL-Datei NAME.KVL, außer mit --no-batch nach dem letzten die Batch-Datei NAME.bat
@@ -43,6 +44,10 @@ constexpr HelpPieces kGermanHelp{
       --count N      setzt die Teilgröße auf die Größe der Quelle geteilt durch N (abgerundet)
                      plus ein Byte. Da jeder Teil außer dem letzten so groß ist, entstehen oft
                      weniger als N Teile: 10 Bytes mit --count 6 ergeben 5 Teile zu 2 Bytes.
+      --recovery N   schreibt nach dem letzten Teil Wiederherstellungsdaten im Format PAR2 2.0
+                     (NAME.par2 und NAME.volS+C.par2, jede Datei höchstens so groß wie ein
+                     Teil), mit denen sich bis zu N verlorene oder beschädigte Teile wieder
+                     herstellen lassen, auch mit par2; 0 (ohne --recovery) schreibt keine
       Ein Dateisystem FAT (vfat) nimmt Dateien bis 4 GiB - 1 Byte; größere Teile werden dort
       abgelehnt, bevor etwas geschrieben wird.
 )",
@@ -56,7 +61,9 @@ constexpr HelpPieces kGermanHelp{
       letzten Datenträger), mit ihr verglichen: Ein Teil, der nicht passt oder keine Zeile hat,
       macht den Satz beschädigt. Die Zieldatei erhält ihren Namen erst, wenn sie vollständig
       und geprüft ist; bis dahin bleibt eine frühere Datei dieses Namens, wie sie war. Ohne
-      Prüfsummen-Datei sagt die Abschlussmeldung, dass die Teile nicht geprüft wurden.
+      Prüfsummen-Datei sagt die Abschlussmeldung, dass die Teile nicht geprüft wurden. Fehlen
+      Teile oder sind sie beschädigt und reichen die Wiederherstellungsdaten (NAME.par2), werden
+      sie zuerst wiederhergestellt wie mit repair; die Abschlussmeldung nennt sie.
       --ext ENDUNG   die Endung der Zieldatei, mit oder ohne Punkt (zip oder .zip); hat
                      Vorrang vor der Endung aus der KVL-Datei
       --delete       löscht nach dem vollständigen Zusammensetzen die Teile, die KVL-Datei, die
@@ -70,7 +77,17 @@ constexpr HelpPieces kGermanHelp{
       letzten Teil geschrieben hat, und gegen die KVL-Datei, ohne etwas zu schreiben. Gibt für
       jeden Teil eine Zeile aus: in Ordnung, beschädigt, fehlt, nicht in der Prüfsummen-Datei,
       dann eine Zusammenfassung. Die Prüfsummen-Datei hat das Format von sha256sum, daher prüft
-      auch `sha256sum -c NAME.sha256` im Ordner der Teile die Teile.
+      auch `sha256sum -c NAME.sha256` im Ordner der Teile die Teile. Gibt es
+      Wiederherstellungsdaten, sagt verify auch, ob sich der Satz wiederherstellen lässt.
+)",
+    R"(  karvelin-cli repair DATEI
+      Stellt fehlende und beschädigte Teile des Satzes, zu dem DATEI gehört (ein Teil, die
+      KVL-Datei oder eine Datei NAME.par2 oder NAME.vol….par2), aus seinen
+      Wiederherstellungsdaten wieder her, ohne zusammenzusetzen. Jeder Teil entsteht zuerst in
+      einer temporären Datei und erhält seinen Namen erst, wenn er mit den Prüfsummen der
+      Wiederherstellungsdaten und der Prüfsummen-Datei übereinstimmt. Reichen die Daten nicht,
+      nennt repair die Zahl der fehlenden und beschädigten Teile und der vorhandenen Blöcke und
+      verändert nichts.
 )",
     R"(  karvelin-cli [BEFEHL] --help   Zeigt diesen Text oder die Hilfe des Befehls.
   karvelin-cli --version          Zeigt Programm und Version.
@@ -88,10 +105,13 @@ die Antwort, die aufhört (Abbrechen oder Nein). Der Fortschritt erscheint auf d
 Standardfehlerausgabe, solange sie ein Terminal ist.
 
 Rückgabewerte: 0 fertig, 1 vom Benutzer beendet oder Plan abgelehnt, 2 falscher Aufruf,
-3 Dateifehler, 4 die Teile sind beschädigt oder unvollständig (ein Teil der falschen Größe
-oder Prüfsumme; nichts zusammengesetzt oder gelöscht). verify: 0 jeder Teil ist da und passt,
-1 es gibt keine Prüfsummen-Datei zum Vergleich, 3 eine Datei ist nicht lesbar, 4 ein Teil ist
-beschädigt, fehlt oder steht nicht in der Prüfsummen-Datei.
+3 Dateifehler (auch: zusammengesetzt, aber ein Schritt danach schlug fehl; oder die Ausgabe
+ließ sich nicht schreiben), 4 die Teile sind beschädigt oder unvollständig (ein Teil der
+falschen Größe oder Prüfsumme, ein fehlender Teil ohne Terminal für die Frage danach, ein
+nicht beendetes Splitten; nichts zusammengesetzt oder gelöscht). verify: 0 jeder Teil ist da
+und passt, 1 es gibt keine Prüfsummen-Datei zum Vergleich, 3 eine Datei ist nicht lesbar, 4 ein
+Teil ist beschädigt, fehlt oder steht nicht in der Prüfsummen-Datei. repair: 0 der Satz ist
+ganz, 1 es gibt keine Wiederherstellungsdaten, 4 der Satz lässt sich nicht wiederherstellen.
 )",
 };
 
@@ -99,7 +119,7 @@ constexpr HelpPieces kEnglishHelp{
     R"(karvelin-cli: cut a file into numbered parts and join them again.
 )",
     R"(  karvelin-cli split SOURCE (--size SIZE|PRESET | --count N) [--to FOLDER] [--no-batch]
-                     [--no-checksum]
+                     [--no-checksum] [--recovery N]
       Splits SOURCE into the parts NAME.001, NAME.002, ... in FOLDER (default: the source's
       folder; NAME is SOURCE's name without its extension), writes the descriptor NAME.KVL
       before the first part and, unless --no-batch, the rejoin batch file NAME.bat after the
@@ -114,6 +134,10 @@ constexpr HelpPieces kEnglishHelp{
       --count N      sets the part size to the source size divided by N (rounded down) plus
                      one byte. As every part but the last has that size, there are often fewer
                      than N parts: 10 bytes with --count 6 give 5 parts of 2 bytes.
+      --recovery N   writes recovery data in the PAR2 2.0 format after the last part
+                     (NAME.par2 and NAME.volS+C.par2, each file no larger than a part) that
+                     rebuilds up to N lost or damaged parts, with par2 too; 0 (the default)
+                     writes none
       A FAT (vfat) file system holds files of up to 4 GiB - 1 byte; larger parts are refused
       there before anything is written.
 )",
@@ -126,7 +150,9 @@ constexpr HelpPieces kEnglishHelp{
       the start or on the last disk), compared with it: a part that does not match, or has no
       line, makes the set damaged. The rebuilt file takes its name only once it is complete and
       checked; until then an earlier file of that name stays as it was. Without a checksum
-      file the closing message says that the parts were not verified.
+      file the closing message says that the parts were not verified. Missing or damaged parts
+      are first rebuilt as repair does when the recovery data (NAME.par2) suffice; the closing
+      message names them.
       --ext EXT      the rebuilt file's extension, with or without its dot (zip or .zip);
                      it takes precedence over the descriptor's
       --delete       deletes the parts, the descriptor, the batch file and the checksum file
@@ -138,7 +164,16 @@ constexpr HelpPieces kEnglishHelp{
       file NAME.sha256) against the checksum file that the split wrote beside the last part,
       and against the descriptor, without writing anything. Prints one line per part: ok,
       damaged, missing or not listed, and a summary. The checksum file is in sha256sum's form,
-      so `sha256sum -c NAME.sha256` in the parts' folder checks the parts as well.
+      so `sha256sum -c NAME.sha256` in the parts' folder checks the parts as well. Where the
+      set has recovery data, verify also says whether it can be repaired.
+)",
+    R"(  karvelin-cli repair FILE
+      Rebuilds the missing and damaged parts of the set named by FILE (a part, the descriptor,
+      or a file NAME.par2 or NAME.vol….par2) from its recovery data, without joining. Each part
+      is written to a temporary file first and takes its name only once it matches the recovery
+      data's checksums and the checksum file. When the data do not suffice, repair says how
+      many parts are missing and damaged and how many recovery slices there are, and changes
+      nothing.
 )",
     R"(  karvelin-cli [COMMAND] --help   Shows this text, or the command's help.
   karvelin-cli --version           Shows the program and its version.
@@ -154,10 +189,13 @@ Questions (next disk, another target folder, deleting a full disk's files, repla
 are asked on the terminal; when standard input is not a terminal they get the answer that
 stops (Cancel or No). Progress goes to standard error while it is a terminal.
 
-Exit codes: 0 done, 1 stopped by the user or plan refused, 2 usage error, 3 file error,
-4 the set is damaged or incomplete (a part of the wrong size or checksum; nothing joined or
-deleted). verify: 0 every part is there and matches, 1 there is no checksum file to check
-against, 3 a file cannot be read, 4 a part is damaged, missing or not listed.
+Exit codes: 0 done, 1 stopped by the user or plan refused, 2 usage error, 3 file error
+(also: joined, but a step after it failed; or the output could not be written), 4 the set is
+damaged or incomplete (a part of the wrong size or checksum, a missing part with no terminal
+to ask for it, a split that did not finish; nothing joined or deleted). verify: 0 every part
+is there and matches, 1 there is no checksum file to check against, 3 a file cannot be read,
+4 a part is damaged, missing or not listed. repair: 0 the set is whole, 1 there is no
+recovery data, 4 the set cannot be repaired.
 )",
 };
 
@@ -198,6 +236,7 @@ std::string SplitHelp() {
 std::string CommandPiece(const std::string& command) {
     if (command == "split") return SplitHelp();
     if (command == "join") return Help().join;
+    if (command == "repair") return Help().repair;
     return Help().verify;
 }
 
@@ -210,7 +249,7 @@ Language CliLanguage() { return CurrentLanguage(); }
 std::string HelpText() {
     const HelpPieces& help = Help();
     return std::string(help.intro) + "\n" + SplitHelp() + "\n" + help.join + "\n" + help.verify +
-           "\n" + help.general;
+           "\n" + help.repair + "\n" + help.general;
 }
 
 std::string CommandHelpText(const std::string& command) {
@@ -230,23 +269,18 @@ std::string UsageText(const std::string& command) {
     std::string usage = english ? "usage: karvelin-cli " : "Aufruf: karvelin-cli ";
     if (command == "split") {
         usage += english ? "split SOURCE (--size SIZE|PRESET | --count N) [--to FOLDER] "
-                           "[--no-batch] [--no-checksum]"
+                           "[--no-batch] [--no-checksum] [--recovery N]"
                          : "split QUELLE (--size GRÖSSE|MEDIUM | --count N) [--to ORDNER] "
-                           "[--no-batch] [--no-checksum]";
+                           "[--no-batch] [--no-checksum] [--recovery N]";
     } else if (command == "join") {
         usage += english ? "join FILE [--ext EXT] [--to FOLDER] [--delete] [--yes]"
                          : "join DATEI [--ext ENDUNG] [--to ORDNER] [--delete] [--yes]";
+    } else if (command == "repair") {
+        usage += english ? "repair FILE" : "repair DATEI";
     } else {
         usage += english ? "verify FILE" : "verify DATEI";
     }
     return usage + '\n';
-}
-
-std::string NotASetMember(const std::string& path) {
-    return Message(
-        "%s ist weder eine KVL-Datei noch eine Prüfsummen-Datei (.sha256) noch eine Teildatei "
-        "(.001, .002, …).",
-        {path});
 }
 
 }  // namespace karvelin::cli

@@ -28,7 +28,4 @@ std::string UsageProblemText(const std::string& problem, const std::string& comm
 // The usage line of `command` ("split", "join" or "verify"), ending in a line break.
 std::string UsageText(const std::string& command);
 
-// Why `path` names no set: it is neither a descriptor, a checksum file nor a part.
-std::string NotASetMember(const std::string& path);
-
 }  // namespace karvelin::cli

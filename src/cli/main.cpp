@@ -64,7 +64,7 @@ int WithOutputWritten(int exitCode) {
 }
 
 bool IsCommand(const std::string& word) {
-    return word == "split" || word == "join" || word == "verify";
+    return word == "split" || word == "join" || word == "verify" || word == "repair";
 }
 
 }  // namespace
@@ -102,6 +102,7 @@ int main(int argc, char** argv) {
     }
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (args[0] == "verify") return WithOutputWritten(RunVerifyCommand(rest));
+    if (args[0] == "repair") return WithOutputWritten(RunRepairCommand(rest));
     TerminalPrompts prompts;
     int exitCode = kFileError;
     try {

@@ -13,7 +13,14 @@ ProgressLine::~ProgressLine() { erase(); }
 
 void ProgressLine::show(const std::string& key, int part, int partCount) {
     if (!enabled_) return;
-    std::cerr << '\r' << Message(key, {part, partCount}) << std::flush;
+    if (key != key_) {
+        key_ = key;
+        pattern_ = MessageText(key);
+    }
+    const std::vector<MessageArg> args{part, partCount};
+    std::cerr << '\r'
+              << FormatMessage(pattern_, args).value_or(FormatMessage(key, args).value_or(key))
+              << std::flush;
     shown_ = true;
 }
 

@@ -20,6 +20,9 @@ public:
 private:
     bool enabled_;
     bool shown_ = false;
+    // The last key and its translation: the language file is read once per key, not per part.
+    std::string key_;
+    std::string pattern_;
 };
 
 }  // namespace karvelin::cli

@@ -7,7 +7,9 @@ namespace karvelin::cli {
 RunPrompts::RunPrompts(Prompts& terminal, ProgressLine& progress, bool overwrite)
     : terminal_(terminal), progress_(progress), overwrite_(overwrite) {}
 
-void RunPrompts::setAwaitedPart(std::string line) { awaitedPart_ = std::move(line); }
+void RunPrompts::setAwaitedPart(std::function<std::string()> line) {
+    awaitedPart_ = std::move(line);
+}
 
 Answer RunPrompts::show(MessageKind kind, const std::string& text, Buttons buttons) {
     if (overwrite_ && kind == MessageKind::Confirmation && buttons == Buttons::YesNo) {
@@ -15,8 +17,8 @@ Answer RunPrompts::show(MessageKind kind, const std::string& text, Buttons butto
     }
     progress_.erase();
     // OK/Cancel is asked only for the next disk.
-    if (buttons == Buttons::OkCancel && !awaitedPart_.empty()) {
-        return terminal_.show(kind, text + '\r' + awaitedPart_, buttons);
+    if (buttons == Buttons::OkCancel && awaitedPart_) {
+        return terminal_.show(kind, text + '\r' + awaitedPart_(), buttons);
     }
     return terminal_.show(kind, text, buttons);
 }

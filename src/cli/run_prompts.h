@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,9 @@ class RunPrompts : public Prompts {
 public:
     RunPrompts(Prompts& terminal, ProgressLine& progress, bool overwrite = false);
 
-    // The line the next-disk prompt adds from now on, e.g. "data.003 is written next."
-    void setAwaitedPart(std::string line);
+    // The line the next-disk prompt adds from now on, e.g. "data.003 is written next.", made
+    // only when that prompt shows: it is set for every part.
+    void setAwaitedPart(std::function<std::string()> line);
 
     Answer show(MessageKind kind, const std::string& text, Buttons buttons) override;
     std::optional<std::string> chooseFolder(const std::string& preset) override;
@@ -28,7 +30,7 @@ private:
     Prompts& terminal_;
     ProgressLine& progress_;
     bool overwrite_;
-    std::string awaitedPart_;
+    std::function<std::string()> awaitedPart_;
 };
 
 }  // namespace karvelin::cli

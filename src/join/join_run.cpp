@@ -444,7 +444,9 @@ private:
             *replacing || deleteOldFirst || request_.deleteParts || writeBackAsItGoes_;
 
         if (deleteOldFirst) {
-            fs::remove(NativePath(result_.targetPath));
+            std::error_code error;
+            fs::remove(NativePath(result_.targetPath), error);
+            if (error) throw FileError(result_.targetPath, error.message());
             oldFileGone_ = true;
         }
         TemporaryFile joined = TemporaryFile::CreateFor(result_.targetPath);
@@ -570,6 +572,11 @@ private:
                 return damaged({Key("Das Splitten dieses Satzes wurde nicht beendet; %s fehlt."),
                                 {members_.folder() + members_.partName(i)}});
             }
+            if (!found && oldFileGone_) {
+                // Every part was there when the earlier file went: one gone since is no disk to
+                // wait for, and a cancel would leave the user neither file without a word.
+                throw FileError::FromErrno(members_.folder() + members_.partName(i), ENOENT);
+            }
             if (!found) {
                 // The parts read so far are let go of before the user changes the disk.
                 verification.settle();
@@ -610,6 +617,8 @@ private:
             }
             result_.bytesWritten += copied;
             copiedSizes.push_back(copied);
+            // A part shorter than a pulse's stretch still starts on its way to the device.
+            if (writeBackAsItGoes_) joined.file().startWriteBack();
         }
         if (request_.recordedTotal && result_.bytesWritten != request_.totalSize) {
             return damaged(sizeFault(copiedSizes));

@@ -29,8 +29,8 @@ std::string NotCheckedMessage(const std::optional<std::string>& usersOwn) {
 
 }  // namespace
 
-JoinVerification::JoinVerification(std::string baseName, int partCount)
-    : baseName_(std::move(baseName)) {
+JoinVerification::JoinVerification(std::string baseName, int partCount, int hashWorkers)
+    : baseName_(std::move(baseName)), hasher_(hashWorkers) {
     // Named as a split names them until a part is found on disk under its own spelling.
     parts_.resize(static_cast<std::size_t>(partCount));
     for (int i = 1; i <= partCount; ++i) {
@@ -90,9 +90,13 @@ void JoinVerification::partCopied(int number, const File& part, std::int64_t byt
 }
 
 void JoinVerification::settle() {
-    for (Part& part : parts_) {
-        if (part.hash.valid() && !part.digest) part.digest = part.hash.wait();
-    }
+    for (int i = 1; i <= static_cast<int>(parts_.size()); ++i) settlePart(i);
+}
+
+std::int64_t JoinVerification::settlePart(int number) {
+    Part& part = parts_.at(static_cast<std::size_t>(number - 1));
+    if (part.hash.valid() && !part.digest) part.digest = part.hash.wait();
+    return part.digest ? part.digest->size : 0;
 }
 
 JoinVerdict JoinVerification::finish() {

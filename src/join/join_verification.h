@@ -29,7 +29,8 @@ struct JoinVerdict {
 // worker thread while it is copied, and compared once the last part is done.
 class JoinVerification {
 public:
-    JoinVerification(std::string baseName, int partCount);
+    // `hashWorkers`: how many parts are hashed at once; a join's copy keeps a few busy.
+    JoinVerification(std::string baseName, int partCount, int hashWorkers = DefaultHashWorkers());
 
     // The checksum file as FindSetChecksumFile found it in the source folder, read at once,
     // since its disk may be taken out later: at the start, and again once the last part has
@@ -55,6 +56,10 @@ public:
     // Waits for the hashes begun so far, so no part is held open (a disk may be taken out).
     // Throws FileError when a part could not be read.
     void settle();
+    // Waits for part `number`'s hash, if one was begun; the bytes it read. Throws as settle().
+    std::int64_t settlePart(int number);
+    // Ends every hash within a read, from any thread; waiting for one then throws FileError.
+    void stop() { hasher_.stop(); }
     // After the last part: waits for every hash and compares. Throws FileError as settle().
     JoinVerdict finish();
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "lang/message_text.h"
 #include "platform/ansi_codec.h"
 #include "platform/file_error.h"
 #include "platform/paths.h"
@@ -180,6 +181,13 @@ std::vector<std::string> PartSetMembers::companionSpellings(const std::string& e
     std::sort(spellings.begin(), spellings.end());
     if (exactPresent) spellings.insert(spellings.begin(), folder_ + exact);
     return spellings;
+}
+
+std::string NotASetMember(const std::string& path) {
+    return Message(
+        "%s ist weder eine KVL-Datei noch eine Prüfsummen-Datei (.sha256) noch eine Teildatei "
+        "(.001, .002, …).",
+        {path});
 }
 
 }  // namespace karvelin

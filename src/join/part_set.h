@@ -11,6 +11,9 @@ namespace karvelin {
 // the older forms ".0" followed by a number from 01 to 99 (".05", ".017x").
 bool IsJoinCandidate(const std::string& fileName);
 
+// Why `path` names no set: it is neither a descriptor, a checksum file nor a part.
+std::string NotASetMember(const std::string& path);
+
 // IsJoinCandidate for the file `fileName` in `folder`, which also tells a lone x.100 from a
 // part: a name numbered 100 to 999 belongs to a set only with the set's descriptor or its first
 // part beside it, since such names (report.365, scan.720) are as often files of their own.

@@ -1,5 +1,6 @@
 #include "platform/drives_linux.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
@@ -17,6 +18,31 @@ namespace karvelin {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Since Linux 6.8: a mount's ID that is never given to another mount.
+#ifndef STATX_MNT_ID_UNIQUE
+constexpr unsigned STATX_MNT_ID_UNIQUE = 0x00004000U;
+#endif
+
+struct PathDevice {
+    std::string number;  // "major:minor"
+    // The mount and device, when the kernel names the mount uniquely.
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> mountKey;
+};
+
+std::optional<PathDevice> DeviceOf(const std::string& path) {
+    struct statx status {};
+    if (path.empty() || ::statx(AT_FDCWD, path.c_str(), 0, STATX_MNT_ID_UNIQUE, &status) != 0) {
+        return std::nullopt;
+    }
+    PathDevice device{
+        std::to_string(status.stx_dev_major) + ":" + std::to_string(status.stx_dev_minor),
+        std::nullopt};
+    if ((status.stx_mask & STATX_MNT_ID_UNIQUE) != 0) {
+        device.mountKey = {status.stx_mnt_id, makedev(status.stx_dev_major, status.stx_dev_minor)};
+    }
+    return device;
+}
 
 bool RemovableFlagSet(const fs::path& deviceFolder) {
     std::ifstream flag(deviceFolder / "removable");
@@ -113,12 +139,7 @@ std::optional<std::int64_t> LinuxDrives::largestFile(const std::string& path) co
     return std::nullopt;
 }
 
-std::optional<fs::path> LinuxDrives::deviceFolderOf(const std::string& path) const {
-    struct stat status {};
-    if (path.empty() || ::stat(path.c_str(), &status) != 0) return std::nullopt;
-    const std::string deviceNumber =
-        std::to_string(major(status.st_dev)) + ":" + std::to_string(minor(status.st_dev));
-
+std::optional<fs::path> LinuxDrives::deviceFolderOf(const std::string& deviceNumber) const {
     fs::path link = fs::path(sysRoot_) / "dev" / "block" / deviceNumber;
     std::error_code error;
     if (!fs::exists(link, error)) {
@@ -134,17 +155,37 @@ std::optional<fs::path> LinuxDrives::deviceFolderOf(const std::string& path) con
     return device;
 }
 
+LinuxDrives::DriveKind LinuxDrives::kindOfDevice(const std::string& deviceNumber) const {
+    const std::optional<fs::path> device = deviceFolderOf(deviceNumber);
+    if (!device) return {};
+    std::error_code error;
+    const fs::path devicesRoot = fs::weakly_canonical(fs::path(sysRoot_) / "devices", error);
+    const bool removable = DeviceOrDiskRemovable(*device);
+    return {removable, removable || OnHotPluggableBus(*device, devicesRoot)};
+}
+
+std::optional<LinuxDrives::DriveKind> LinuxDrives::kindOf(const std::string& path) const {
+    const std::optional<PathDevice> device = DeviceOf(path);
+    if (!device) return std::nullopt;
+    if (!device->mountKey) return kindOfDevice(device->number);
+    // A mount keeps its device until it goes, and a disk put in is a new mount: a split asks
+    // before every part, and sysfs is read once per mount.
+    const std::lock_guard lock(mutex_);
+    const auto known = kindByMount_.find(*device->mountKey);
+    if (known != kindByMount_.end()) return known->second;
+    const DriveKind kind = kindOfDevice(device->number);
+    kindByMount_.emplace(*device->mountKey, kind);
+    return kind;
+}
+
 bool LinuxDrives::isRemovable(const std::string& path) const {
-    const std::optional<fs::path> device = deviceFolderOf(path);
-    return device && DeviceOrDiskRemovable(*device);
+    const std::optional<DriveKind> kind = kindOf(path);
+    return kind && kind->removable;
 }
 
 bool LinuxDrives::isHotPluggable(const std::string& path) const {
-    const std::optional<fs::path> device = deviceFolderOf(path);
-    if (!device) return false;
-    std::error_code error;
-    const fs::path devicesRoot = fs::weakly_canonical(fs::path(sysRoot_) / "devices", error);
-    return DeviceOrDiskRemovable(*device) || OnHotPluggableBus(*device, devicesRoot);
+    const std::optional<DriveKind> kind = kindOf(path);
+    return kind && kind->hotPluggable;
 }
 
 std::optional<std::uint64_t> FileSystemOf(const std::string& path) {

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/drives.h"
 
@@ -25,11 +29,22 @@ public:
     std::optional<std::int64_t> largestFile(const std::string& path) const override;
 
 private:
+    struct DriveKind {
+        bool removable = false;
+        bool hotPluggable = false;
+    };
+
+    // What the drive of `path` is; nothing when it cannot be told.
+    std::optional<DriveKind> kindOf(const std::string& path) const;
+    DriveKind kindOfDevice(const std::string& deviceNumber) const;
     // The device's folder in sysfs's device tree, links resolved; nothing when unknown.
-    std::optional<std::filesystem::path> deviceFolderOf(const std::string& path) const;
+    std::optional<std::filesystem::path> deviceFolderOf(const std::string& deviceNumber) const;
 
     std::string sysRoot_;
     std::string mountInfoPath_;
+    mutable std::mutex mutex_;
+    // (mount, device) → its kind; the window's views and a run's thread ask at once.
+    mutable std::map<std::pair<std::uint64_t, std::uint64_t>, DriveKind> kindByMount_;
 };
 
 }  // namespace karvelin

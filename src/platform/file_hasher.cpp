@@ -19,10 +19,10 @@ namespace {
 // Per worker: large enough that a read costs nothing next to hashing it, small enough that a
 // full pool stays within a few MiB.
 constexpr std::size_t kReadBytes = std::size_t{256} << 10;
-// Two or three parts are hashed at a time at copy speed; more threads only cost memory.
 constexpr int kWorkerCap = 8;
 constexpr std::int64_t kToTheEnd = -1;
 const char kShortFileText[] = "File is shorter than expected";
+const char kStoppedText[] = "Hashing was stopped";
 
 }  // namespace
 
@@ -65,7 +65,6 @@ using detail::DuplicateForReading;
 using detail::HashJob;
 using detail::HashPoolState;
 using detail::ReadAt;
-using detail::UsableCores;
 
 void CloseJobHandle(HashJob& job) {
     if (job.handle != kNoFileHandle) {
@@ -100,7 +99,7 @@ void Hash(HashPoolState& pool, HashJob& job, char* buffer) {
         {
             std::lock_guard lock(pool.mutex);
             if (job.abandoned || pool.stopping) {
-                errorText = "Hashing was stopped";
+                errorText = kStoppedText;
                 break;
             }
             writing = job.writing;
@@ -207,26 +206,32 @@ FileDigest PendingHash::wait() {
     return job_->result;
 }
 
-FileHasher::FileHasher() : FileHasher(std::min(UsableCores(), kWorkerCap)) {}
+int UsableCores() { return detail::UsableCores(); }
+
+int DefaultHashWorkers() { return std::min(UsableCores(), kWorkerCap); }
+
+FileHasher::FileHasher() : FileHasher(DefaultHashWorkers()) {}
 
 FileHasher::FileHasher(int maxWorkers)
     : pool_(std::make_shared<HashPoolState>()), maxWorkers_(std::max(1, maxWorkers)) {}
 
 FileHasher::~FileHasher() {
-    {
-        std::lock_guard lock(pool_->mutex);
-        pool_->stopping = true;
-        for (const std::shared_ptr<HashJob>& job : pool_->queue) {
-            CloseJobHandle(*job);
-            job->errorText = "Hashing was stopped";
-            job->done = true;
-        }
-        pool_->queue.clear();
-        pool_->queued.notify_all();
-        pool_->grown.notify_all();
-        pool_->done.notify_all();
-    }
+    stop();
     for (std::thread& worker : workers_) worker.join();
+}
+
+void FileHasher::stop() {
+    std::lock_guard lock(pool_->mutex);
+    pool_->stopping = true;
+    for (const std::shared_ptr<HashJob>& job : pool_->queue) {
+        CloseJobHandle(*job);
+        job->errorText = kStoppedText;
+        job->done = true;
+    }
+    pool_->queue.clear();
+    pool_->queued.notify_all();
+    pool_->grown.notify_all();
+    pool_->done.notify_all();
 }
 
 PendingHash FileHasher::hashWhole(const File& file) { return start(file, false, {}); }
@@ -242,6 +247,13 @@ PendingHash FileHasher::start(const File& file, bool followsWriter, ChunkSink si
     job->handle = DuplicateForReading(file);
     job->writing = followsWriter;
     std::lock_guard lock(pool_->mutex);
+    if (pool_->stopping) {
+        // The workers may be gone: it ends here, as a queued one would.
+        CloseJobHandle(*job);
+        job->errorText = kStoppedText;
+        job->done = true;
+        return PendingHash(pool_, std::move(job));
+    }
     pool_->queue.push_back(job);
     if (pool_->idle < static_cast<int>(pool_->queue.size()) &&
         static_cast<int>(workers_.size()) < maxWorkers_) {

@@ -54,6 +54,12 @@ private:
     std::shared_ptr<detail::HashJob> job_;
 };
 
+// The cores this process may run on (its CPU affinity), at least 1.
+int UsableCores();
+// The workers a hasher takes beside a copy: two or three parts are hashed at a time at copy
+// speed, so a few, and more only cost memory.
+int DefaultHashWorkers();
+
 // A small pool of hashing threads, started as work comes, at most one per usable core (and
 // never so many that their buffers weigh). The file is read back through its own descriptor,
 // from the page cache when it was just written or is being copied.
@@ -73,6 +79,10 @@ public:
     PendingHash follow(const File& readable, ChunkSink sink = {});
 
     int maxWorkers() const { return maxWorkers_; }
+
+    // Ends every hash, begun or queued, within a read: their wait() throws FileError. Safe to
+    // call from any thread, e.g. from a stop callback while another thread waits.
+    void stop();
 
 private:
     PendingHash start(const File& file, bool followsWriter, ChunkSink sink);

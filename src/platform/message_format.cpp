@@ -6,7 +6,9 @@ namespace karvelin {
 
 std::optional<std::string> FormatMessage(const std::string& pattern,
                                          const std::vector<MessageArg>& args) {
-    return FormatMessage(pattern, args, ThousandsSeparator());
+    // The locale is asked only for a pattern that groups digits.
+    const bool groupsDigits = pattern.find("%.0n") != std::string::npos;
+    return FormatMessage(pattern, args, groupsDigits ? ThousandsSeparator() : std::string());
 }
 
 std::optional<std::string> FormatMessage(const std::string& pattern,

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,11 @@ namespace karvelin {
 // part is read back from the page cache right behind the copy.
 class PartChecksums {
 public:
-    // The part at `partPath` has just been created: its hash follows the copy, and hands what
-    // it reads to `sink` too. Returns the pulse to give the copy, which lets the hash read on
-    // and then calls `pulse`.
-    CopyPulse follow(const std::string& partPath, const CopyPulse& pulse, ChunkSink sink = {});
+    // The part at `partPath` has just been created and takes `length` bytes: its hash follows
+    // the copy, and hands what it reads to `sink` too. Returns the pulse to give the copy, which
+    // lets the hash read on and then calls `pulse`.
+    CopyPulse follow(const std::string& partPath, std::int64_t length, const CopyPulse& pulse,
+                     ChunkSink sink = {});
     // The part last followed is complete with `length` bytes.
     void partWritten(std::int64_t length);
     // Waits for every hash begun, so no part is held open any more (a disk may be taken out).
@@ -30,7 +32,9 @@ public:
 private:
     struct Pending {
         std::string name;
-        PendingHash hash;
+        PendingHash hash;                    // on a worker thread
+        std::string path;                    // or, for a small part, hashed here once written
+        std::optional<Sha256Digest> digest;  // when hashed here
     };
 
     FileHasher hasher_;

@@ -54,6 +54,12 @@ void RefuseWritingOverSource(const SplitRequest& request, int partCount) {
     if (request.writeBatch) RefuseIfSource(BatchFilePath(request.targetPath), request.sourcePath);
 }
 
+// How a part reaches the device: left to the page cache; on it before the next step, since a
+// removable disk may be changed at the next prompt; or, on a drive that can be pulled but is not
+// changed midway (a USB hard disk), sent on its way as it is written and waited for once the
+// last part is done, so that the device writes one part while the next is copied.
+enum class PartFlush { None, Now, BeforeTheEnd };
+
 // Where the files of a run go and how: the source's permission bits, and on a drive that can be
 // pulled (the user takes it out at the next prompt or once told) every file on the device before
 // the next step. Whether the next disk comes under the same folder is the removable flag's alone.
@@ -73,6 +79,17 @@ struct TargetWriting {
     bool removableAt(const std::string& targetPath) const {
         return drives.isRemovable(driveFolder(targetPath));
     }
+    PartFlush partFlushAt(const std::string& targetPath) const {
+        if (removableAt(targetPath)) return PartFlush::Now;
+        return durableAt(targetPath) ? PartFlush::BeforeTheEnd : PartFlush::None;
+    }
+
+    // Whether the target check will ask for another disk: a removable drive without room for
+    // the part, as the check itself decides it.
+    bool asksForAnotherDisk(const std::string& targetPath, std::int64_t partSize) const {
+        const std::string folder = driveFolder(targetPath);
+        return drives.isRemovable(folder) && !HasRoom(drives.freeSpace(folder), partSize);
+    }
 
     // A part the target's file system cannot hold is refused before it is begun, not cut off
     // by a write error halfway through.
@@ -86,17 +103,18 @@ struct TargetWriting {
     }
 };
 
-// One part: with `durable`, write-back starts as the bytes go, so the progress follows the
-// device rather than the page cache, and the part and its name are on the device at the end.
-// With `checksums`, the part's hash follows the copy on a worker thread; on a durable target it
-// is waited for, so that no part is held open when the user is asked for the next disk.
-// With `recovery`, the recovery data takes its share of the same reading.
+// One part: unless flushed None, write-back starts as the bytes go, so the progress follows the
+// device rather than the page cache. With `checksums`, the part's hash follows the copy on a
+// worker thread; when flushed Now it is waited for, so that no part is held open when the user
+// is asked for the next disk. With `recovery`, the recovery data takes its share of the same
+// reading.
 void WritePart(const File& source, std::int64_t offset, std::int64_t length,
-               const std::string& partPath, const TargetWriting& writing, bool durable,
+               const std::string& partPath, const TargetWriting& writing, PartFlush flush,
                const CopyPulse& pulse, PartChecksums* checksums, const ChunkSink& recovery) {
     File target = File::CreateReplacing(partPath, writing.permissions);
-    const CopyPulse copyPulse = checksums ? checksums->follow(partPath, pulse, recovery) : pulse;
-    if (!durable) {
+    const CopyPulse copyPulse =
+        checksums ? checksums->follow(partPath, length, pulse, recovery) : pulse;
+    if (flush == PartFlush::None) {
         CopyBytes(source, offset, target, length, copyPulse);
         target.close();
         if (checksums) checksums->partWritten(length);
@@ -107,10 +125,25 @@ void WritePart(const File& source, std::int64_t offset, std::int64_t length,
         if (copyPulse) copyPulse();
     });
     if (checksums) checksums->partWritten(length);
+    if (flush == PartFlush::BeforeTheEnd) {
+        target.startWriteBack();
+        target.close();
+        return;
+    }
     target.flushData();
     target.close();
     FlushFolder(FolderOf(partPath));
     if (checksums) checksums->settle();
+}
+
+// Waits for the parts sent on their way as they were written, and for their folders' entries.
+void FlushParts(const std::vector<std::string>& partPaths) {
+    std::set<std::string> folders;
+    for (const std::string& path : partPaths) {
+        File::OpenForReading(path).flushData();
+        folders.insert(FolderOf(path));
+    }
+    for (const std::string& folder : folders) FlushFolder(folder);
 }
 
 // The longest name a run writes into `folder` must fit there: refused before anything is
@@ -139,12 +172,10 @@ void RefuseNamesTooLong(const std::string& folder, const std::string& baseName,
 // A folder the run writes into, with the names it wrote there.
 struct WrittenFolder {
     std::string folder;
-    std::set<std::string> written;
+    std::set<std::string> written;  // on a removable drive, those of every disk put in it
     std::optional<UnfinishedMark> mark;
-    bool durable = false;  // names removed there are on the device before the run reports
-    // On a removable drive, where the next disk comes under the same folder and no mark could be
-    // taken away once the set is complete, an older set's checksum file goes at the start.
-    std::optional<std::string> checksumFileRemoved;
+    bool durable = false;   // names removed there are on the device before the run goes on
+    bool diskLeft = false;  // a removable drive, asked for another disk since it was marked
 };
 
 // The folders of a run, in the order it came to them, and how it marked each.
@@ -153,29 +184,57 @@ public:
     WrittenFolders(std::string baseName, std::string sourcePath)
         : baseName_(std::move(baseName)), sourcePath_(std::move(sourcePath)) {}
 
-    // The folder of `targetPath`; on coming to it the first time, the set is marked unfinished
-    // there before anything else is written, unless it lies on a removable drive.
+    // The folder of `targetPath`, marked unfinished before anything else is written there: on
+    // coming to it the first time, and again after its disk was left, since another one may be
+    // in the drive now.
     WrittenFolder& enter(const std::string& targetPath, const NewFileOptions& options,
-                         bool removable, bool writeChecksum) {
+                         bool writeChecksum) {
         const std::string folder = FolderOf(targetPath);
         for (std::size_t i = 0; i < folders_.size(); ++i) {
-            if (folders_[i].folder == folder) {
-                current_ = i;
-                return folders_[i];
+            if (folders_[i].folder != folder) continue;
+            current_ = i;
+            if (folders_[i].diskLeft) {
+                folders_[i].diskLeft = false;
+                placeMark(folders_[i], targetPath, options);
             }
+            return folders_[i];
         }
         RefuseNamesTooLong(folder, baseName_, writeChecksum);
         current_ = folders_.size();
         WrittenFolder& entered =
-            folders_.emplace_back(WrittenFolder{folder, {}, {}, options.durable, {}});
-        const PartSetMembers members(folder, baseName_);
-        const bool markFits = (baseName_ + kChecksumExtension).size() <= LongestFileNameIn(folder);
-        if (!removable && markFits && !IsSameFile(ChecksumFilePath(targetPath), sourcePath_)) {
-            entered.mark = UnfinishedMark::Place(members, options);
-        } else if (removable) {
-            entered.checksumFileRemoved = RemoveEarlierChecksumFile(members);
-        }
+            folders_.emplace_back(WrittenFolder{folder, {}, {}, options.durable, false});
+        placeMark(entered, targetPath, options);
         return entered;
+    }
+
+    // Before a target check that will ask for another disk: the disk in the drive holds its
+    // share of the new set, so what is left of an older set goes from it, then the mark, and it
+    // can be taken out.
+    void leaveDisk(EarlierSetRemoval& removal) {
+        WrittenFolder& folder = current();
+        removeEarlierMembers(folder, removal);
+        removeMark(folder, removal);
+        if (folder.durable) FlushFolder(folder.folder);
+        folder.diskLeft = true;
+    }
+
+    // Every file of an older set of this name that the run did not write goes from `folder`.
+    void removeEarlierMembers(const WrittenFolder& folder, EarlierSetRemoval& removal) const {
+        std::set<std::string> keep = folder.written;
+        if (folder.mark) keep.insert(FileNameOf(folder.mark->path()));
+        RemoveEarlierSetMembers(PartSetMembers(folder.folder, baseName_), keep, sourcePath_,
+                                removal);
+    }
+
+    // The mark goes, and with it the older set's checksum file it took the place of.
+    static void removeMark(WrittenFolder& folder, EarlierSetRemoval& removal) {
+        if (!folder.mark) return;
+        if (const std::string failure = folder.mark->remove(); !failure.empty()) {
+            removal.failed.push_back({folder.mark->path(), failure});
+        } else if (folder.mark->replacedAChecksumFile()) {
+            removal.removed.push_back(folder.mark->path());
+        }
+        folder.mark.reset();
     }
 
     std::vector<WrittenFolder>& all() { return folders_; }
@@ -183,13 +242,12 @@ public:
     WrittenFolder& current() { return folders_.at(current_); }
 
 private:
-    std::optional<std::string> RemoveEarlierChecksumFile(const PartSetMembers& members) const {
-        const ChecksumFileLookup lookup = FindSetChecksumFile(members);
-        if (!lookup.file || IsSameFile(lookup.file->path, sourcePath_)) return std::nullopt;
-        std::error_code error;
-        // Left in place, it condemns the new set at the join: nothing is lost.
-        if (!std::filesystem::remove(NativePath(lookup.file->path), error)) return std::nullopt;
-        return lookup.file->path;
+    void placeMark(WrittenFolder& folder, const std::string& targetPath,
+                   const NewFileOptions& options) const {
+        const bool fits =
+            (baseName_ + kChecksumExtension).size() <= LongestFileNameIn(folder.folder);
+        if (!fits || IsSameFile(ChecksumFilePath(targetPath), sourcePath_)) return;
+        folder.mark = UnfinishedMark::Place(PartSetMembers(folder.folder, baseName_), options);
     }
 
     std::string baseName_;
@@ -224,39 +282,22 @@ bool MayWriteChecksumFile(const WrittenFolder& last, const std::string& path,
 // the run wrote, then the marks, the last one by the checksum file taking its place. Until the
 // marks go, a run killed meanwhile still leaves the set unfinished.
 void FinishSet(WrittenFolders& folders, PartChecksums* checksums, const SplitRequest& request,
-               const std::string& baseName, const NewFileOptions& options, SplitResult& result) {
+               const std::string& baseName, const NewFileOptions& options,
+               EarlierSetRemoval& removal, SplitResult& result) {
     WrittenFolder& last = folders.current();
     const std::string checksumPath = ChecksumFilePath(result.targetPath);
     const bool writeChecksum = checksums && MayWriteChecksumFile(last, checksumPath, request,
                                                                  baseName, result.checksumNote);
     if (writeChecksum) last.written.insert(FileNameOf(checksumPath));
 
-    EarlierSetRemoval removal;
-    for (WrittenFolder& folder : folders.all()) {
-        std::set<std::string> keep = folder.written;
-        if (folder.mark) keep.insert(FileNameOf(folder.mark->path()));
-        RemoveEarlierSetMembers(PartSetMembers(folder.folder, baseName), keep, request.sourcePath,
-                                removal);
-    }
+    for (const WrittenFolder& folder : folders.all()) folders.removeEarlierMembers(folder, removal);
     if (writeChecksum) {
         checksums->write(checksumPath, options);
         result.checksumWritten = true;
+        last.mark.reset();  // replaced
     }
     for (WrittenFolder& folder : folders.all()) {
-        const bool replacedByChecksums = writeChecksum && &folder == &last;
-        if (folder.mark && !replacedByChecksums) {
-            if (const std::string failure = folder.mark->remove(); !failure.empty()) {
-                removal.failed.push_back({folder.mark->path(), failure});
-            }
-        }
-        const bool earlierChecksumGone =
-            (folder.mark && folder.mark->replacedAChecksumFile()) || folder.checksumFileRemoved;
-        if (earlierChecksumGone && !replacedByChecksums) {
-            removal.removed.push_back(folder.mark ? folder.mark->path()
-                                                  : *folder.checksumFileRemoved);
-        }
-    }
-    for (const WrittenFolder& folder : folders.all()) {
+        WrittenFolders::removeMark(folder, removal);
         if (folder.durable) FlushFolder(folder.folder);
     }
     result.earlierFilesRemoved = removal.removed;
@@ -288,10 +329,13 @@ private:
 bool WriteRecoveryFiles(const RecoveryWriter& writer, const SplitRequest& request,
                         const SplitHooks& hooks, const TargetWriting& writing,
                         WrittenFolders& folders, std::vector<std::string>& keep, DiskCount& disks,
-                        SplitResult& result) {
+                        EarlierSetRemoval& removal, SplitResult& result) {
     const std::size_t count = writer.outputFiles(result.targetPath).size();
     for (std::size_t index = 0; index < count; ++index) {
         const std::uint64_t bytes = writer.outputFiles(result.targetPath)[index].bytes;
+        if (writing.asksForAnotherDisk(result.targetPath, static_cast<std::int64_t>(bytes))) {
+            folders.leaveDisk(removal);
+        }
         if (hooks.checkTarget &&
             !hooks.checkTarget(result.targetPath, static_cast<std::int64_t>(bytes), keep)) {
             return false;
@@ -302,8 +346,7 @@ bool WriteRecoveryFiles(const RecoveryWriter& writer, const SplitRequest& reques
         RefuseIfSource(path, request.sourcePath);
         const bool durable = writing.durableAt(result.targetPath);
         WrittenFolder& folder =
-            folders.enter(result.targetPath, {writing.permissions, durable},
-                          writing.removableAt(result.targetPath), request.writeChecksum);
+            folders.enter(result.targetPath, {writing.permissions, durable}, request.writeChecksum);
         folder.written.insert(FileNameOf(path));
         writer.write(index, path, {writing.permissions, durable});
         keep.push_back(path);
@@ -366,10 +409,18 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
     DiskCount disks;
     const std::string baseName = FileNameOf(ReplaceExtension(request.targetPath, ""));
     WrittenFolders folders(baseName, request.sourcePath);
+    std::vector<std::string> partsToFlush;  // written where the drive can be pulled
     std::int64_t offset = 0;
     writing.refuseIfTooLarge(result.targetPath, std::min(request.partSize, request.sourceSize));
+    EarlierSetRemoval removal;
     do {
+        if (result.partsWritten > 0 &&
+            writing.asksForAnotherDisk(result.targetPath, request.partSize)) {
+            folders.leaveDisk(removal);
+        }
         if (hooks.checkTarget && !hooks.checkTarget(result.targetPath, request.partSize, keep)) {
+            // The parts written stay, and are on the device when the run reports it stopped.
+            FlushParts(partsToFlush);
             return result;
         }
         disks.checked();
@@ -378,8 +429,7 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
                                  std::min(request.partSize, request.sourceSize - offset));
         const bool durable = writing.durableAt(result.targetPath);
         WrittenFolder& folder =
-            folders.enter(result.targetPath, {writing.permissions, durable},
-                          writing.removableAt(result.targetPath), request.writeChecksum);
+            folders.enter(result.targetPath, {writing.permissions, durable}, request.writeChecksum);
         if (result.partsWritten == 0) {
             const std::string descriptor = DescriptorPathFor(result.targetPath);
             RefuseIfSource(descriptor, request.sourcePath);
@@ -396,9 +446,11 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
         keep.push_back(partPath);
         folder.written.insert(FileNameOf(partPath));
         const std::int64_t length = std::min(request.partSize, request.sourceSize - offset);
-        WritePart(source, offset, length, partPath, writing, durable, hooks.pulse,
+        const PartFlush flush = writing.partFlushAt(result.targetPath);
+        WritePart(source, offset, length, partPath, writing, flush, hooks.pulse,
                   checksums ? &*checksums : nullptr,
                   recovery ? recovery->follow(static_cast<std::size_t>(part - 1)) : ChunkSink{});
+        if (flush == PartFlush::BeforeTheEnd) partsToFlush.push_back(partPath);
         disks.wrote(partPath);
         offset += length;
         result.partsWritten = part;
@@ -408,6 +460,8 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
     if (source.stamp() != sourceStamp) {
         throw FileError(request.sourcePath, Message(kSourceChanged));
     }
+    // On the device before the set is marked finished and the run reports it.
+    FlushParts(partsToFlush);
 
     if (recovery) {
         checksums->settle();
@@ -415,7 +469,8 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
             recovery->partDone(static_cast<std::size_t>(part - 1),
                                PartFileName(result.targetPath, part));
         }
-        if (!WriteRecoveryFiles(*recovery, request, hooks, writing, folders, keep, disks, result)) {
+        if (!WriteRecoveryFiles(*recovery, request, hooks, writing, folders, keep, disks, removal,
+                                result)) {
             return result;
         }
     }
@@ -432,7 +487,7 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
         }
     }
     FinishSet(folders, request.writeChecksum ? &*checksums : nullptr, request, baseName, lastFolder,
-              result);
+              removal, result);
     result.completed = true;
     return result;
 }

@@ -83,9 +83,10 @@ private:
 // a recovery amount, computes the recovery data from the same reading and writes NAME.par2 and
 // NAME.vol….par2 after the last part, each checked for room like a part. The files it writes take
 // the source's permission bits. Until the set is complete it is marked unfinished in every folder
-// it writes (not on a removable drive); once it is, the members of an older set of its name go from
-// those folders. Throws FileError on a file error, and when the source changed while it was split
-// (what was written stays), and SplitRefused as above.
+// it writes; once it is, the members of an older set of its name go from those folders. A disk the
+// next one is asked for is left that way already: with its share of the set, without mark and
+// without the older set's files. Throws FileError on a file error, and when the source changed
+// while it was split (what was written stays), and SplitRefused as above.
 SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks);
 
 // What the recovery files written hold, and on a removable drive which disks hold them.

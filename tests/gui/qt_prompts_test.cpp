@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <string>
@@ -61,6 +62,13 @@ TEST_F(QtPromptsTest, ABoxBelongsToTheModalDialogInFrontOrElseToTheWindow) {
     EXPECT_EQ(box->parentWidget(), &dialog);
     EXPECT_TRUE(box->windowFlags() & Qt::WindowStaysOnTopHint);
     dialog.reject();
+}
+
+TEST_F(QtPromptsTest, EnterAtAWarningThatAsksKeepsWhatIsAtStake) {
+    const auto warning = prompts.messageBox(MessageKind::Warning, "x", Buttons::YesNo);
+    EXPECT_EQ(warning->standardButton(warning->defaultButton()), QMessageBox::No);
+    const auto question = prompts.messageBox(MessageKind::Confirmation, "x", Buttons::YesNo);
+    EXPECT_NE(question->standardButton(question->defaultButton()), QMessageBox::No);
 }
 
 TEST_F(QtPromptsTest, TextsAreShownAsTheyAreWithLinesBrokenAtCR) {

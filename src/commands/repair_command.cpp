@@ -1,0 +1,57 @@
+#include "commands/repair_command.h"
+
+#include <filesystem>
+
+#include "commands/resolved_paths.h"
+#include "join/part_set.h"
+#include "lang/message_text.h"
+#include "platform/file_error.h"
+#include "platform/paths.h"
+#include "recovery/set_repair.h"
+
+namespace karvelin {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+RepairCommandOutcome Repair(const std::string& file) {
+    const std::string name = FileNameOf(file);
+    if (!fs::is_regular_file(NativePath(file))) {
+        throw FileError::FromErrno(file, fs::exists(NativePath(file)) ? EISDIR : ENOENT);
+    }
+    if (!IsJoinCandidate(name) && !SameNameIgnoringCase(ExtensionOf(name), ".par2")) {
+        return {ExitMeaning::UsageError, {}, NotASetMember(file)};
+    }
+    const PartSetMembers members(FolderOf(file), SetBaseNameOf(name));
+    const SetRepair repair = RepairSet(members);
+    if (!repair.finding) {
+        return {ExitMeaning::Stopped,
+                {},
+                Message("Zu %s gibt es keine Wiederherstellungsdaten.",
+                        {members.folder() + members.baseName()})};
+    }
+    RepairCommandOutcome outcome;
+    for (const PartCheck& check : RecoveryPartChecks(*repair.finding)) {
+        if (check.state != PartState::Ok) outcome.checks.push_back(check);
+    }
+    if (repair.result.outcome == RepairOutcome::NothingToDo) {
+        outcome.message = RepairabilityMessage(*repair.finding);
+        return outcome;
+    }
+    outcome.message = repair.message();
+    outcome.exit = repair.repaired() ? ExitMeaning::Completed : ExitMeaning::Damaged;
+    return outcome;
+}
+
+}  // namespace
+
+RepairCommandOutcome RunRepair(const RepairOptions& options, const RunContext&) {
+    try {
+        return Repair(ResolvedFilePath(options.file));
+    } catch (const FileError& error) {
+        return {ExitMeaning::FileError, {}, error.what()};
+    }
+}
+
+}  // namespace karvelin

@@ -1,0 +1,169 @@
+#include "commands/verify_command.h"
+
+#include <filesystem>
+#include <optional>
+
+#include "commands/resolved_paths.h"
+#include "join/join_facts.h"
+#include "join/join_verification.h"
+#include "join/part_set.h"
+#include "join/set_checksum_file.h"
+#include "lang/message_text.h"
+#include "platform/file_error.h"
+#include "platform/file_hasher.h"
+#include "platform/paths.h"
+#include "recovery/set_repair.h"
+#include "split/checksum_file.h"
+#include "split/set_names.h"
+#include "split/split_descriptor.h"
+
+namespace karvelin {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The set's parts as far as they reach: the descriptor's count, else up to the highest part
+// present or listed in the checksum file.
+struct SetExtent {
+    int count = 0;
+    std::optional<std::int64_t> recordedSize;
+    std::string descriptorProblem;
+};
+
+SetExtent ExtentOf(const PartSetMembers& members, const std::string& name,
+                   const ChecksumList& list) {
+    SetExtent extent;
+    try {
+        const JoinFacts facts = ReadJoinFacts(members.folder(), name);
+        extent.count = facts.count;
+        if (facts.recordedTotal()) {
+            extent.recordedSize = facts.totalSize;
+            return extent;
+        }
+    } catch (const DescriptorError& unusable) {
+        extent.descriptorProblem = unusable.what();
+        extent.count = members.highestPartPresent();
+    }
+    extent.count = std::max(extent.count, HighestListedPart(list, members.baseName()));
+    return extent;
+}
+
+void AddLine(std::string& text, const std::string& line) {
+    if (!text.empty()) text += '\r';
+    text += line;
+}
+
+VerifyOutcome Ended(ExitMeaning exit, std::string message) {
+    VerifyOutcome outcome;
+    outcome.exit = exit;
+    outcome.message = std::move(message);
+    return outcome;
+}
+
+VerifyOutcome Verify(const std::string& file, const RunContext& context) {
+    const std::string name = FileNameOf(file);
+    if (!fs::is_regular_file(NativePath(file))) {
+        throw FileError::FromErrno(file, fs::exists(NativePath(file)) ? EISDIR : ENOENT);
+    }
+    if (!IsJoinCandidate(name)) return Ended(ExitMeaning::UsageError, NotASetMember(file));
+    const PartSetMembers members(FolderOf(file), PartSetBaseName(name));
+    const ChecksumFileLookup checksums = FindSetChecksumFile(members);
+    if (!checksums.ambiguous.empty()) {
+        return Ended(ExitMeaning::Damaged, AmbiguousChecksumFilesMessage(checksums.ambiguous));
+    }
+    if (checksums.usersOwn) {
+        return Ended(ExitMeaning::Stopped,
+                     Message("Die Teildateien wurden nicht geprüft, da %s keine von ihnen nennt.",
+                             {*checksums.usersOwn}));
+    }
+    const std::optional<RecoveryFinding> recovery = CheckWithRecovery(members);
+    if (!checksums.file && recovery) {
+        // The recovery data's checksums serve instead.
+        VerifyOutcome outcome =
+            Ended(recovery->allIntact() ? ExitMeaning::Completed : ExitMeaning::Damaged,
+                  RepairabilityMessage(*recovery));
+        outcome.checks = RecoveryPartChecks(*recovery);
+        return outcome;
+    }
+    if (!checksums.file) {
+        return Ended(ExitMeaning::Stopped,
+                     Message("Zu %s gibt es keine Prüfsummen-Datei; die Teildateien können nicht "
+                             "geprüft werden.",
+                             {members.folder() + members.baseName()}));
+    }
+    const ChecksumList* list = &checksums.file->list;
+    if (std::string unusable = UnusableChecksumFileMessage(*list, checksums.file->path);
+        !unusable.empty()) {
+        return Ended(ExitMeaning::Damaged, std::move(unusable));
+    }
+    const SetExtent extent = ExtentOf(members, name, *list);
+
+    // Nothing is copied beside the hashing: every core may hash.
+    JoinVerification verification(members.baseName(), extent.count, UsableCores());
+    const std::stop_callback stopHashing(context.stop, [&verification] { verification.stop(); });
+    verification.checksumFileFound(checksums);
+    std::int64_t totalSize = 0;
+    bool complete = true;
+    for (int i = 1; i <= extent.count; ++i) {
+        const std::optional<std::string> part = members.findPart(i);
+        if (!part) {
+            complete = false;
+            continue;
+        }
+        const File opened = File::OpenForReading(*part);
+        const std::int64_t size = opened.size();
+        verification.partBegun(i, opened);
+        verification.partCopied(i, opened, size);
+        totalSize += size;
+    }
+    std::int64_t hashed = 0;
+    for (int i = 1; i <= extent.count; ++i) {
+        hashed += verification.settlePart(i);
+        if (context.progress) context.progress(hashed, totalSize);
+    }
+    const JoinVerdict verdict = verification.finish();
+
+    VerifyOutcome outcome;
+    outcome.notice = extent.descriptorProblem;
+    outcome.checks = verdict.checks;
+    int okParts = 0;
+    for (const PartCheck& check : verdict.checks) {
+        if (check.state == PartState::Ok) ++okParts;
+    }
+    bool intact = AllPartsOk(verdict.checks) && extent.descriptorProblem.empty();
+    if (complete && extent.recordedSize && *extent.recordedSize != totalSize) {
+        AddLine(
+            outcome.message,
+            Message("Die Teildateien sind zusammen %d Bytes groß, die KVL-Datei nennt %d Bytes.",
+                    {totalSize, *extent.recordedSize}));
+        intact = false;
+    }
+    AddLine(outcome.message, Message("%d von %d Teildateien sind in Ordnung.",
+                                     {std::int64_t{okParts}, std::int64_t{extent.count}}));
+    AddLine(outcome.message,
+            intact ? Message("Der Satz ist vollständig und unbeschädigt.")
+                   : Message("Bitte kopieren Sie die genannten Teildateien noch einmal."));
+    if (recovery) AddLine(outcome.message, RepairabilityMessage(*recovery));
+    outcome.exit = intact ? ExitMeaning::Completed : ExitMeaning::Damaged;
+    return outcome;
+}
+
+}  // namespace
+
+VerifyOutcome RunVerify(const VerifyOptions& options, const RunContext& context) {
+    try {
+        return Verify(ResolvedFilePath(options.file), context);
+    } catch (const FileError& error) {
+        if (context.stop.stop_requested()) {
+            return Ended(ExitMeaning::Stopped, Message("Das Prüfen wurde abgebrochen."));
+        }
+        return Ended(ExitMeaning::FileError, error.what());
+    }
+}
+
+std::string PartCheckLine(const PartCheck& check) {
+    return check.name + ": " + PartStateText(check.state);
+}
+
+}  // namespace karvelin

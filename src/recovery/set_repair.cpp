@@ -1,0 +1,54 @@
+#include "recovery/set_repair.h"
+
+#include "join/set_checksum_file.h"
+#include "platform/paths.h"
+
+namespace karvelin {
+
+bool SetRepair::failed() const {
+    return result.outcome == RepairOutcome::Singular || result.outcome == RepairOutcome::TooLarge ||
+           result.outcome == RepairOutcome::Mismatch;
+}
+
+std::string SetRepair::message() const {
+    if (!finding || result.outcome == RepairOutcome::NothingToDo) return {};
+    return RepairMessage(result, *finding);
+}
+
+SetRepair RepairSet(const PartSetMembers& members) {
+    SetRepair repair;
+    repair.finding = CheckWithRecovery(members);
+    if (!repair.finding || repair.finding->allIntact()) return repair;
+    if (!repair.finding->enoughData()) {
+        repair.result.outcome = RepairOutcome::NotEnoughData;
+        return repair;
+    }
+    const ChecksumFileLookup lookup = FindSetChecksumFile(members);
+    std::optional<ChecksumList> checksums;
+    if (lookup.file) checksums = lookup.file->list;
+    repair.result = RepairParts(*repair.finding, members, checksums);
+    return repair;
+}
+
+std::vector<PartCheck> RecoveryPartChecks(const RecoveryFinding& finding) {
+    std::vector<PartCheck> checks;
+    for (const RecoveryPart& part : finding.parts) {
+        checks.push_back({part.name, part.intact ? PartState::Ok
+                                     : part.path ? PartState::Damaged
+                                                 : PartState::Missing});
+    }
+    return checks;
+}
+
+std::string SetBaseNameOf(const std::string& fileName) {
+    if (!SameNameIgnoringCase(ExtensionOf(fileName), ".par2")) return PartSetBaseName(fileName);
+    const std::string stem = ReplaceExtension(fileName, "");
+    const std::string extension = ExtensionOf(stem);
+    // ".vol" and the exponent and count, as par2 and the split name volumes.
+    const bool volume = extension.size() > 4 &&
+                        SameNameIgnoringCase(extension.substr(0, 4), ".vol") &&
+                        extension.find_first_not_of("0123456789+", 4) == std::string::npos;
+    return volume ? ReplaceExtension(stem, "") : stem;
+}
+
+}  // namespace karvelin

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "join/part_checks.h"
+#include "join/part_set.h"
+#include "recovery/recovery_check.h"
+#include "recovery/recovery_repair.h"
+
+namespace karvelin {
+
+// What a set's recovery data made of it: checked, and rebuilt where parts were missing or
+// damaged and the data sufficed.
+struct SetRepair {
+    std::optional<RecoveryFinding> finding;  // nothing without recovery data for the set
+    RepairResult result;
+
+    bool repaired() const { return result.outcome == RepairOutcome::Repaired; }
+    // A repair the data should have allowed did not succeed: the set must not be used as it is.
+    bool failed() const;
+    // The line for the closing message: the parts rebuilt, or why not; "" when nothing was due.
+    std::string message() const;
+};
+
+// Checks the set of `members` with its recovery files and, when parts are missing or damaged
+// and the recovery data suffice, rebuilds them in place (see RepairParts), checked against the
+// set's checksum file too. With too little data nothing changes: parts on other disks may be
+// what is missing. Throws FileError.
+SetRepair RepairSet(const PartSetMembers& members);
+
+// Every part the recovery data describe, in order: whole, damaged or missing.
+std::vector<PartCheck> RecoveryPartChecks(const RecoveryFinding& finding);
+
+// The base name of a set member's file name, recovery files (NAME.par2, NAME.vol0+2.par2)
+// included.
+std::string SetBaseNameOf(const std::string& fileName);
+
+}  // namespace karvelin

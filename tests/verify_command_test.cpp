@@ -1,0 +1,146 @@
+#include "commands/verify_command.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <stop_token>
+
+#include "split/split_run.h"
+#include "support/fake_drives.h"
+#include "support/scripted_prompts.h"
+#include "support/temp_folder.h"
+
+namespace karvelin {
+namespace {
+
+namespace fs = std::filesystem;
+using test::PatternBytes;
+using test::ReadFile;
+using test::ScriptedPrompts;
+using test::TempFolder;
+using test::WriteFile;
+
+// A set of five parts of 1000 bytes (the last 500) with its descriptor and checksum file.
+class VerifyCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteFile(folder.file("data.bin"), PatternBytes(4500, 7));
+        SplitRequest request;
+        request.sourcePath = folder.file("data.bin");
+        request.sourceSize = 4500;
+        request.partSize = 1000;
+        request.targetPath = folder.file("data.bin");
+        request.writeBatch = false;
+        ASSERT_TRUE(RunSplit(request, {}).completed);
+    }
+
+    VerifyOutcome verify(const std::string& member = "data.KVL", ProgressSink progress = {},
+                         std::stop_token stop = {}) {
+        return RunVerify({folder.file(member)}, {prompts, SystemDrives(), progress, stop});
+    }
+
+    std::vector<PartState> states(const VerifyOutcome& outcome) const {
+        std::vector<PartState> found;
+        for (const PartCheck& check : outcome.checks) found.push_back(check.state);
+        return found;
+    }
+
+    TempFolder folder;
+    ScriptedPrompts prompts;
+};
+
+TEST_F(VerifyCommandTest, OutcomesOfWholeRuns) {
+    constexpr PartState Ok = PartState::Ok;
+    struct Case {
+        const char* what;
+        std::function<void(TempFolder&)> change;
+        ExitMeaning exit;
+        std::vector<PartState> states;
+        std::string lastLine;
+    };
+    const std::string intact = "Der Satz ist vollständig und unbeschädigt.";
+    const std::string copyAgain = "Bitte kopieren Sie die genannten Teildateien noch einmal.";
+    const std::vector<Case> cases = {
+        {"intact", [](TempFolder&) {}, ExitMeaning::Completed, {Ok, Ok, Ok, Ok, Ok}, intact},
+        {"a byte changed",
+         [](TempFolder& f) {
+             std::string bytes = ReadFile(f.file("data.003"));
+             bytes[10] ^= 1;
+             WriteFile(f.file("data.003"), bytes);
+         },
+         ExitMeaning::Damaged,
+         {Ok, Ok, PartState::Damaged, Ok, Ok},
+         copyAgain},
+        {"a part missing",
+         [](TempFolder& f) { fs::remove(f.file("data.002")); },
+         ExitMeaning::Damaged,
+         {Ok, PartState::Missing, Ok, Ok, Ok},
+         copyAgain},
+        {"no checksum file",
+         [](TempFolder& f) { fs::remove(f.file("data.sha256")); },
+         ExitMeaning::Stopped,
+         {},
+         "Zu %FOLDER%data gibt es keine Prüfsummen-Datei; die Teildateien können nicht geprüft "
+         "werden."},
+    };
+    for (const Case& c : cases) {
+        TempFolder scratch;
+        for (const auto& entry : fs::directory_iterator(folder.path())) {
+            fs::copy_file(entry.path(), scratch.file(entry.path().filename().string()));
+        }
+        c.change(scratch);
+        const VerifyOutcome outcome =
+            RunVerify({scratch.file("data.001")}, {prompts, SystemDrives()});
+        EXPECT_EQ(outcome.exit, c.exit) << c.what;
+        EXPECT_EQ(states(outcome), c.states) << c.what;
+        std::string last = c.lastLine;
+        if (const auto at = last.find("%FOLDER%"); at != std::string::npos) {
+            last.replace(at, 8, fs::canonical(scratch.path()).string() + "/");
+        }
+        const std::string& message = outcome.message;
+        EXPECT_EQ(message.substr(message.rfind('\r') + 1), last) << c.what << ": " << message;
+    }
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(VerifyCommandTest, ProgressCountsTheBytesHashed) {
+    std::vector<std::int64_t> done;
+    const VerifyOutcome outcome =
+        verify("data.sha256", [&](std::int64_t bytes, std::int64_t total) {
+            EXPECT_EQ(total, 4500);
+            done.push_back(bytes);
+        });
+    EXPECT_EQ(outcome.exit, ExitMeaning::Completed);
+    EXPECT_EQ(done, (std::vector<std::int64_t>{1000, 2000, 3000, 4000, 4500}));
+    EXPECT_EQ(outcome.message,
+              "5 von 5 Teildateien sind in Ordnung.\rDer Satz ist vollständig und unbeschädigt.");
+}
+
+TEST_F(VerifyCommandTest, AStopBeforeOrDuringTheRunEndsItAsStopped) {
+    for (const bool midway : {false, true}) {
+        std::stop_source stop;
+        if (!midway) stop.request_stop();
+        const VerifyOutcome outcome = verify(
+            "data.KVL", [&](std::int64_t, std::int64_t) { stop.request_stop(); }, stop.get_token());
+        // Stopped after the first part's hash, the others may have ended already: a set that
+        // all hashed is verified, one that did not is not called damaged.
+        if (!midway || outcome.exit != ExitMeaning::Completed) {
+            EXPECT_EQ(outcome.exit, ExitMeaning::Stopped) << midway;
+            EXPECT_EQ(outcome.message, "Das Prüfen wurde abgebrochen.") << midway;
+            EXPECT_TRUE(outcome.checks.empty()) << midway;
+        }
+    }
+}
+
+TEST_F(VerifyCommandTest, NoSetMemberOrNoFileIsRefusedWithoutHashing) {
+    const VerifyOutcome other = verify("data.bin");
+    EXPECT_EQ(other.exit, ExitMeaning::UsageError);
+    EXPECT_NE(other.message.find("ist weder eine KVL-Datei"), std::string::npos) << other.message;
+    const VerifyOutcome missing = verify("none.KVL");
+    EXPECT_EQ(missing.exit, ExitMeaning::FileError);
+    EXPECT_NE(missing.message.find("none.KVL"), std::string::npos) << missing.message;
+}
+
+}  // namespace
+}  // namespace karvelin
