@@ -32,11 +32,13 @@ test_packages=(
   e2fsprogs
   file
   fuse2fs
+  g++-mingw-w64-x86-64-posix
   git
   groff-base
   libclang-rt-14-dev
   libfile-mimeinfo-perl
   libglib2.0-bin
+  libz-mingw-w64-dev
   lintian
   mount
   par2

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "join/join_run.h"
 #include "lang/message_text.h"
 #include "platform/gcc_false_warnings.h"
+#include "platform/paths.h"
 #include "platform/profile_file.h"
 #include "split/split_descriptor.h"
 #include "split/split_plan.h"
@@ -249,6 +251,12 @@ void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
 class HostileInput : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileInput, GivesAClearMessageOrASafeFallBack) {
+    // Windows names hold no quotes, line breaks or bytes that are not UTF-8.
+    static const std::set<std::string> kPosixNamesOnly = {
+        "FileNameWithQuotes", "FileNameWithANewline", "FileNameOfInvalidUtf8"};
+    if (PathSeparator() == '\\' && kPosixNamesOnly.contains(GetParam().name)) {
+        GTEST_SKIP() << "no such file name on Windows";
+    }
     TempFolder folder;
     EXPECT_THAT(GetParam().run(folder), GetParam().expected);
 }

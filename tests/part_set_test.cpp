@@ -49,6 +49,8 @@ protected:
 };
 
 TEST_F(TwinSetsTest, EachSpellingKeepsItsOwnMembers) {
+    // Where the file system folds letter case (Windows), the two sets are one set of files.
+    if (test::FileNames(folder.path()).size() < 7) GTEST_SKIP() << "names fold letter case here";
     const PartSetMembers lower(folder.path(), "a");
     const PartSetMembers upper(folder.path(), "A");
     EXPECT_EQ(lower.findPart(3), folder.file("a.003"));
@@ -77,7 +79,9 @@ TEST(PartSetMembers, PartsAndDescriptorInAnotherLetterCaseAreOneSet) {
 TEST(PartSetMembers, AFolderNamedLikeAPartIsThereToBeRefusedByName) {
     TempFolder folder;
     std::filesystem::create_directory(folder.file("data.002"));
-    std::filesystem::create_symlink(folder.file("data.003"), folder.file("data.003"));
+    std::error_code error;
+    std::filesystem::create_symlink(folder.file("data.003"), folder.file("data.003"), error);
+    if (error) GTEST_SKIP() << "no symbolic links here: " << error.message();
     const PartSetMembers members(folder.path(), "data");
     EXPECT_EQ(members.findPart(2), folder.file("data.002"));
     EXPECT_ANY_THROW(members.findPart(3)) << "a loop of links cannot be looked at";

@@ -9,6 +9,7 @@
 
 #include "lang/message_text.h"
 #include "platform/message_format.h"
+#include "platform/paths.h"
 #include "split/split_run.h"
 #include "support/fake_drives.h"
 #include "support/message_language.h"
@@ -175,15 +176,17 @@ TEST(CheckSplitTarget, CancelWhileTheStickIsGoneStops) {
 }
 
 TEST(CheckSplitTarget, PickedFolderReplacesTheFolderAndKeepsTheName) {
+    // The picked folder comes without its separator, which is the system's own.
+    const std::string big = FolderWithBackslash("/big");
     FakeDrives drives;
-    drives.set("/full/", 10).set("/big/", 1 << 30);
+    drives.set("/full/", 10).set(big, 1 << 30);
     std::string path = "/full/sub/data.zip";
     ScriptedPrompts prompts;
     // The first choice is cancelled: the path stays and the question comes again.
     prompts.answer(Answer::Yes).pickFolder(std::nullopt).answer(Answer::Yes).pickFolder("/big");
 
     EXPECT_TRUE(CheckSplitTarget(path, 1000, {}, prompts, drives));
-    EXPECT_EQ(path, "/big/data.zip");
+    EXPECT_EQ(path, big + "data.zip");
     EXPECT_EQ(prompts.texts(),
               (std::vector<std::string>{SplitQuestion("/full/sub/"), SplitQuestion("/full/sub/")}));
     EXPECT_EQ(prompts.shown[0].kind, MessageKind::Confirmation);

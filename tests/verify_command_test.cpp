@@ -6,6 +6,7 @@
 #include <functional>
 #include <stop_token>
 
+#include "platform/paths.h"
 #include "split/split_run.h"
 #include "support/fake_drives.h"
 #include "support/scripted_prompts.h"
@@ -96,7 +97,8 @@ TEST_F(VerifyCommandTest, OutcomesOfWholeRuns) {
         EXPECT_EQ(states(outcome), c.states) << c.what;
         std::string last = c.lastLine;
         if (const auto at = last.find("%FOLDER%"); at != std::string::npos) {
-            last.replace(at, 8, fs::canonical(scratch.path()).string() + "/");
+            last.replace(at, 8,
+                         FolderWithBackslash(Utf8Path(fs::canonical(NativePath(scratch.path())))));
         }
         const std::string& message = outcome.message;
         EXPECT_EQ(message.substr(message.rfind('\r') + 1), last) << c.what << ": " << message;

@@ -34,14 +34,20 @@ SetMember SetMemberOf(const QFileInfo& file) {
 }
 
 CheapIconProvider& CheapIconProvider::Shared() {
-    static CheapIconProvider* provider = new CheapIconProvider;
+    static CheapIconProvider* provider = new CheapIconProvider(true);
     return *provider;
 }
 
-CheapIconProvider::CheapIconProvider()
+CheapIconProvider& CheapIconProvider::ForFolders() {
+    static CheapIconProvider* provider = new CheapIconProvider(false);
+    return *provider;
+}
+
+CheapIconProvider::CheapIconProvider(bool typed)
     : folder_(QApplication::style()->standardIcon(QStyle::SP_DirIcon)),
       file_(QApplication::style()->standardIcon(QStyle::SP_FileIcon)),
-      member_(QStringLiteral(":/karvelin/karvelin.svg")) {
+      member_(QStringLiteral(":/karvelin/karvelin.svg")),
+      typed_(typed) {
     // Rendered now, on the UI thread; the views only copy them.
     for (const QIcon* icon : {&folder_, &file_, &member_}) icon->pixmap(16, 16);
     readTexts();
@@ -53,6 +59,8 @@ void CheapIconProvider::readTexts() {
     const QString batch = QString::fromStdString(Message("Batch-Datei"));
     const QString checksum = QString::fromStdString(Message("Prüfsummen-Datei"));
     const QMutexLocker lock(&mutex_);
+    // The names of unknown types come from the translations of the language now loaded.
+    types_.clear();
     part_ = part;
     descriptor_ = descriptor;
     batch_ = batch;
@@ -64,12 +72,14 @@ QIcon CheapIconProvider::icon(IconType type) const {
 }
 
 QIcon CheapIconProvider::icon(const QFileInfo& info) const {
-    if (info.isDir()) return folder_;
+    if (info.isDir() || !typed_) return folder_;
     return SetMemberOf(info) == SetMember::None ? file_ : member_;
 }
 
 QString CheapIconProvider::type(const QFileInfo& info) const {
+    // A folder keeps its type: the model takes an entry without one for one not read yet.
     if (info.isDir()) return QAbstractFileIconProvider::type(info);
+    if (!typed_) return QString();
     {
         const QMutexLocker lock(&mutex_);
         switch (SetMemberOf(info)) {
@@ -86,9 +96,25 @@ QString CheapIconProvider::type(const QFileInfo& info) const {
         }
     }
     // The extension alone: reading a file's first bytes for every entry would be a disk read
-    // per file.
+    // per file. Asked on the UI thread for every entry the model takes in, and a lookup costs
+    // up to a tenth of a millisecond, so each extension is looked up once; a name without one
+    // matches hardly anything and is a plain file.
+    const QString extensions = info.completeSuffix().toLower();
+    if (extensions.isEmpty()) return QAbstractFileIconProvider::type(info);
+    {
+        const QMutexLocker lock(&mutex_);
+        if (const auto known = types_.constFind(extensions); known != types_.constEnd()) {
+            return *known;
+        }
+    }
     static const QMimeDatabase mimeTypes;
-    return mimeTypes.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension).comment();
+    const QMimeType mime =
+        mimeTypes.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    // What the database does not know is named by its extension, not "unknown".
+    const QString type = mime.isDefault() ? QAbstractFileIconProvider::type(info) : mime.comment();
+    const QMutexLocker lock(&mutex_);
+    types_.insert(extensions, type);
+    return type;
 }
 
 }  // namespace karvelin

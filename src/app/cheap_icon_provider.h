@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractFileIconProvider>
+#include <QHash>
 #include <QIcon>
 #include <QMutex>
 #include <QString>
@@ -17,6 +18,9 @@ public:
     // The one provider of the program; made on the UI thread on first use and kept to the end,
     // since the gathering threads of the views may still ask while the views go.
     static CheapIconProvider& Shared();
+    // The same for the folder trees, which show no types: the model asks for one per entry on
+    // the UI thread, files in the folders included.
+    static CheapIconProvider& ForFolders();
 
     // Takes the type texts of the set members from the current language.
     void readTexts();
@@ -26,16 +30,19 @@ public:
     QString type(const QFileInfo& info) const override;
 
 private:
-    CheapIconProvider();
+    explicit CheapIconProvider(bool typed);
 
     QIcon folder_;
     QIcon file_;
     QIcon member_;
+    const bool typed_;
     mutable QMutex mutex_;
     QString part_;
     QString descriptor_;
     QString batch_;
     QString checksum_;
+    // The type named for each extension looked up so far, by its lower-case text.
+    mutable QHash<QString, QString> types_;
 };
 
 // What a file is as a member of a part set, by its name and, for a part numbered 100 or more,

@@ -4,12 +4,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFileSystemWatcher>
 #include <QHeaderView>
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -22,6 +24,13 @@ namespace {
 
 constexpr int kNameColumn = 0;
 constexpr int kSizeColumn = 1;
+constexpr int kDateColumn = 3;
+// From this many entries on, the folder is read anew after a change instead of being followed
+// entry by entry.
+constexpr int kLargeFolder = 5000;
+// How long a large folder must stay unchanged before it is read again.
+constexpr int kSettleMs = 300;
+constexpr int kRepaintMs = 1000;
 // Below this, names would be cut rather than sizes.
 constexpr int kNarrowestName = 120;
 
@@ -53,6 +62,23 @@ public:
 
     // The file system model sorts by real sizes and dates; sorting the texts here would not.
     void sort(int column, Qt::SortOrder order) override { sourceModel()->sort(column, order); }
+
+    // The model learns a file's size and date only when the folder's listing changes, not while
+    // another program writes the file; they are read here when the row is painted.
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::DisplayRole &&
+            (index.column() == kSizeColumn || index.column() == kDateColumn)) {
+            const auto* files = static_cast<const QFileSystemModel*>(sourceModel());
+            const QFileInfo file(files->filePath(mapToSource(index)));
+            if (file.isFile()) {
+                const QLocale locale;
+                return index.column() == kSizeColumn
+                           ? locale.formattedDataSize(file.size())
+                           : locale.toString(file.lastModified(), QLocale::ShortFormat);
+            }
+        }
+        return QSortFilterProxyModel::data(index, role);
+    }
 
 protected:
     bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
@@ -92,6 +118,16 @@ FileList::FileList(Mode mode, QWidget* parent) : QTableView(parent), mode_(mode)
         setSelectionMode(QAbstractItemView::ExtendedSelection);
         setEditTriggers(QAbstractItemView::NoEditTriggers);
     }
+    watcher_ = new QFileSystemWatcher(this);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &FileList::folderChangedOnDisk);
+    settle_ = new QTimer(this);
+    settle_->setSingleShot(true);
+    settle_->setInterval(kSettleMs);
+    connect(settle_, &QTimer::timeout, this, &FileList::readChangedFolder);
+    repaint_ = new QTimer(this);
+    repaint_->setInterval(kRepaintMs);
+    connect(repaint_, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
+    repaint_->start();
     attachNewModel();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     horizontalHeader()->resizeSection(kNameColumn, 2 * horizontalHeader()->defaultSectionSize());
@@ -111,7 +147,7 @@ void FileList::attachNewModel() {
     model_->setReadOnly(mode_ == Mode::Target);
     CheapIconProvider::Shared().readTexts();
     model_->setIconProvider(&CheapIconProvider::Shared());
-    model_->setOption(QFileSystemModel::DontWatchForChanges, !watching_);
+    followChanges();
     files_ = new FilesOnly(this);
     files_->setFolder(folder_);
     files_->setSourceModel(model_);
@@ -136,13 +172,24 @@ void FileList::attachNewModel() {
     };
     connect(model_, &QFileSystemModel::directoryLoaded, this,
             [this, refilledLater](const QString& path) {
-                if (QDir::cleanPath(path) == folder_) emit folderLoaded(folder_);
+                if (QDir::cleanPath(path) == folder_) {
+                    large_ = files_->rowCount(rootIndex()) >= kLargeFolder;
+                    rereading_ = false;
+                    followChanges();
+                    emit folderLoaded(folder_);
+                }
                 refilledLater();
             });
     const auto showSelectionLater = [this] {
         QMetaObject::invokeMethod(this, &FileList::showSelection, Qt::QueuedConnection);
     };
     connect(files_, &QAbstractItemModel::rowsInserted, this, showSelectionLater);
+    // Large already while its rows still arrive: the model must not follow it entry by entry.
+    connect(files_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent) {
+        if (large_ || parent != rootIndex() || files_->rowCount(parent) < kLargeFolder) return;
+        large_ = true;
+        followChanges();
+    });
     connect(files_, &QAbstractItemModel::layoutChanged, this, showSelectionLater);
     connect(files_, &QAbstractItemModel::rowsRemoved, this, refilledLater);
     connect(files_, &QAbstractItemModel::layoutChanged, this, refilledLater);
@@ -156,16 +203,48 @@ void FileList::attachNewModel() {
             });
 }
 
+void FileList::followChanges() {
+    model_->setOption(QFileSystemModel::DontWatchForChanges, !watching_ || large_);
+    if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
+    if (watching_ && large_ && !folder_.isEmpty()) watcher_->addPath(folder_);
+    if (changedWhileRereading_ && !rereading_) {
+        changedWhileRereading_ = false;
+        settle_->start();
+    }
+}
+
+void FileList::folderChangedOnDisk() {
+    if (rereading_) {
+        changedWhileRereading_ = true;
+        return;
+    }
+    settle_->start();
+}
+
+void FileList::readChangedFolder() {
+    if (!watching_ || folder_.isEmpty()) return;
+    // Gone from disk, the folder gives an empty list at once, as the tree above it follows.
+    rereading_ = QFileInfo(folder_).isDir();
+    refresh();
+}
+
 void FileList::showFolder() {
-    files_->setFolder(folder_);
-    model_->setRootPath(folder_);
-    setRootIndex(folder_.isEmpty() ? QModelIndex() : files_->mapFromSource(model_->index(folder_)));
+    // A folder gone from disk shows nothing, not the folders that led to it.
+    const QString shown = QFileInfo(folder_).isDir() ? folder_ : QString();
+    files_->setFolder(shown);
+    model_->setRootPath(shown);
+    setRootIndex(shown.isEmpty() ? QModelIndex() : files_->mapFromSource(model_->index(shown)));
 }
 
 void FileList::setFolder(const QString& folder) {
     const QString cleaned = folder.isEmpty() ? QString() : QDir::cleanPath(folder);
     if (cleaned == folder_) return;
     folder_ = cleaned;
+    if (large_) {
+        // The large folder's entries are not carried over into the next folder's model.
+        large_ = false;
+        attachNewModel();
+    }
     clearFileSelection();
     showFolder();
 }
@@ -232,7 +311,7 @@ void FileList::clearFileSelection() { selectionModel()->clear(); }
 
 void FileList::setWatching(bool watching) {
     watching_ = watching;
-    model_->setOption(QFileSystemModel::DontWatchForChanges, !watching_);
+    followChanges();
 }
 
 void FileList::refresh() {

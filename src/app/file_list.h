@@ -4,7 +4,9 @@
 #include <QTableView>
 
 class QFileSystemModel;
+class QFileSystemWatcher;
 class QMenu;
+class QTimer;
 
 namespace karvelin {
 
@@ -76,6 +78,13 @@ protected:
 
 private:
     void attachNewModel();
+    // How changes on disk are followed: by the model itself, entry by entry, or for a large
+    // folder by reading it anew once it settles. The model takes each vanished entry out with a
+    // search through all the others, which for 100 000 files deleted from outside froze the
+    // window for minutes.
+    void followChanges();
+    void folderChangedOnDisk();
+    void readChangedFolder();
     // The size column as wide as the widest size text it can show.
     void fitSizeColumn();
     void fitNameColumn();
@@ -96,6 +105,15 @@ private:
     bool nameSizedByUser_ = false;
     bool fittingName_ = false;
     bool followingSelection_ = false;
+    bool large_ = false;
+    // A reading of the whole folder is under way; changes meanwhile wait for it.
+    bool rereading_ = false;
+    bool changedWhileRereading_ = false;
+    QFileSystemWatcher* watcher_ = nullptr;
+    QTimer* settle_ = nullptr;
+    // Sizes and dates are read at each painting; this paints the rows again each second, so a
+    // file written by another program shows what it holds now.
+    QTimer* repaint_ = nullptr;
 };
 
 }  // namespace karvelin

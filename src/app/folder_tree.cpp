@@ -66,7 +66,7 @@ void FolderTree::attachNewModel() {
     model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::Drives);
     // Writable only where new folders are named in place.
     model_->setReadOnly(!writable_);
-    model_->setIconProvider(&CheapIconProvider::Shared());
+    model_->setIconProvider(&CheapIconProvider::ForFolders());
     model_->setOption(QFileSystemModel::DontWatchForChanges, !watching_);
     model_->setRootPath(QDir::rootPath());
     // Connected before the view is, so the view's move of its current item is seen as such.

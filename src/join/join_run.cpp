@@ -61,7 +61,7 @@ void RefuseUnusableRequest(const JoinRequest& request) {
                           JoinRefused::Reason::Extension);
     }
     // The extension may come from a descriptor: it must not lead the target out of its folder.
-    if (request.extension.find(PathSeparator()) != std::string::npos ||
+    if (std::any_of(request.extension.begin(), request.extension.end(), IsPathSeparator) ||
         request.extension.find('\0') != std::string::npos ||
         HasControlCharacter(request.extension)) {
         throw JoinRefused(Message("Die Dateiendung %s ist als Endung der Zieldatei nicht zulässig.",

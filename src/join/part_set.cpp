@@ -127,7 +127,7 @@ std::string PartSetMembers::partName(int number) const {
 
 std::optional<std::string> PartSetMembers::findPart(int number) const {
     const std::string exact = folder_ + partName(number);
-    if (Present(exact)) return exact;
+    if (Present(exact)) return SpellingOnDisk(exact);
     return findMember(partName(number), MemberKind::Part);
 }
 

@@ -195,6 +195,10 @@ std::string File::readAll(std::size_t limit) const {
     return bytes;
 }
 
+std::size_t File::readAt(std::int64_t offset, char* buffer, std::size_t length) const {
+    return ReadAt(*this, offset, buffer, length);
+}
+
 void File::write(std::string_view bytes) { WriteAll(Native(handle_), bytes, path_); }
 
 void File::close() {

@@ -77,7 +77,7 @@ void TemporaryFile::setPermissions(unsigned mode) {
 
 void TemporaryFile::flush() { file_.flushData(); }
 
-void TemporaryFile::commit(bool replace, bool durable) {
+void TemporaryFile::commit(bool replace) {
     const std::string& finalPath = file_.path();
     // The open handle lets it move (FILE_SHARE_DELETE); without REPLACE_EXISTING the system
     // refuses an existing name in the same step.
@@ -87,8 +87,9 @@ void TemporaryFile::commit(bool replace, bool durable) {
     }
     committed_ = true;
     hiddenPath_.clear();
-    if (durable) FlushFolder(folder_);
 }
+
+void TemporaryFile::flushName() { FlushFolder(folder_); }
 
 void RemoveAbandonedHiddenFiles(const std::string& folder,
                                 std::chrono::system_clock::time_point startedAt) {

@@ -60,6 +60,11 @@ std::wstring LongPath(const std::string& path) {
     }
     std::wstring wide = WideText(path);
     std::replace(wide.begin(), wide.end(), L'/', L'\\');
+    // A colon past the drive letter names a hidden stream of another file, never a file.
+    const std::size_t afterDrive = wide.starts_with(L"\\\\?\\") ? 6 : 2;
+    if (wide.find(L':', std::min(afterDrive, wide.size())) != std::wstring::npos) {
+        throw WindowsFileError(path, ERROR_INVALID_NAME);
+    }
     if (wide.size() < kClassicPathLimit || wide.starts_with(L"\\\\?\\")) return wide;
     // The prefix turns off the system's own clean-up of the path, so it is done first.
     const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);

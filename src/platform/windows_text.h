@@ -15,7 +15,8 @@ std::string Utf8Text(std::wstring_view wide);
 // `path` as the file functions take it: backslashes only, and past the classic 260-character
 // limit an absolute path gets the "\\?\" prefix that lifts it. Throws FileError for a name that
 // Windows keeps for a device (NUL, CON, AUX, PRN, COM1, LPT1, … with or without an extension),
-// which would otherwise reach the device instead of a file.
+// which would otherwise reach the device instead of a file, and one with a colon after the drive,
+// which would name a stream inside another file.
 std::wstring LongPath(const std::string& path);
 
 // The system's text for a GetLastError() code, against `path`.

@@ -1,9 +1,5 @@
 #include "recovery/galois_field.h"
 
-extern "C" {
-#include <gf_complete.h>
-}
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -20,7 +16,7 @@ namespace {
 constexpr std::uint32_t kPolynomial = 0x1100B;
 constexpr std::uint32_t kOrder = 65535;  // of the multiplicative group
 
-// Logarithms to base 2 for single products; gf-complete does the regions.
+// Logarithms to base 2 for single products; the regions have a file of their own.
 struct Tables {
     std::array<std::uint16_t, 65536> log{};
     std::array<std::uint16_t, kOrder> antilog{};
@@ -39,22 +35,6 @@ struct Tables {
 const Tables& LogTables() {
     static const Tables tables;
     return tables;
-}
-
-struct RegionField {
-    gf_t field{};
-    RegionField() {
-        // The library's default for w = 16 is our polynomial.
-        if (gf_init_easy(&field, 16) == 0) throw std::runtime_error("GF(2^16) is not available");
-    }
-    ~RegionField() { gf_free(&field, 1); }
-    RegionField(const RegionField&) = delete;
-    RegionField& operator=(const RegionField&) = delete;
-};
-
-gf_t& Region() {
-    static RegionField region;
-    return region.field;
 }
 
 }  // namespace
@@ -77,22 +57,6 @@ std::uint16_t Power(std::uint16_t base, std::uint32_t exponent) {
     if (exponent == 0) return 1;
     if (base == 0) return 0;
     return PowerOfTwo(std::uint64_t{LogTables().log[base]} * exponent);
-}
-
-void MultiplyAdd(const void* source, void* target, std::uint16_t factor, std::size_t bytes) {
-    if (factor == 0 || bytes == 0) return;
-    gf_t& field = Region();
-    // The library counts bytes in an int.
-    constexpr std::size_t kStep = std::size_t{1} << 30;
-    auto* from = static_cast<char*>(const_cast<void*>(source));
-    auto* to = static_cast<char*>(target);
-    while (bytes > 0) {
-        const std::size_t step = std::min(bytes, kStep);
-        field.multiply_region.w32(&field, from, to, factor, static_cast<int>(step), 1);
-        from += step;
-        to += step;
-        bytes -= step;
-    }
 }
 
 std::optional<std::vector<std::uint16_t>> Invert(std::vector<std::uint16_t> rows, std::size_t n) {

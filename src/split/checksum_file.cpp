@@ -127,15 +127,12 @@ std::optional<int> ListedPartNumber(const std::string& lineName, const std::stri
     return std::stoi(digits);
 }
 
-bool ListsPartsOf(const ChecksumList& list, const std::string& baseName) {
-    return std::any_of(list.lines.begin(), list.lines.end(), [&](const ChecksumLine& line) {
-        return ListedPartNumber(line.fileName, baseName).has_value();
-    });
-}
-
 bool IsSetsChecksumList(const ChecksumList& list, const std::string& baseName) {
     const bool empty = list.lines.empty() && list.malformedLines == 0 && !list.tooLarge;
-    return empty || ListsPartsOf(list, baseName);
+    return empty ||
+           std::any_of(list.lines.begin(), list.lines.end(), [&](const ChecksumLine& line) {
+               return ListedPartNumber(line.fileName, baseName).has_value();
+           });
 }
 
 std::string ChecksumFilePath(const std::string& targetPath) {

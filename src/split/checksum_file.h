@@ -12,7 +12,8 @@
 namespace karvelin {
 
 struct ChecksumLine {
-    std::string fileName;  // as written: no folder for the lines we write, anything for others
+    // As written, less a leading "./": no folder for the lines we write, anything for others.
+    std::string fileName;
     Sha256Digest digest{};
 };
 
@@ -34,10 +35,6 @@ constexpr std::size_t kMaxChecksumFileBytes = std::size_t{999} * 600;
 // not matter.
 std::optional<int> ListedPartNumber(const std::string& lineName, const std::string& baseName);
 
-// Whether a line names a part of `baseName`: a file of that name that names none is not a set's
-// checksum file but one of the user's own (sums of other files).
-bool ListsPartsOf(const ChecksumList& list, const std::string& baseName);
-
 // Whether a checksum file that reads as `list` is the set's: one that sha256sum -c would take
 // for a part of `baseName` ("./" names and binary marks included), or an empty one, the mark of
 // a split that has not ended. Any other is the user's own (sums of other files).
@@ -56,7 +53,8 @@ void WriteChecksumFile(const std::string& path, const std::vector<ChecksumLine>&
                        const NewFileOptions& options = {});
 
 // Parses a checksum file's bytes: "HEX  NAME", "HEX *NAME", the tagged "SHA256 (NAME) = HEX", in
-// upper- or lower-case hex, with LF or CR LF, sha256sum's escaped names included.
+// upper- or lower-case hex, with LF or CR LF, sha256sum's escaped names included. A name
+// that begins with "./" means the same file without it, as sha256sum -c opens it.
 ChecksumList ParseChecksumText(std::string_view text);
 
 // Reads and parses at most kMaxChecksumFileBytes of `path`; a longer file is tooLarge. Throws

@@ -7,12 +7,15 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "frm_main_fixture.h"
@@ -210,6 +213,41 @@ TEST_F(FileListTest, PropertiesAndTrashGoThroughThePrompts) {
               "Soll " + folder.file("a.txt") + " in den Papierkorb verschoben werden?");
     EXPECT_EQ(prompts.shown[1].buttons, Buttons::YesNo);
     EXPECT_TRUE(std::filesystem::exists(folder.file("a.txt")));
+}
+
+// The size and date shown are the file's as it is now, also while another program writes it
+// and the folder's listing does not change.
+TEST_F(FileListTest, TheSizeShownIsTheFilesSizeNow) {
+    const auto sizeText = [&] {
+        return list->indexOf(Q(folder.file("a.txt"))).siblingAtColumn(1).data().toString();
+    };
+    EXPECT_EQ(sizeText(), QLocale().formattedDataSize(5));
+    {
+        std::ofstream grow(folder.file("a.txt"), std::ios::app | std::ios::binary);
+        grow << std::string(1'000'000, 'y');
+    }
+    EXPECT_EQ(sizeText(), QLocale().formattedDataSize(1'000'005));
+}
+
+// A folder too large to be followed entry by entry is read anew once it settles: files come
+// and go, and a folder deleted whole leaves an empty list.
+TEST_F(FileListTest, ALargeFolderFollowsTheDiskByReadingItAnew) {
+    TempFolder large;
+    for (int i = 0; i < 6000; ++i) WriteFile(large.file("f" + std::to_string(i) + ".bin"), "");
+    list->setFolder(Q(Bare(large)));
+    const auto rows = [&] { return list->model()->rowCount(list->rootIndex()); };
+    ASSERT_TRUE(Eventually([&] { return rows() == 6000; }));
+    ASSERT_TRUE(list->selectFile(Q(large.file("f7.bin"))));
+
+    std::filesystem::remove(large.file("f1.bin"));
+    WriteFile(large.file("new.bin"), "n");
+    EXPECT_TRUE(Eventually(
+        [&] { return list->indexOf(Q(large.file("new.bin"))).isValid() && rows() == 6000; }));
+    EXPECT_EQ(selectedName(), "f7.bin");
+
+    std::filesystem::remove_all(Bare(large));
+    EXPECT_TRUE(Eventually([&] { return rows() == 0; }));
+    EXPECT_EQ(list->selectedFilePath(), "");
 }
 
 }  // namespace
