@@ -103,6 +103,12 @@ QMenu* CreateEntryMenu(QWidget* parent, Prompts& prompts, const EntryMenuRequest
                           setMember ? "Kitten" : "Splitten", [command, path] { command(path); });
             action->setIcon(ProgramIcon(setMember ? "join" : "split"));
         }
+        if (setMember && request.verify) {
+            const auto& verify = request.verify;
+            AddAction(menu, "MnuVerify", "Prüfen", [verify, path] {
+                verify(path);
+            })->setIcon(ProgramIcon("verify"));
+        }
     }
     if (onEntry) {
         menu->addSeparator();

@@ -21,11 +21,12 @@ struct EntryMenuRequest {
     std::function<void()> refresh;    // reads the view again; empty: not offered
     std::function<void(const QString& file)> split;  // Splitten / Kitten; empty: not offered
     std::function<void(const QString& file)> join;
+    std::function<void(const QString& file)> verify;  // Prüfen, for a set member
 };
 
 // The menu for `request`, owned by `parent`; every question and failure goes to `prompts`.
-// The actions are named (MnuOpen, MnuOpenFolder, MnuSplit, MnuJoin, MnuNewFolder, MnuRename,
-// MnuTrash, MnuProperties, MnuRefresh) and only those that fit the entry are there.
+// The actions are named (MnuOpen, MnuOpenFolder, MnuSplit, MnuJoin, MnuVerify, MnuNewFolder,
+// MnuRename, MnuTrash, MnuProperties, MnuRefresh) and only those that fit the entry are there.
 QMenu* CreateEntryMenu(QWidget* parent, Prompts& prompts, const EntryMenuRequest& request);
 
 // The facts of a file or folder, as the properties box shows them.

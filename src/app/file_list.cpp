@@ -449,6 +449,7 @@ QMenu* FileList::contextMenuAt(const QPoint& position) {
     request.refresh = [this] { refresh(); };
     request.split = [this](const QString& path) { emit splitRequested(path); };
     request.join = [this](const QString& path) { emit joinRequested(path); };
+    request.verify = [this](const QString& path) { emit verifyRequested(path); };
     return CreateEntryMenu(this, *prompts_, request);
 }
 

@@ -59,6 +59,7 @@ signals:
     // Chosen in the context menu for `path`.
     void splitRequested(const QString& path);
     void joinRequested(const QString& path);
+    void verifyRequested(const QString& path);
 
     // The listed files changed: loaded, removed, re-sorted or read again.
     void refilled();

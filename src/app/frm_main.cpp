@@ -101,6 +101,7 @@ TFrmMain::~TFrmMain() {
 void TFrmMain::wireControls() {
     connect(BtnSplit, &QToolButton::clicked, this, [this] { BtnSplitClick(); });
     connect(BtnUnSplit, &QToolButton::clicked, this, [this] { BtnUnSplitClick(); });
+    connect(BtnVerify, &QToolButton::clicked, this, [this] { BtnVerifyClick(); });
     connect(run_, &RunThread::progress, this, &TFrmMain::showProgress);
     // After a question of the run another disk may be in the drive: the lists show what it holds,
     // still without following each file the run writes.
@@ -147,6 +148,8 @@ void TFrmMain::wireViewExtras() {
                 [this](const QString& path) { runFromMenu(path, false); });
         connect(list, &FileList::joinRequested, this,
                 [this](const QString& path) { runFromMenu(path, true); });
+        connect(list, &FileList::verifyRequested, this,
+                [this](const QString& path) { verifyFile(path, {}); });
     }
     setViewPrompts();
     new DropTarget(*this, {TreeDst, LstDst},
@@ -263,6 +266,9 @@ void TFrmMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
             break;
         case Qt::Key_O:
             BtnOptimizeClick();
+            break;
+        case Qt::Key_P:
+            if (BtnVerify->isEnabled()) BtnVerifyClick();
             break;
         case Qt::Key_S:
             if (BtnSplit->isEnabled()) BtnSplitClick();

@@ -109,6 +109,8 @@ public:
     // when the command refused to start).
     void BtnSplitClick(CommandDone done = {});
     void BtnUnSplitClick(CommandDone done = {});
+    // Checks the selected set against its checksum file and shows every part's state.
+    void BtnVerifyClick(CommandDone done = {});
     void BtnAktualisierenClick();
     void BtnNewFolderClick();
     void BtnOptimizeClick();
@@ -141,6 +143,7 @@ private:
     void wireViewExtras();
     void setViewPrompts();
     void runFromMenu(const QString& path, bool join);
+    void verifyFile(const QString& path, CommandDone done);
 
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void ShowFreeSpace(QLabel* label, const QString& folder);
@@ -198,6 +201,7 @@ private:
     QWidget* PnlTop = nullptr;
     QToolButton* BtnSplit = nullptr;
     QToolButton* BtnUnSplit = nullptr;
+    QToolButton* BtnVerify = nullptr;
     QToolButton* BtnAktualisieren = nullptr;
     QToolButton* BtnOptimize = nullptr;
     QToolButton* BtnInfo = nullptr;

@@ -16,6 +16,7 @@
 #include "app/frm_main.h"
 #include "app/prompt_bridge.h"
 #include "app/run_thread.h"
+#include "commands/verify_command.h"
 #include "join/join_run.h"
 #include "lang/message_text.h"
 #include "platform/paths.h"
@@ -25,6 +26,27 @@
 #include "volumes/target_checks.h"
 
 namespace karvelin {
+
+namespace {
+
+// Verify's progress in bytes on a gauge of fixed steps: a set may be larger than an int counts.
+constexpr int kVerifyGaugeSteps = 1000;
+
+void ShowVerifyOutcome(Prompts& prompts, const VerifyOutcome& outcome) {
+    if (outcome.exit == ExitMeaning::UsageError || outcome.exit == ExitMeaning::FileError) {
+        prompts.show(MessageKind::Error, outcome.message, Buttons::Ok);
+        return;
+    }
+    std::vector<std::string> lines;
+    for (const PartCheck& check : outcome.checks) lines.push_back(PartCheckLine(check));
+    const std::string text =
+        outcome.notice.empty() ? outcome.message : outcome.notice + '\r' + outcome.message;
+    prompts.showList(
+        outcome.exit == ExitMeaning::Damaged ? MessageKind::Warning : MessageKind::Information,
+        lines, text);
+}
+
+}  // namespace
 
 QString TFrmMain::chosenTargetFolder() {
     QString folder = RadSameDir->isChecked() ? TreeSrc->folder() : TreeDst->folder();
@@ -210,6 +232,32 @@ void TFrmMain::BtnUnSplitClick(CommandDone done) {
             }
             if (done) done(ended);
         });
+}
+
+void TFrmMain::BtnVerifyClick(CommandDone done) {
+    if (busy_ || !source_) {
+        if (done) done(true);
+        return;
+    }
+    verifyFile(source_->path, std::move(done));
+}
+
+void TFrmMain::verifyFile(const QString& path, CommandDone done) {
+    if (busy_) {
+        if (done) done(true);
+        return;
+    }
+    auto outcome = std::make_shared<VerifyOutcome>();
+    const ProgressSink progress = [run = run_](std::int64_t hashed, std::int64_t total) {
+        const std::int64_t step = total > 0 ? hashed * kVerifyGaugeSteps / total : 0;
+        run->reportProgress(static_cast<int>(step), kVerifyGaugeSteps);
+    };
+    runWhileBusy(
+        kVerifyGaugeSteps,
+        [this, file = ToCorePath(path), outcome, progress] {
+            *outcome = RunVerify({file}, {*bridge_, *drives_, progress});
+        },
+        [this, outcome] { ShowVerifyOutcome(*prompts_, *outcome); }, std::move(done));
 }
 
 }  // namespace karvelin

@@ -174,7 +174,10 @@ QWidget* TFrmMain::createToolbar() {
     BtnUnSplit =
         toolButton("BtnUnSplit", "join", QStringLiteral("Selektierte Datei kitten [Strg+K]"));
     BtnUnSplit->setText(QStringLiteral("&Kitten"));
-    for (QToolButton* captioned : {BtnSplit, BtnUnSplit}) {
+    BtnVerify = toolButton("BtnVerify", "verify",
+                           QStringLiteral("Selektierte Teildateien prüfen [Strg+P]"));
+    BtnVerify->setText(QStringLiteral("&Prüfen"));
+    for (QToolButton* captioned : {BtnSplit, BtnUnSplit, BtnVerify}) {
         captioned->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
     BtnAktualisieren =
@@ -192,7 +195,7 @@ QWidget* TFrmMain::createToolbar() {
     BtnHelp->setPopupMode(QToolButton::MenuButtonPopup);
 
     for (QToolButton* button :
-         {BtnSplit, BtnUnSplit, BtnAktualisieren, BtnOptimize, BtnInfo, BtnHelp}) {
+         {BtnSplit, BtnUnSplit, BtnVerify, BtnAktualisieren, BtnOptimize, BtnInfo, BtnHelp}) {
         layout->addWidget(button);
     }
     layout->addStretch(1);

@@ -91,8 +91,8 @@ void TFrmMain::LbxSrcFileChange() {
     // A file deleted behind the list's back counts as no selection.
     if (path.isEmpty() || !file.isFile()) {
         LblFileName->clear();
-        Enable({BtnSplit, BtnUnSplit, CbxDstSize, CbxDstCount, BtnRecalc, CbxDstExt, ChkDelete,
-                ChkBatch, CbxChecksum},
+        Enable({BtnSplit, BtnUnSplit, BtnVerify, CbxDstSize, CbxDstCount, BtnRecalc, CbxDstExt,
+                ChkDelete, ChkBatch, CbxChecksum},
                false);
         LblSrcSize->clear();
         LblSrcCount->clear();
@@ -107,14 +107,15 @@ void TFrmMain::LbxSrcFileChange() {
 
     if (!IsJoinCandidateIn(ToCorePath(file.absolutePath()), ToCorePath(file.fileName()))) {
         Enable({BtnSplit, CbxDstSize, CbxDstCount, BtnRecalc, ChkBatch, CbxChecksum}, true);
-        Enable({BtnUnSplit, CbxDstExt, ChkDelete}, false);
+        Enable({BtnUnSplit, BtnVerify, CbxDstExt, ChkDelete}, false);
         clearPlanFields();
         LblSrcCount->clear();
         return;
     }
 
     Enable({BtnSplit, CbxDstSize, CbxDstCount, BtnRecalc, CbxDstExt, ChkBatch, CbxChecksum}, false);
-    Enable({BtnUnSplit, ChkDelete}, true);
+    // Verify needs no descriptor: it goes by the checksum file.
+    Enable({BtnUnSplit, BtnVerify, ChkDelete}, true);
     ChkDelete->setChecked(false);
     ClearBox(CbxDstSize);
     CbxDstCount->setEditText(QStringLiteral("1"));
@@ -168,7 +169,8 @@ bool TFrmMain::selectionEvaluated() {
 }
 
 void TFrmMain::TreeSrcChange() {
-    Enable({BtnSplit, BtnUnSplit, BtnRecalc, CbxDstCount, CbxDstSize, ChkBatch, CbxChecksum},
+    Enable({BtnSplit, BtnUnSplit, BtnVerify, BtnRecalc, CbxDstCount, CbxDstSize, ChkBatch,
+            CbxChecksum},
            false);
     LbxSrcFileChange();
     ShowFreeSpace(LblSrcDiskFree, TreeSrc->folder());

@@ -1,10 +1,15 @@
 #include "app/qt_prompts.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QVBoxLayout>
 
 #include "app/core_path.h"
 #include "app/delete_files_dialog.h"
@@ -137,6 +142,33 @@ std::optional<std::string> QtPrompts::chooseFolder(const std::string& preset) {
     if (folder.isEmpty()) return std::nullopt;
     lastFolder_ = folder;
     return ToCorePath(folder);
+}
+
+void QtPrompts::showList(MessageKind kind, const std::vector<std::string>& items,
+                         const std::string& text) {
+    QWidget* owner = askingWindow();
+    QDialog dialog(owner);
+    dialog.setObjectName(QStringLiteral("FrmResult"));
+    dialog.setWindowTitle(TitleOf(kind));
+    StayOnTopLike(dialog, owner);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* list = new QListWidget;
+    list->setObjectName(QStringLiteral("LstItems"));
+    for (const std::string& item : items) list->addItem(QString::fromStdString(item));
+    list->setVisible(!items.empty());
+    layout->addWidget(list, 1);
+    QString shown = QString::fromStdString(text);
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    auto* label = new QLabel(shown);
+    label->setObjectName(QStringLiteral("LblText"));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    dialog.resize(480, items.empty() ? 120 : 360);
+    dialog.exec();
 }
 
 bool QtPrompts::confirmDeleteFiles(const std::string& folder,

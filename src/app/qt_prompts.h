@@ -24,6 +24,9 @@ public:
     std::optional<std::string> chooseFolder(const std::string& preset) override;
     bool confirmDeleteFiles(const std::string& folder,
                             const std::vector<std::string>& keep) override;
+    // A dialog "FrmResult": the items in a list that scrolls, the text below it.
+    void showList(MessageKind kind, const std::vector<std::string>& items,
+                  const std::string& text) override;
 
     // The window a question asked now belongs over: the modal dialog in front, when one is
     // open (nothing else can be asking then), otherwise the window these prompts serve.

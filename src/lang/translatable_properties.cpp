@@ -35,6 +35,8 @@ const std::vector<std::string>& ProgramTranslatableProperties() {
         "FrmMain.BtnInfo.Hint",
         "FrmMain.CbxChecksum.Caption",
         "FrmMain.CbxChecksum.Hint",
+        "FrmMain.BtnVerify.Caption",
+        "FrmMain.BtnVerify.Hint",
         "",
         "FrmInfo.ChkSendTo.Caption",
         "FrmInfo.LblProductName.Caption",

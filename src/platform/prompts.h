@@ -26,6 +26,15 @@ public:
     // the user answered Yes.
     virtual bool confirmDeleteFiles(const std::string& folder,
                                     const std::vector<std::string>& keep) = 0;
+
+    // A result with a line per item, such as verify's parts: the items, then `text`. Where there
+    // is no list to scroll, one message with the items on lines of their own.
+    virtual void showList(MessageKind kind, const std::vector<std::string>& items,
+                          const std::string& text) {
+        std::string all;
+        for (const std::string& item : items) all += item + '\r';
+        show(kind, all + text, Buttons::Ok);
+    }
 };
 
 }  // namespace karvelin

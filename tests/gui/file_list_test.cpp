@@ -164,8 +164,8 @@ TEST_F(FileListTest, TheMenuOffersWhatFitsTheEntry) {
               (QStringList{"MnuOpen", "MnuOpenFolder", "MnuSplit", "MnuRename", "MnuTrash",
                            "MnuRefresh", "MnuProperties"}));
     EXPECT_EQ(actions(*menuFor("d.001")),
-              (QStringList{"MnuOpen", "MnuOpenFolder", "MnuJoin", "MnuRename", "MnuTrash",
-                           "MnuRefresh", "MnuProperties"}));
+              (QStringList{"MnuOpen", "MnuOpenFolder", "MnuJoin", "MnuVerify", "MnuRename",
+                           "MnuTrash", "MnuRefresh", "MnuProperties"}));
     const std::unique_ptr<QMenu> background(list->contextMenuAt(QPoint(5, list->height() - 5)));
     EXPECT_EQ(actions(*background), (QStringList{"MnuOpenFolder", "MnuRefresh", "MnuProperties"}));
 }

@@ -26,6 +26,19 @@ std::int64_t SizeOf(const std::string& path) {
     return error ? -1 : static_cast<std::int64_t>(size);
 }
 
+// film.001 to film.003 of 1000 bytes each with descriptor, batch and checksum file, split from
+// a source in another folder.
+void SplitFilmInto(const TempFolder& folder) {
+    TempFolder elsewhere;
+    WriteFile(elsewhere.file("film.avi"), PatternBytes(3000, 5));
+    SplitRequest split;
+    split.sourcePath = elsewhere.file("film.avi");
+    split.sourceSize = 3000;
+    split.partSize = 1000;
+    split.targetPath = folder.file("film.avi");
+    ASSERT_TRUE(RunSplit(split, {}).checksumWritten);
+}
+
 TEST_F(CommandsTest, SplitWithAPresetAndJoinGiveTheFileBack) {
     const std::string original = PatternBytes(3000000);
     WriteFile(source.file("film.avi"), original);
@@ -81,14 +94,7 @@ TEST_F(CommandsTest, TheFreeSpaceShownFollowsWhatTheRunWrote) {
 }
 
 TEST_F(CommandsTest, ADamagedPartIsNamedInAWarningAndNothingIsDeletedOrJoined) {
-    TempFolder elsewhere;
-    WriteFile(elsewhere.file("film.avi"), PatternBytes(3000, 5));
-    SplitRequest split;
-    split.sourcePath = elsewhere.file("film.avi");
-    split.sourceSize = 3000;
-    split.partSize = 1000;
-    split.targetPath = source.file("film.avi");
-    ASSERT_TRUE(RunSplit(split, {}).checksumWritten);
+    SplitFilmInto(source);
     std::string part = ReadFile(source.file("film.002"));
     part[10] = static_cast<char>(part[10] ^ 1);
     WriteFile(source.file("film.002"), part);
@@ -386,6 +392,41 @@ TEST_F(CommandsTest, ADamagedSetShowsAWarningAndDeletesNothingEvenWhenAskedTo) {
     EXPECT_EQ(FileNames(source.path()), before);
     EXPECT_EQ(ReadFile(source.file("data.zip")), "old");
     EXPECT_TRUE(enabled("BtnClose")) << "idle again";
+}
+
+TEST_F(CommandsTest, VerifyShowsEveryPartsStateAndWritesNothing) {
+    SplitFilmInto(source);
+    WriteFile(source.file("notes.txt"), "x");
+    window->BtnAktualisierenClick();
+
+    click("film.KVL");
+    ASSERT_TRUE(enabled("BtnVerify"));
+    press(Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].kind, MessageKind::Information);
+    EXPECT_EQ(prompts.shown[0].text,
+              "film.001: in Ordnung\rfilm.002: in Ordnung\rfilm.003: in Ordnung\r"
+              "3 von 3 Teildateien sind in Ordnung.\rDer Satz ist vollständig und unbeschädigt.");
+
+    std::string part = ReadFile(source.file("film.002"));
+    part[10] = static_cast<char>(part[10] ^ 1);
+    WriteFile(source.file("film.002"), part);
+    const std::set<std::string> before = FileNames(source.path());
+    click("film.003");
+    QTest::mouseClick(control<QWidget>("BtnVerify"), Qt::LeftButton);
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    EXPECT_EQ(prompts.shown[1].kind, MessageKind::Warning);
+    EXPECT_EQ(prompts.shown[1].text,
+              "film.001: in Ordnung\rfilm.002: beschädigt\rfilm.003: in Ordnung\r"
+              "2 von 3 Teildateien sind in Ordnung.\r"
+              "Bitte kopieren Sie die genannten Teildateien noch einmal.");
+    EXPECT_EQ(FileNames(source.path()), before);
+
+    // A file that is no set member has nothing to verify.
+    click("notes.txt");
+    EXPECT_FALSE(enabled("BtnVerify"));
 }
 
 }  // namespace karvelin::test

@@ -5,7 +5,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -114,6 +116,26 @@ TEST_F(QtPromptsTest, TheFolderChooserPresetToAFilesPathOpensInItsFolderWithNoNa
         EXPECT_EQ(opened, expected);
         EXPECT_EQ(typed, "");
     }
+}
+
+TEST_F(QtPromptsTest, AListResultShowsEveryItemAndTheTextBelow) {
+    QStringList items;
+    QString title, text;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->objectName(), "FrmResult");
+        title = dialog->windowTitle();
+        const auto* list = dialog->findChild<QListWidget*>("LstItems");
+        for (int i = 0; list && i < list->count(); ++i) items << list->item(i)->text();
+        text = dialog->findChild<QLabel*>("LblText")->text();
+        qobject_cast<QDialog*>(dialog)->accept();
+    });
+    prompts.showList(MessageKind::Warning, {"a.001: in Ordnung", "a.002: <b>beschädigt</b>"},
+                     "1 von 2\rBitte kopieren");
+    EXPECT_EQ(title, "Warnung");
+    EXPECT_EQ(items, (QStringList{"a.001: in Ordnung", "a.002: <b>beschädigt</b>"}));
+    EXPECT_EQ(text, "1 von 2\nBitte kopieren");
 }
 
 }  // namespace
