@@ -178,6 +178,7 @@ const std::vector<std::string> kMessageKeys = {
     "Sie liegen auf den Datenträgern %d bis %d.",
     "Zu %s gibt es keine Wiederherstellungsdaten.",
     "ungültige Menge: '%s'",
+    "Sollen die Teildateien jetzt aus den Wiederherstellungsdaten wiederhergestellt werden?",
     "Prüfen",
 };
 

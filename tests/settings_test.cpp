@@ -43,7 +43,8 @@ TEST(Settings, FirstWriteHoldsTheSectionsInTheOrderOfAppending) {
               "SplitClient=300\r\nSplitSrc=222\r\nSplitDst=221\r\nShowSrcDst=1\r\nHints=1\r\n"
               "[Options]\r\nBatch=1\r\nGridLines=0\r\nSendTo=0\r\nAutomatic=0\r\nKittSel=0\r\n"
               "SplitSel=0\r\nDstSize=3.5\" HD\r\nDelete=0\r\nLanguage=0\r\nChecksum=1\r\n"
-              "[Paths]\r\nKittFolder=\r\nSplitFolder=\r\nSrc=/home/user/\r\nDst=/media/usb\r\n"
+              "Recovery=0\r\n[Paths]\r\nKittFolder=\r\nSplitFolder=\r\nSrc=/home/user/\r\nDst=/"
+              "media/usb\r\n"
               "SrcDst=1\r\n");
 }
 
@@ -66,7 +67,7 @@ TEST(Settings, HandWrittenFileFollowsTheReadingRules) {
               "[window]\r\n  Left = 0x64\r\nTop=-20\r\nHeight=\"560\"\r\nWidth=99999999999\r\n"
               "Hints=yes\r\nShowSrcDst=0\r\n"
               "[OPTIONS]\r\nBatch=0\r\nGridLines=2\r\nLanguage=7\r\nDstSize=CDROM 700MB\r\n"
-              "Checksum=0\r\n"
+              "Checksum=0\r\nRecovery=5\r\n"
               "[Paths]\r\nSplitFolder=' /parts '\r\nSrc=\r\nSrcDst=0\r\n");
     const Settings read = ReadSettings(ProfileFile(folder.file("k.INI")), "/opt/k/");
     EXPECT_EQ(read.left, 100);
@@ -78,6 +79,7 @@ TEST(Settings, HandWrittenFileFollowsTheReadingRules) {
     EXPECT_FALSE(read.batch);
     EXPECT_TRUE(read.gridLines) << "any number but 0 is true";
     EXPECT_EQ(read.language, 7) << "kept, selects no language";
+    EXPECT_EQ(read.recovery, 5);
     EXPECT_EQ(read.dstSize, "CDROM 700MB");
     EXPECT_FALSE(read.checksum);
     EXPECT_EQ(read.splitFolder, " /parts ");

@@ -12,6 +12,7 @@
 #include "settings/settings.h"
 
 class QCheckBox;
+class QSpinBox;
 class QKeyEvent;
 class QTimer;
 class QComboBox;
@@ -231,6 +232,7 @@ private:
     QComboBox* CbxDstExt = nullptr;
     QCheckBox* ChkBatch = nullptr;
     QCheckBox* CbxChecksum = nullptr;
+    QSpinBox* EdtRecovery = nullptr;
     QRadioButton* RadSameDir = nullptr;
     QRadioButton* RadOtherDir = nullptr;
     QToolButton* BtnNewFolder = nullptr;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <algorithm>
 #include <memory>
 #include <variant>
@@ -21,6 +22,7 @@
 #include "lang/message_text.h"
 #include "platform/paths.h"
 #include "platform/prompts.h"
+#include "recovery/set_repair.h"
 #include "split/split_plan.h"
 #include "split/split_run.h"
 #include "volumes/target_checks.h"
@@ -152,6 +154,7 @@ void TFrmMain::BtnSplitClick(CommandDone done) {
         FolderWithBackslash(ToCorePath(folder)) + ToCorePath(QFileInfo(source_->path).fileName());
     request->writeBatch = ChkBatch->isChecked();
     request->writeChecksum = CbxChecksum->isChecked();
+    request->recoveryAmount = EdtRecovery->value();
     request->webAddress = webAddress_.toStdString();
 
     SplitHooks hooks;
@@ -208,12 +211,26 @@ void TFrmMain::BtnUnSplitClick(CommandDone done) {
         run->reportProgress(part, partCount);
     };
     auto result = std::make_shared<JoinResult>();
+    auto repair = std::make_shared<SetRepair>();
     runWhileBusy(
         request->partCount,
-        [this, request, result, hooks = std::move(hooks)] {
+        [this, request, result, repair, hooks = std::move(hooks)] {
+            // Missing or damaged parts that the set's recovery data can rebuild: offered first.
+            *repair = RepairSet(
+                PartSetMembers(request->sourceFolder, PartSetBaseName(request->selectedName)),
+                [this](const RecoveryFinding& finding) {
+                    return bridge_->show(MessageKind::Confirmation, RepairOfferText(finding),
+                                         Buttons::YesNo) == Answer::Yes;
+                });
+            if (repair->failed()) return;
             *result = RunJoin(*request, *bridge_, hooks);
+            if (!repair->message().empty()) result->message += "\r" + repair->message();
         },
-        [this, result] {
+        [this, result, repair] {
+            if (repair->failed()) {
+                prompts_->show(MessageKind::Warning, repair->message(), Buttons::Ok);
+                return;
+            }
             // A damaged set is no success: a warning, and the parts stay whatever ChkDelete says.
             if (result->outcome == JoinOutcome::Damaged) {
                 prompts_->show(MessageKind::Warning, result->message, Buttons::Ok);

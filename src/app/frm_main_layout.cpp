@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -21,6 +22,7 @@
 #include "app/named_widget.h"
 #include "app/program_icons.h"
 #include "split/media_presets.h"
+#include "split/split_plan.h"
 
 namespace karvelin {
 
@@ -257,6 +259,11 @@ QWidget* TFrmMain::createTargetOptions() {
         QStringLiteral("Prüfsumme jeder Teildatei in eine Prüfsummen-Datei schreiben, damit das "
                        "Kitten beschädigte Teile erkennt"));
     CbxChecksum->setChecked(true);
+    EdtRecovery = Named(new QSpinBox, "EdtRecovery");
+    EdtRecovery->setRange(0, kMaxParts);
+    EdtRecovery->setToolTip(
+        QStringLiteral("Wie viele verlorene oder beschädigte Teildateien sich aus den "
+                       "Wiederherstellungsdaten (PAR2) wiederherstellen lassen; 0 schreibt keine"));
     // Beside the batch-file box, so the panel keeps its height.
     auto* targetFiles = new QWidget;
     auto* targetFilesRow = new QHBoxLayout(targetFiles);
@@ -283,17 +290,29 @@ QWidget* TFrmMain::createTargetOptions() {
     grid->addWidget(CbxDstExt, 2, 1);
     grid->addWidget(CaptionLabel("LblBatchFile", QStringLiteral("Batch-Datei")), 3, 0);
     grid->addWidget(targetFiles, 3, 1, 1, 2);
-    grid->addWidget(CaptionLabel("LblDstDir", QStringLiteral("Ablegen im")), 4, 0);
-    grid->addWidget(RadSameDir, 4, 1);
-    grid->addWidget(BtnNewFolder, 4, 2);
-    grid->addWidget(RadOtherDir, 5, 1, 1, 2);
+    QLabel* recoveryCaption =
+        CaptionLabel("LblRecovery", QStringLiteral("Wiederherstellungsdaten"));
+    recoveryCaption->setBuddy(EdtRecovery);
+    // Across the columns, so the long caption does not widen the first one.
+    auto* recovery = new QWidget;
+    auto* recoveryRow = new QHBoxLayout(recovery);
+    recoveryRow->setContentsMargins(0, 0, 0, 0);
+    recoveryRow->addWidget(recoveryCaption);
+    recoveryRow->addWidget(EdtRecovery);
+    recoveryRow->addStretch(1);
+    grid->addWidget(recovery, 4, 0, 1, 3);
+    grid->addWidget(CaptionLabel("LblDstDir", QStringLiteral("Ablegen im")), 5, 0);
+    grid->addWidget(RadSameDir, 5, 1);
+    grid->addWidget(BtnNewFolder, 5, 2);
+    grid->addWidget(RadOtherDir, 6, 1, 1, 2);
     grid->setColumnStretch(1, 1);
 
     setTabOrder(CbxDstSize, CbxDstCount);
     setTabOrder(CbxDstCount, CbxDstExt);
     setTabOrder(CbxDstExt, ChkBatch);
     setTabOrder(ChkBatch, CbxChecksum);
-    setTabOrder(CbxChecksum, RadSameDir);
+    setTabOrder(CbxChecksum, EdtRecovery);
+    setTabOrder(EdtRecovery, RadSameDir);
     setTabOrder(RadSameDir, RadOtherDir);
     return options;
 }

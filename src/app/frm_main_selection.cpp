@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -92,7 +93,7 @@ void TFrmMain::LbxSrcFileChange() {
     if (path.isEmpty() || !file.isFile()) {
         LblFileName->clear();
         Enable({BtnSplit, BtnUnSplit, BtnVerify, CbxDstSize, CbxDstCount, BtnRecalc, CbxDstExt,
-                ChkDelete, ChkBatch, CbxChecksum},
+                ChkDelete, ChkBatch, CbxChecksum, EdtRecovery},
                false);
         LblSrcSize->clear();
         LblSrcCount->clear();
@@ -106,14 +107,17 @@ void TFrmMain::LbxSrcFileChange() {
     TreeDst->setEnabled(RadOtherDir->isChecked());
 
     if (!IsJoinCandidateIn(ToCorePath(file.absolutePath()), ToCorePath(file.fileName()))) {
-        Enable({BtnSplit, CbxDstSize, CbxDstCount, BtnRecalc, ChkBatch, CbxChecksum}, true);
+        Enable({BtnSplit, CbxDstSize, CbxDstCount, BtnRecalc, ChkBatch, CbxChecksum, EdtRecovery},
+               true);
         Enable({BtnUnSplit, BtnVerify, CbxDstExt, ChkDelete}, false);
         clearPlanFields();
         LblSrcCount->clear();
         return;
     }
 
-    Enable({BtnSplit, CbxDstSize, CbxDstCount, BtnRecalc, CbxDstExt, ChkBatch, CbxChecksum}, false);
+    Enable({BtnSplit, CbxDstSize, CbxDstCount, BtnRecalc, CbxDstExt, ChkBatch, CbxChecksum,
+            EdtRecovery},
+           false);
     // Verify needs no descriptor: it goes by the checksum file.
     Enable({BtnUnSplit, BtnVerify, ChkDelete}, true);
     ChkDelete->setChecked(false);
@@ -170,7 +174,7 @@ bool TFrmMain::selectionEvaluated() {
 
 void TFrmMain::TreeSrcChange() {
     Enable({BtnSplit, BtnUnSplit, BtnVerify, BtnRecalc, CbxDstCount, CbxDstSize, ChkBatch,
-            CbxChecksum},
+            CbxChecksum, EdtRecovery},
            false);
     LbxSrcFileChange();
     ShowFreeSpace(LblSrcDiskFree, TreeSrc->folder());

@@ -4,6 +4,7 @@
 #include <QLayout>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QSplitter>
 #include <algorithm>
 
@@ -38,6 +39,7 @@ void LayOutHidden(QWidget& widget) {
 void TFrmMain::takeSettings(const Settings& settings, SettingsReading reading) {
     ChkBatch->setChecked(settings.batch);
     CbxChecksum->setChecked(settings.checksum);
+    EdtRecovery->setValue(settings.recovery);
     if (reading == SettingsReading::Options) return;
 
     move(settings.left.value_or(x()), settings.top.value_or(y()));
@@ -70,6 +72,7 @@ void TFrmMain::giveSettings(Settings& settings) const {
     settings.splitDst = SplitterPosition(*SplitDst);
     settings.batch = ChkBatch->isChecked();
     settings.checksum = CbxChecksum->isChecked();
+    settings.recovery = EdtRecovery->value();
     settings.deleteParts = ChkDelete->isChecked();
     settings.src = ToCorePath(sourceFolder());
     settings.dst = ToCorePath(targetFolder());

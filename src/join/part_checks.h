@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sha256.h"
+#include "platform/set_digest.h"
 #include "split/checksum_file.h"
 
 namespace karvelin {
@@ -23,8 +23,8 @@ struct PartCheck {
 };
 
 struct HashedPart {
-    std::string name;                    // as on disk; as expected when missing
-    std::optional<Sha256Digest> digest;  // nothing when the part is missing
+    std::string name;                 // as on disk; as expected when missing
+    std::optional<SetDigest> digest;  // nothing when the part is missing
 };
 
 // One check per part 1..N, in order, then one per line that names a part number of `baseName`

@@ -35,6 +35,8 @@ const std::vector<std::string>& ProgramTranslatableProperties() {
         "FrmMain.BtnInfo.Hint",
         "FrmMain.CbxChecksum.Caption",
         "FrmMain.CbxChecksum.Hint",
+        "FrmMain.LblRecovery.Caption",
+        "FrmMain.EdtRecovery.Hint",
         "FrmMain.BtnVerify.Caption",
         "FrmMain.BtnVerify.Hint",
         "",

@@ -74,7 +74,7 @@ void CloseJobHandle(HashJob& job) {
 }
 
 // A worker thread must not throw; a failing hash ends the job with the reason.
-bool Feed(Sha256& hasher, const ChunkSink& sink, const char* bytes, std::size_t length,
+bool Feed(SetHasher& hasher, const ChunkSink& sink, const char* bytes, std::size_t length,
           std::string& errorText) {
     try {
         hasher.update(bytes, length);
@@ -89,7 +89,7 @@ bool Feed(Sha256& hasher, const ChunkSink& sink, const char* bytes, std::size_t 
 // Reads and hashes the job's file; called without the lock held. The handle is closed
 // before the job counts as done, so a disk can be taken out once every hash has been waited for.
 void Hash(HashPoolState& pool, HashJob& job, char* buffer) {
-    Sha256 hasher;
+    SetHasher hasher;
     std::int64_t offset = 0;
     std::string errorText;
     for (;;) {
@@ -126,7 +126,7 @@ void Hash(HashPoolState& pool, HashJob& job, char* buffer) {
             return job.growth != growth || !job.writing || job.abandoned || pool.stopping;
         });
     }
-    Sha256Digest digest{};
+    SetDigest digest{};
     try {
         if (errorText.empty() && job.sink) job.sink(nullptr, 0);
         digest = hasher.finish();

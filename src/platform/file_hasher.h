@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "platform/file.h"
-#include "platform/sha256.h"
+#include "platform/set_digest.h"
 
 namespace karvelin {
 
 struct FileDigest {
-    Sha256Digest digest{};
+    SetDigest digest{};
     std::int64_t size = 0;  // the bytes hashed
 };
 

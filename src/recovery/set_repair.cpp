@@ -1,6 +1,7 @@
 #include "recovery/set_repair.h"
 
 #include "join/set_checksum_file.h"
+#include "lang/message_text.h"
 #include "platform/paths.h"
 
 namespace karvelin {
@@ -15,7 +16,8 @@ std::string SetRepair::message() const {
     return RepairMessage(result, *finding);
 }
 
-SetRepair RepairSet(const PartSetMembers& members) {
+SetRepair RepairSet(const PartSetMembers& members,
+                    const std::function<bool(const RecoveryFinding&)>& confirm) {
     SetRepair repair;
     repair.finding = CheckWithRecovery(members);
     if (!repair.finding || repair.finding->allIntact()) return repair;
@@ -23,11 +25,19 @@ SetRepair RepairSet(const PartSetMembers& members) {
         repair.result.outcome = RepairOutcome::NotEnoughData;
         return repair;
     }
+    if (confirm && !confirm(*repair.finding)) return repair;
     const ChecksumFileLookup lookup = FindSetChecksumFile(members);
     std::optional<ChecksumList> checksums;
     if (lookup.file) checksums = lookup.file->list;
     repair.result = RepairParts(*repair.finding, members, checksums);
     return repair;
+}
+
+std::string RepairOfferText(const RecoveryFinding& finding) {
+    return RepairabilityMessage(finding) + "\r" +
+           Message(
+               "Sollen die Teildateien jetzt aus den Wiederherstellungsdaten wiederhergestellt "
+               "werden?");
 }
 
 std::vector<PartCheck> RecoveryPartChecks(const RecoveryFinding& finding) {

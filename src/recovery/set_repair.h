@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,7 +29,12 @@ struct SetRepair {
 // and the recovery data suffice, rebuilds them in place (see RepairParts), checked against the
 // set's checksum file too. With too little data nothing changes: parts on other disks may be
 // what is missing. Throws FileError.
-SetRepair RepairSet(const PartSetMembers& members);
+// With `confirm`, a repair begins only when it says yes.
+SetRepair RepairSet(const PartSetMembers& members,
+                    const std::function<bool(const RecoveryFinding&)>& confirm = {});
+
+// The question before a repair: what is wrong and that the data suffice.
+std::string RepairOfferText(const RecoveryFinding& finding);
 
 // Every part the recovery data describe, in order: whole, damaged or missing.
 std::vector<PartCheck> RecoveryPartChecks(const RecoveryFinding& finding);

@@ -1,5 +1,6 @@
 #include "settings/settings.h"
 
+#include <algorithm>
 #include <climits>
 #include <utility>
 #include <vector>
@@ -72,6 +73,8 @@ Settings ReadSettings(const ProfileFile& stored, const std::string& startFolder)
     settings.deleteParts = ReadBoolean(file, kOptions, "Delete", settings.deleteParts);
     settings.language = ReadInteger(file, kOptions, "Language");
     settings.checksum = ReadBoolean(file, kOptions, "Checksum", settings.checksum);
+    settings.recovery =
+        std::clamp(ReadInteger(file, kOptions, "Recovery").value_or(settings.recovery), 0, 999);
 
     settings.kittFolder = file.readString(kPaths, "KittFolder", settings.kittFolder);
     settings.splitFolder = file.readString(kPaths, "SplitFolder", settings.splitFolder);
@@ -125,6 +128,7 @@ void WriteSettings(ProfileFile& file, const Settings& settings) {
     out.boolean(kPaths, "SrcDst", settings.srcDst);
     out.integer(kOptions, "Language", settings.language);
     out.boolean(kOptions, "Checksum", settings.checksum);
+    out.integer(kOptions, "Recovery", settings.recovery);
     file.write(out.values());
 }
 

@@ -39,6 +39,7 @@ struct Settings {
     // command line keeps following the locale.
     std::optional<int> language;
     bool checksum = true;  // a split writes NAME.sha256 beside its parts
+    int recovery = 0;      // the lost parts a split's recovery data rebuilds; 0 writes none
 
     // [Paths]
     std::string kittFolder;

@@ -12,7 +12,7 @@ namespace karvelin {
 
 namespace {
 
-constexpr std::size_t kHexDigits = 64;
+constexpr std::size_t kHexDigits = kSetDigestHexDigits;
 
 std::string Escaped(const std::string& name) {
     std::string escaped;
@@ -58,7 +58,7 @@ std::optional<std::string> Unescaped(std::string_view name) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::optional<ChecksumLine> NamedLine(std::string_view name, const Sha256Digest& digest,
+std::optional<ChecksumLine> NamedLine(std::string_view name, const SetDigest& digest,
                                       bool escaped) {
     std::optional<std::string> fileName =
         escaped ? Unescaped(name) : std::optional<std::string>(std::string(name));
@@ -69,7 +69,7 @@ std::optional<ChecksumLine> NamedLine(std::string_view name, const Sha256Digest&
 // "HEX  NAME" or "HEX *NAME" (one blank before the name is taken too, as sha256sum does).
 std::optional<ChecksumLine> PlainLine(std::string_view line, bool escaped) {
     if (line.size() < kHexDigits + 2 || !IsBlank(line[kHexDigits])) return std::nullopt;
-    const auto digest = ParseHexDigest(line.substr(0, kHexDigits));
+    const auto digest = ReadSetDigest(line.substr(0, kHexDigits));
     if (!digest) return std::nullopt;
     std::string_view name = line.substr(kHexDigits + 1);
     if (name.front() == ' ' || name.front() == '*') name.remove_prefix(1);
@@ -78,12 +78,12 @@ std::optional<ChecksumLine> PlainLine(std::string_view line, bool escaped) {
 
 // "SHA256 (NAME) = HEX".
 std::optional<ChecksumLine> TaggedLine(std::string_view line, bool escaped) {
-    constexpr std::string_view kTag = "SHA256 (";
+    constexpr std::string_view kTag = kSetDigestLineTag;
     constexpr std::string_view kSeparator = ") = ";
     if (!line.starts_with(kTag) || line.size() < kTag.size() + kSeparator.size() + kHexDigits) {
         return std::nullopt;
     }
-    const auto digest = ParseHexDigest(line.substr(line.size() - kHexDigits));
+    const auto digest = ReadSetDigest(line.substr(line.size() - kHexDigits));
     const std::string_view rest = line.substr(0, line.size() - kHexDigits);
     if (!digest || !rest.ends_with(kSeparator)) return std::nullopt;
     const std::string_view name =
@@ -144,7 +144,8 @@ std::string ChecksumFileText(const std::vector<ChecksumLine>& lines) {
     for (const ChecksumLine& line : lines) {
         const bool escape = line.fileName.find_first_of("\\\n\r") != std::string::npos;
         text += escape ? "\\" : "";
-        text += HexDigest(line.digest) + "  " + (escape ? Escaped(line.fileName) : line.fileName);
+        text +=
+            SetDigestText(line.digest) + "  " + (escape ? Escaped(line.fileName) : line.fileName);
         text += '\n';
     }
     return text;

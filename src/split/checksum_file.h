@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "platform/file.h"
-#include "platform/sha256.h"
+#include "platform/set_digest.h"
 
 namespace karvelin {
 
 struct ChecksumLine {
     // As written, less a leading "./": no folder for the lines we write, anything for others.
     std::string fileName;
-    Sha256Digest digest{};
+    SetDigest digest{};
 };
 
 // What a checksum file says, read leniently as sha256sum -c reads it.

@@ -41,7 +41,7 @@ void PartChecksums::partWritten(std::int64_t length) {
     if (static_cast<std::int64_t>(bytes.size()) < length) {
         throw FileError(part.path, "File is shorter than expected");
     }
-    part.digest = Sha256Of(bytes);
+    part.digest = SetDigestOf(bytes);
 }
 
 void PartChecksums::settle() {

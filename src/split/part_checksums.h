@@ -32,9 +32,9 @@ public:
 private:
     struct Pending {
         std::string name;
-        PendingHash hash;                    // on a worker thread
-        std::string path;                    // or, for a small part, hashed here once written
-        std::optional<Sha256Digest> digest;  // when hashed here
+        PendingHash hash;                 // on a worker thread
+        std::string path;                 // or, for a small part, hashed here once written
+        std::optional<SetDigest> digest;  // when hashed here
     };
 
     FileHasher hasher_;

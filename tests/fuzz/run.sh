@@ -8,7 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${FUZZ_SECONDS:-60}
 build=build-fuzz
-all_targets=(profile_file_fuzzer split_descriptor_fuzzer checksum_file_fuzzer language_fuzzer)
+all_targets=(profile_file_fuzzer split_descriptor_fuzzer checksum_file_fuzzer par2_reader_fuzzer
+             language_fuzzer)
 targets=("${@:-${all_targets[@]}}")
 
 for tool in clang++; do

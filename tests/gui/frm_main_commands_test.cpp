@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QSortFilterProxyModel>
+#include <QSpinBox>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
@@ -117,6 +118,42 @@ TEST_F(CommandsTest, ADamagedPartIsNamedInAWarningAndNothingIsDeletedOrJoined) {
               std::string::npos)
         << prompts.shown[0].text;
     EXPECT_EQ(FileNames(source.path()), before);
+}
+
+// The split writes recovery data for the amount in the window; a join that finds a part
+// missing offers the repair, rebuilds the part and names it.
+TEST_F(CommandsTest, RecoveryDataFromTheWindowRebuildsAMissingPartAtTheJoin) {
+    const std::string original = PatternBytes(100'000, 4);
+    WriteFile(source.file("film.avi"), original);
+    click("film.avi");
+    ASSERT_TRUE(enabled("EdtRecovery"));
+    control<QSpinBox>("EdtRecovery")->setValue(1);
+    type("CbxDstSize", "20000");
+    QTest::mouseClick(control<QWidget>("BtnSplit"), Qt::LeftButton);
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_NE(prompts.shown[0].text.find("Die Wiederherstellungsdaten in 3 Dateien (film.par2 …) "
+                                         "ersetzen bis zu 1 verlorene Teildateien."),
+              std::string::npos)
+        << prompts.shown[0].text;
+    fs::remove(source.file("film.avi"));
+    fs::remove(source.file("film.003"));
+    window->BtnAktualisierenClick();
+
+    prompts.answer(Answer::Yes);
+    click("film.KVL");
+    ASSERT_TRUE(enabled("BtnUnSplit"));
+    press(Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(prompts.shown.size(), 3u);
+    EXPECT_EQ(prompts.shown[1].kind, MessageKind::Confirmation);
+    EXPECT_NE(prompts.shown[1].text.find("Sollen die Teildateien jetzt aus den "
+                                         "Wiederherstellungsdaten wiederhergestellt werden?"),
+              std::string::npos);
+    EXPECT_NE(prompts.shown[2].text.find("Aus den Wiederherstellungsdaten neu erstellt: film.003"),
+              std::string::npos)
+        << prompts.shown[2].text;
+    EXPECT_EQ(ReadFile(source.file("film.avi")), original);
 }
 
 TEST_F(CommandsTest, WithoutTheChecksumBoxTheSplitWritesNoChecksumFile) {
