@@ -20,6 +20,7 @@
 #include "commands/verify_command.h"
 #include "join/join_run.h"
 #include "lang/message_text.h"
+#include "platform/gcc_false_warnings.h"
 #include "platform/paths.h"
 #include "platform/prompts.h"
 #include "recovery/set_repair.h"
@@ -224,7 +225,9 @@ void TFrmMain::BtnUnSplitClick(CommandDone done) {
                 });
             if (repair->failed()) return;
             *result = RunJoin(*request, *bridge_, hooks);
+            KARVELIN_GCC_BUG_105329_BEGIN
             if (!repair->message().empty()) result->message += "\r" + repair->message();
+            KARVELIN_GCC_BUG_105329_END
         },
         [this, result, repair] {
             if (repair->failed()) {
