@@ -34,9 +34,9 @@ expect() {
     fi
 }
 
-expect karvelin-cli '' -- split join verify --help --lang
+expect karvelin-cli '' -- split join verify repair --help --version --lang
 expect karvelin-cli --lang '' -- de en
-expect karvelin-cli --lang en '' -- split join verify --help
+expect karvelin-cli --lang en '' -- split join verify repair --help --version
 expect karvelin-cli --lang de join '' -- disks film.KVL film.001 film.002 film.sha256
 expect karvelin-cli --lang de join film.KVL --y -- --yes
 expect karvelin-cli j -- join
@@ -56,10 +56,12 @@ expect karvelin-cli split film.avi --size = B -- 'BD\ 25GB'
 expect karvelin-cli split film.avi --to = '' -- disks
 expect karvelin-cli split "'film" -- "film.avi" "film.KVL" "film.001" "film.002" "film.sha256"
 expect karvelin-cli --lang = en split film.avi --size 1M --n -- --no-batch --no-checksum
-expect karvelin-cli split film.avi --size = 1M '' -- --to --no-batch --no-checksum
-expect karvelin-cli split film.avi --size 1456128 '' -- --to --no-batch --no-checksum
+expect karvelin-cli split film.avi --size = 1M '' -- --to --no-batch --no-checksum --recovery
+expect karvelin-cli split film.avi --size 1456128 '' -- --to --no-batch --no-checksum --recovery
 expect karvelin-cli split film.avi --count 3 --n -- --no-batch --no-checksum
-expect karvelin-cli join film.KVL '' -- --ext --to --delete --yes
+expect karvelin-cli repair film.0 -- film.001 film.002
+expect karvelin-cli split film.avi --recovery 2 --no- -- --no-batch --no-checksum
+expect karvelin-cli join film.KVL '' -- --ext --to --delete --yes --from-000
 expect karvelin-cli join film.KVL --yes --d -- --delete
 
 if ((failures)); then

@@ -576,5 +576,33 @@ TEST_F(CliJoinTest, WithoutNoReplaceRenamesAFilePlantedDuringTheJoinIsNeverRepla
     }
 }
 
+// A set as GNU split -d numbers it: data.000, data.001, ...
+TEST(CliJoin, ASetNumberedFromZeroJoinsWithFromZeroAndIsNamedWithoutIt) {
+    TempFolder folder;
+    const std::string bytes = PatternBytes(kSourceSize);
+    WriteFile(folder.file("data.bin"), bytes);
+    ASSERT_EQ(RunProgram("/usr/bin/split", {"-d", "-a", "3", "-b", "1000", "data.bin", "data."},
+                         folder.path())
+                  .exitCode,
+              0);
+    fs::rename(folder.file("data.bin"), folder.file("original.bin"));
+
+    const ProgramRun refused = RunCli(folder.path(), {"join", "data.001", "--ext", "bin"});
+    EXPECT_EQ(refused.exitCode, 4);
+    EXPECT_NE(
+        refused.err.find("Mit --from-000 ist " + folder.file("data.000") + " der erste Teil.\n"),
+        std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(fs::exists(folder.file("data.bin")));
+
+    for (const char* selected : {"data.000", "data.003"}) {
+        SCOPED_TRACE(selected);
+        const ProgramRun run =
+            RunCli(folder.path(), {"join", selected, "--ext=bin", "--from-000", "--yes"});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(ReadFile(folder.file("data.bin")) == bytes);
+    }
+}
+
 }  // namespace
 }  // namespace karvelin

@@ -694,8 +694,8 @@ protected:
     void write(const std::string& name, const std::string& bytes) {
         WriteFile(folder.file(name), bytes);
     }
-    JoinResult join(const std::string& selected) {
-        JoinRequest request = JoinRequestFor(ReadJoinFacts(folder.path(), selected));
+    JoinResult join(const std::string& selected, bool fromZero = false) {
+        JoinRequest request = JoinRequestFor(ReadJoinFacts(folder.path(), selected, fromZero));
         request.extension = "bin";
         request.targetFolder = target.path();
         request.deleteParts = true;
@@ -720,13 +720,43 @@ TEST_F(CountedSetTest, AGapIsAskedForWhicheverSideOfItIsSelected) {
     }
 }
 
-TEST_F(CountedSetTest, AZeroPartBesideASetWithoutDescriptorStopsTheJoinByName) {
+TEST_F(CountedSetTest, AZeroPartBesideASetWithoutDescriptorStopsTheJoinByNameUnlessItIsTheFirst) {
     for (const char* name : {"g.000", "g.001", "g.002"}) write(name, name);
+    prompts.answer(Answer::No);
     const JoinResult result = join("g.001");
+    EXPECT_EQ(prompts.texts(),
+              std::vector<std::string>{"Neben den Teildateien liegt " + folder.file("g.000") +
+                                       ". Sind die Teile ab .000 nummeriert (wie bei split -d), "
+                                       "sodass sie der erste Teil ist?"});
     EXPECT_EQ(result.outcome, JoinOutcome::Damaged);
     EXPECT_NE(result.message.find(folder.file("g.000")), std::string::npos) << result.message;
     EXPECT_EQ(FileNames(folder.path()), (std::set<std::string>{"g.000", "g.001", "g.002"}));
     EXPECT_TRUE(FileNames(target.path()).empty());
+}
+
+// As split -d numbers them: x.000 is the first part.
+TEST_F(CountedSetTest, ASetNumberedFromZeroJoinsOnTheAnswerOrWhenAskedTo) {
+    for (const bool asked : {true, false}) {
+        SCOPED_TRACE(asked ? "asked" : "--from-000");
+        for (const char* name : {"g.000", "g.001", "g.002"}) write(name, name);
+        if (asked) prompts.answer(Answer::Yes);
+        const JoinResult result = join(asked ? "g.002" : "g.000", !asked);
+        EXPECT_EQ(result.outcome, JoinOutcome::Joined) << result.message;
+        EXPECT_EQ(ReadFile(target.file("g.bin")), "g.000g.001g.002");
+        EXPECT_TRUE(FileNames(folder.path()).empty()) << "the parts were deleted, .000 too";
+        EXPECT_EQ(result.message,
+                  target.file("g.bin") +
+                      " wurde zusammengesetzt.\rDie Teildateien wurden gelöscht.\r" + kNotVerified);
+        fs::remove(target.file("g.bin"));
+    }
+}
+
+TEST_F(CountedSetTest, ASetNumberedFromZeroWithAGapAsksForTheMissingPartByItsName) {
+    for (const char* name : {"g.000", "g.002"}) write(name, name);
+    prompts.answer(Answer::Cancel);
+    const JoinResult result = join("g.000", true);
+    EXPECT_EQ(result.outcome, JoinOutcome::Cancelled);
+    EXPECT_EQ(result.missingPart, folder.file("g.001"));
 }
 
 TEST_F(CountedSetTest, AZeroPartBesideASetWithDescriptorIsNamedInTheClosingMessage) {

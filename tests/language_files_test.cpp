@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -180,6 +181,10 @@ const std::vector<std::string> kMessageKeys = {
     "ungültige Menge: '%s'",
     "Sollen die Teildateien jetzt aus den Wiederherstellungsdaten wiederhergestellt werden?",
     "Prüfen",
+    "Neben den Teildateien liegt %s. Sind die Teile ab .000 nummeriert (wie bei split -d), sodass "
+    "sie der erste Teil ist?",
+    "Mit --from-000 ist %s der erste Teil.",
+    "Das Splitten wurde nach %d von %d Teil beendet.",
 };
 
 std::vector<std::string> Placeholders(const std::string& text) {
@@ -246,6 +251,47 @@ TEST(LanguageFiles, EnglishFileTranslatesEverything) {
         EXPECT_NE(english.readString("Translations", entry, ""),
                   german.readString("Translations", entry, ""))
             << entry;
+    }
+}
+
+// Every text the program's code looks up by a literal key (Message, Key, MessageText), found in
+// the sources: a new text without its line in both language files fails here, not in a window.
+std::vector<std::string> MessageKeysInSources() {
+    // The call, then one or more adjacent string literals (a long text goes over lines).
+    static const std::regex call(
+        R"re(\b(?:Message|Key|MessageText)\(\s*((?:"(?:[^"\\]|\\.)*"\s*)+)[,)])re");
+    static const std::regex literal(R"re("((?:[^"\\]|\\.)*)")re");
+    std::vector<std::string> keys;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(KARVELIN_SOURCE_DIR "/src")) {
+        const std::string extension = entry.path().extension().string();
+        if (extension != ".cpp" && extension != ".h") continue;
+        const std::string text = test::ReadFile(entry.path().string());
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), call);
+             it != std::sregex_iterator(); ++it) {
+            const std::string literals = (*it)[1].str();
+            std::string key;
+            for (auto part = std::sregex_iterator(literals.begin(), literals.end(), literal);
+                 part != std::sregex_iterator(); ++part) {
+                key += (*part)[1].str();
+            }
+            keys.push_back(key);
+        }
+    }
+    return keys;
+}
+
+TEST(LanguageFiles, HoldEveryMessageTheCodeLooksUp) {
+    const ProfileFile german(kLanguageFolder + "deutsch.lng");
+    const ProfileFile english(kLanguageFolder + "english.lng");
+    const std::vector<std::string> keys = MessageKeysInSources();
+    EXPECT_GT(keys.size(), kMessageKeys.size() / 2) << "the sources were not read";
+    const std::string absent = "\x01";
+    for (const std::string& key : keys) {
+        // A key with an escape in its literal stands unescaped in the files: not compared here.
+        if (key.find('\\') != std::string::npos) continue;
+        EXPECT_NE(german.readString("Messages", key, absent), absent) << key;
+        EXPECT_NE(english.readString("Messages", key, absent), absent) << key;
     }
 }
 

@@ -347,7 +347,7 @@ void TFrmInfo::LoadLanguage(int index) {
     UseQtTranslations(english ? QStringLiteral("en") : QStringLiteral("de"));
     Language->Translate();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    EdtWWW->setText(QString::fromLatin1(index == 1 ? kWebAddressEnglish : kWebAddressGerman));
+    EdtWWW->setText(QString::fromLatin1(WebAddressFor(LanguageFromIndex(index))));
     Label10->setText(WebAddressIntroduction());
     emit languageLoaded(index);
 }

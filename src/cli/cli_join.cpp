@@ -39,12 +39,17 @@ struct JoinOptions {
     std::optional<std::string> targetFolder;
     bool deleteParts = false;
     bool overwrite = false;
+    bool fromZero = false;  // the set is numbered from .000, as split -d numbers one
 };
 
 // The options, or the exit code of a call that was wrong or asked for help (then shown).
 std::variant<JoinOptions, int> ReadJoinArguments(const std::vector<std::string>& args) {
-    auto read = ReadCommandArguments(
-        "join", args, {{"--ext", true}, {"--to", true}, {"--delete", false}, {"--yes", false}});
+    auto read = ReadCommandArguments("join", args,
+                                     {{"--ext", true},
+                                      {"--to", true},
+                                      {"--delete", false},
+                                      {"--yes", false},
+                                      {"--from-000", false}});
     if (const int* exitCode = std::get_if<int>(&read)) return *exitCode;
     const ParsedOptions& parsed = std::get<ParsedOptions>(read);
     if (parsed.operands.size() != 1 || parsed.operands[0].empty()) {
@@ -60,6 +65,7 @@ std::variant<JoinOptions, int> ReadJoinArguments(const std::vector<std::string>&
     options.targetFolder = parsed.value("--to");
     options.deleteParts = parsed.has("--delete");
     options.overwrite = parsed.has("--yes");
+    options.fromZero = parsed.has("--from-000");
     return options;
 }
 
@@ -72,6 +78,14 @@ std::string ResolvedFile(const std::string& file) {
 
 void Tell(const std::string& message) { std::cerr << TerminalText(message) << '\n'; }
 
+// A set refused for its .000 may be numbered from it; the option says so without the question.
+void TellAboutZeroPart(const JoinRequest& request) {
+    const PartSetMembers members(request.sourceFolder, PartSetBaseName(request.selectedName));
+    if (const std::optional<std::string> zeroPart = members.findPart(0)) {
+        Tell(Message("Mit --from-000 ist %s der erste Teil.", {*zeroPart}));
+    }
+}
+
 // The window asks for a missing extension in its field; here it comes with --ext.
 void TellExtensionMissing(const std::string& message) {
     Tell(message + '\r' + Message("Geben Sie die Endung mit --ext an, zum Beispiel --ext zip."));
@@ -80,7 +94,7 @@ void TellExtensionMissing(const std::string& message) {
 // The request from the set's facts and the options. Nothing when the extension is unknown; the
 // message asking for it has been shown.
 std::optional<JoinRequest> RequestFor(const std::string& file, const JoinOptions& options) {
-    const JoinFacts facts = ReadJoinFacts(FolderOf(file), FileNameOf(file));
+    const JoinFacts facts = ReadJoinFacts(FolderOf(file), FileNameOf(file), options.fromZero);
     if (!facts.descriptorPath && (!options.extension || options.extension->empty())) {
         TellExtensionMissing(UnreadableDescriptorMessage());
         return std::nullopt;
@@ -97,8 +111,9 @@ std::optional<JoinRequest> RequestFor(const std::string& file, const JoinOptions
 // The next-disk prompt names the part looked for: part 1 until the first one begins, then the
 // one after the part begun last.
 std::string AwaitedPart(const JoinRequest& request, int part) {
-    return Message("Gesucht wird %s.", {FolderWithBackslash(request.sourceFolder) +
-                                        PartFileName(request.selectedName, part)});
+    const PartSetMembers members(request.sourceFolder, PartSetBaseName(request.selectedName),
+                                 request.fromZero ? 0 : 1);
+    return Message("Gesucht wird %s.", {members.folder() + members.partName(part)});
 }
 
 JoinHooks TerminalJoinHooks(const JoinRequest& request, RunPrompts& prompts,
@@ -118,7 +133,9 @@ JoinHooks TerminalJoinHooks(const JoinRequest& request, RunPrompts& prompts,
 
 int Join(const JoinOptions& options, TerminalPrompts& terminal) {
     const std::string file = ResolvedFile(options.file);
-    if (!IsJoinCandidate(FileNameOf(file))) {
+    if (!IsJoinCandidate(FileNameOf(file)) &&
+        !IsJoinCandidateIn(FolderOf(file), FileNameOf(file)) &&
+        !(options.fromZero && ExtensionOf(file) == ".000")) {
         std::cerr << "karvelin-cli: " << NotASetMember(file) << '\n';
         return kUsageError;
     }
@@ -152,6 +169,7 @@ int Join(const JoinOptions& options, TerminalPrompts& terminal) {
             return result.inDoubt ? kFileError : kCompleted;
         case JoinOutcome::Damaged:
             Tell(result.message + repairLine);
+            if (!request->fromZero) TellAboutZeroPart(*request);
             return kDamaged;
         case JoinOutcome::Cancelled:
             std::cerr << "karvelin-cli: "

@@ -151,8 +151,7 @@ int Split(const SplitOptions& options, Prompts& prompts) {
     request.writeBatch = options.writeBatch;
     request.writeChecksum = options.writeChecksum;
     request.recoveryAmount = options.recoveryAmount;
-    request.webAddress =
-        CliLanguage() == Language::English ? kWebAddressEnglish : kWebAddressGerman;
+    request.webAddress = WebAddressFor(CliLanguage());
 
     ProgressLine progress;
     RunPrompts runPrompts(prompts, progress);
@@ -160,7 +159,9 @@ int Split(const SplitOptions& options, Prompts& prompts) {
     progress.erase();
     if (!result.completed) {
         std::cerr << "karvelin-cli: "
-                  << Message("Das Splitten wurde nach %d von %d Teilen beendet.",
+                  << Message(result.partCount == 1
+                                 ? "Das Splitten wurde nach %d von %d Teil beendet."
+                                 : "Das Splitten wurde nach %d von %d Teilen beendet.",
                              {result.partsWritten, result.partCount})
                   << '\n';
         return kStopped;

@@ -51,7 +51,7 @@ constexpr HelpPieces kGermanHelp{
       Ein Dateisystem FAT (vfat) nimmt Dateien bis 4 GiB - 1 Byte; größere Teile werden dort
       abgelehnt, bevor etwas geschrieben wird.
 )",
-    R"(  karvelin-cli join DATEI [--ext ENDUNG] [--to ORDNER] [--delete] [--yes]
+    R"(  karvelin-cli join DATEI [--ext ENDUNG] [--to ORDNER] [--delete] [--yes] [--from-000]
       Setzt die Teile, zu denen DATEI gehört (die KVL-Datei, die Prüfsummen-Datei oder ein
       beliebiger Teil), zur ursprünglichen Datei zusammen, im Ordner von DATEI oder in ORDNER.
       Ohne lesbare KVL-Datei reichen die Teile von 001 bis zum höchstnummerierten vorhandenen
@@ -70,6 +70,9 @@ constexpr HelpPieces kGermanHelp{
                      Batch-Datei und die Prüfsummen-Datei, sobald die Zieldatei auf dem
                      Datenträger steht
       --yes          ersetzt eine vorhandene Zieldatei ohne Rückfrage
+      --from-000     die Teile sind ab NAME.000 nummeriert, wie split -d sie nummeriert: NAME.000
+                     ist der erste Teil. Ohne die Option wird im Terminal gefragt, wenn neben
+                     den Teilen ohne KVL-Datei ein NAME.000 liegt.
 )",
     R"(  karvelin-cli verify DATEI
       Prüft jeden Teil des Satzes, zu dem DATEI gehört (die KVL-Datei, ein Teil oder die
@@ -141,7 +144,7 @@ constexpr HelpPieces kEnglishHelp{
       A FAT (vfat) file system holds files of up to 4 GiB - 1 byte; larger parts are refused
       there before anything is written.
 )",
-    R"(  karvelin-cli join FILE [--ext EXT] [--to FOLDER] [--delete] [--yes]
+    R"(  karvelin-cli join FILE [--ext EXT] [--to FOLDER] [--delete] [--yes] [--from-000]
       Joins the parts named by FILE (the descriptor, the checksum file or any part) into the
       rebuilt file, in FILE's folder or FOLDER. Without a readable descriptor the parts run
       from 001 to the highest-numbered one present (at least FILE's number) and --ext gives
@@ -158,6 +161,9 @@ constexpr HelpPieces kEnglishHelp{
       --delete       deletes the parts, the descriptor, the batch file and the checksum file
                      after a full join, once the rebuilt file is on the disk
       --yes          replaces an existing rebuilt file without asking
+      --from-000     the parts are numbered from NAME.000, as split -d numbers them: NAME.000 is
+                     the first part. Without it the terminal asks when a NAME.000 lies beside
+                     parts that have no descriptor.
 )",
     R"(  karvelin-cli verify FILE
       Checks every part of the set named by FILE (the descriptor, any part or the checksum
@@ -273,8 +279,9 @@ std::string UsageText(const std::string& command) {
                          : "split QUELLE (--size GRÖSSE|MEDIUM | --count N) [--to ORDNER] "
                            "[--no-batch] [--no-checksum] [--recovery N]";
     } else if (command == "join") {
-        usage += english ? "join FILE [--ext EXT] [--to FOLDER] [--delete] [--yes]"
-                         : "join DATEI [--ext ENDUNG] [--to ORDNER] [--delete] [--yes]";
+        usage += english ? "join FILE [--ext EXT] [--to FOLDER] [--delete] [--yes] [--from-000]"
+                         : "join DATEI [--ext ENDUNG] [--to ORDNER] [--delete] [--yes] "
+                           "[--from-000]";
     } else if (command == "repair") {
         usage += english ? "repair FILE" : "repair DATEI";
     } else {

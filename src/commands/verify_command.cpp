@@ -100,7 +100,7 @@ VerifyOutcome Verify(const std::string& file, const RunContext& context) {
     const SetExtent extent = ExtentOf(members, name, *list);
 
     // Nothing is copied beside the hashing: every core may hash.
-    JoinVerification verification(members.baseName(), extent.count, UsableCores());
+    JoinVerification verification(members, extent.count, UsableCores());
     const std::stop_callback stopHashing(context.stop, [&verification] { verification.stop(); });
     verification.checksumFileFound(checksums);
     std::int64_t totalSize = 0;

@@ -24,14 +24,17 @@ std::int64_t PartSize(const std::string& path) {
 
 }  // namespace
 
-JoinFacts ReadJoinFacts(const std::string& folder, const std::string& selectedName) {
+JoinFacts ReadJoinFacts(const std::string& folder, const std::string& selectedName, bool fromZero) {
     JoinFacts facts;
     facts.folder = FolderWithBackslash(folder);
     facts.selectedName = selectedName;
     facts.baseName = PartSetBaseName(selectedName);
-    const PartSetMembers members(facts.folder, facts.baseName);
+    facts.fromZero = fromZero;
+    const PartSetMembers members(facts.folder, facts.baseName, fromZero ? 0 : 1);
 
-    if (const auto descriptorPath = members.findCompanion(kDescriptorExtension)) {
+    const auto descriptorPath =
+        fromZero ? std::nullopt : members.findCompanion(kDescriptorExtension);
+    if (descriptorPath) {
         // The reader finds the same file by the same rule; only ours is read.
         if (const auto descriptor = ReadSplitDescriptor(*descriptorPath)) {
             facts.descriptorPath = *descriptorPath;
@@ -42,8 +45,9 @@ JoinFacts ReadJoinFacts(const std::string& folder, const std::string& selectedNa
     }
 
     if (!facts.descriptorPath) {
-        facts.count =
-            std::max({members.highestPartPresent(), PartNumberOf(selectedName).value_or(1), 1});
+        // The selected part's number counts only where it is the part's place in the set.
+        const int selected = fromZero ? 1 : PartNumberOf(selectedName).value_or(1);
+        facts.count = std::max({members.highestPartPresent(), selected, 1});
     }
     std::int64_t sumPresent = 0;
     for (int number = 1; number <= facts.count; ++number) {
@@ -54,7 +58,7 @@ JoinFacts ReadJoinFacts(const std::string& folder, const std::string& selectedNa
         }
     }
     if (!facts.descriptorPath) facts.totalSize = sumPresent;
-    facts.zeroPart = members.findPart(0);
+    if (!fromZero) facts.zeroPart = members.findPart(0);
     return facts;
 }
 

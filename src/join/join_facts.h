@@ -24,6 +24,8 @@ struct JoinFacts {
     std::vector<int> missingParts;  // numbers of 1..count not present in the folder now
     // A ".000" beside the set: never one of its parts, so it is named rather than left out.
     std::optional<std::string> zeroPart;
+    // The set is numbered from .000 (as split -d numbers one): its part 1 is x.000.
+    bool fromZero = false;
 
     bool recordedTotal() const { return descriptorPath.has_value(); }
     bool complete() const { return missingParts.empty(); }
@@ -31,9 +33,10 @@ struct JoinFacts {
 
 // Reads the facts for `selectedName` (a descriptor or any part) in `folder`. Without a usable
 // descriptor the count runs to the highest-numbered part present and at least to the selected
-// part's number; each number missing in between is in `missingParts`. Throws DescriptorError
-// when a descriptor opened but its lines do not convert, FileError when a part's name cannot be
-// looked at.
-JoinFacts ReadJoinFacts(const std::string& folder, const std::string& selectedName);
+// part's number; each number missing in between is in `missingParts`. `fromZero` reads a set
+// numbered from .000, which has no descriptor of ours. Throws DescriptorError when a descriptor
+// opened but its lines do not convert, FileError when a part's name cannot be looked at.
+JoinFacts ReadJoinFacts(const std::string& folder, const std::string& selectedName,
+                        bool fromZero = false);
 
 }  // namespace karvelin

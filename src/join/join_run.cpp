@@ -358,7 +358,8 @@ public:
         : request_(request),
           prompts_(prompts),
           hooks_(hooks),
-          members_(request.sourceFolder, PartSetBaseName(FileNameOf(request.selectedName))) {
+          members_(request.sourceFolder, PartSetBaseName(FileNameOf(request.selectedName)),
+                   request.fromZero ? 0 : 1) {
         result_.targetPath = FolderWithBackslash(request.targetFolder) + members_.baseName() + "." +
                              request.extension;
     }
@@ -387,14 +388,22 @@ private:
         std::optional<bool> replacing = MayReplace(result_.targetPath, prompts_);
         if (!replacing) return notOverwritten();
 
-        zeroPart_ = members_.findPart(0);
+        if (!request_.fromZero) zeroPart_ = members_.findPart(0);
         if (zeroPart_ && !request_.recordedTotal) {
-            return damaged(
-                {Key("Neben den Teildateien liegt %s, ohne KVL-Datei ist nicht zu erkennen, ob "
-                     "sie dazugehört."),
-                 {*zeroPart_}});
+            if (!takesZeroAsFirstPart()) {
+                return damaged(
+                    {Key("Neben den Teildateien liegt %s, ohne KVL-Datei ist nicht zu erkennen, "
+                         "ob sie dazugehört."),
+                     {*zeroPart_}});
+            }
+            countFromZero();
         }
         survey_ = SurveyParts(members_, request_.partCount);
+        if (request_.fromZero) {
+            std::int64_t present = 0;
+            for (const auto& [number, size] : survey_.sizes) present += size;
+            request_.totalSize = present;
+        }
         if (request_.recordedTotal && survey_.allPresent) {
             std::vector<std::int64_t> sizes;
             for (const auto& [number, size] : survey_.sizes) sizes.push_back(size);
@@ -431,7 +440,7 @@ private:
 
         // Every part is hashed beside its copy when there is a checksum file to compare with,
         // or when a later disk may still bring one.
-        JoinVerification verification(members_.baseName(), request_.partCount);
+        JoinVerification verification(members_, request_.partCount);
         verification.checksumFileFound(setsChecksumFile());
         const bool hashing = verification.needed(survey_.sizes.contains(request_.partCount));
 
@@ -517,6 +526,9 @@ private:
     // holds, never the checksum file of the set.
     ChecksumFileLookup setsChecksumFile() const {
         if (SameNameIgnoringCase("." + request_.extension, kChecksumExtension)) return {};
+        // A set numbered from .000 is no split of ours: a checksum file beside it counts its parts
+        // otherwise.
+        if (request_.fromZero) return {};
         return FindSetChecksumFile(members_);
     }
 
@@ -539,7 +551,7 @@ private:
     // The old file is about to go for room: parts its replacement would fail on by their
     // checksums are found now, while it is still there. Costs one more read, only here.
     std::optional<JoinResult> checkBeforeTheOldFileGoes(bool& checkedAgainstSums) {
-        JoinVerification early(members_.baseName(), request_.partCount);
+        JoinVerification early(members_, request_.partCount);
         early.checksumFileFound(setsChecksumFile());
         if (!early.needed(true)) return std::nullopt;
         checkedAgainstSums = true;
@@ -652,16 +664,34 @@ private:
         return result_;
     }
 
+    // Without a descriptor a .000 beside the set may be its first part, as split -d numbers
+    // them; only the user can tell.
+    bool takesZeroAsFirstPart() {
+        return prompts_.show(MessageKind::Confirmation,
+                             Message("Neben den Teildateien liegt %s. Sind die Teile ab .000 "
+                                     "nummeriert (wie bei split -d), sodass sie der erste Teil "
+                                     "ist?",
+                                     {*zeroPart_}),
+                             Buttons::YesNo) == Answer::Yes;
+    }
+
+    void countFromZero() {
+        request_.fromZero = true;
+        members_ = PartSetMembers(members_.folder(), members_.baseName(), 0);
+        request_.partCount = members_.highestPartPresent();
+        zeroPart_.reset();
+    }
+
     JoinResult damaged(const SetFault& fault) {
         result_.outcome = JoinOutcome::Damaged;
         result_.message = DamagedMessage(result_.targetPath, fault, oldFileGone_);
         return result_;
     }
 
-    const JoinRequest& request_;
+    JoinRequest request_;  // its own copy: a set found numbered from .000 changes it
     Prompts& prompts_;
     const JoinHooks& hooks_;
-    const PartSetMembers members_;
+    PartSetMembers members_;
     JoinResult result_;
     std::optional<std::string> zeroPart_;  // a .000 beside the set
     PartSurvey survey_;                    // the parts present before anything was written
@@ -682,6 +712,7 @@ JoinRequest JoinRequestFor(const JoinFacts& facts) {
     request.partCount = facts.count;
     request.totalSize = facts.totalSize;
     request.recordedTotal = facts.recordedTotal();
+    request.fromZero = facts.fromZero;
     return request;
 }
 

@@ -23,6 +23,8 @@ struct JoinRequest {
     // The total comes from a descriptor, so the joined file must have exactly that size.
     // Without one it is the sum of the parts found, and each part is checked against itself.
     bool recordedTotal = true;
+    // The parts are numbered from .000, as split -d numbers them: part 1 is x.000.
+    bool fromZero = false;
 };
 
 // The request for the set `facts` describe: folder, selected member, recorded extension, count

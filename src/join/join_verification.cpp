@@ -29,12 +29,12 @@ std::string NotCheckedMessage(const std::optional<std::string>& usersOwn) {
 
 }  // namespace
 
-JoinVerification::JoinVerification(std::string baseName, int partCount, int hashWorkers)
-    : baseName_(std::move(baseName)), hasher_(hashWorkers) {
+JoinVerification::JoinVerification(const PartSetMembers& members, int partCount, int hashWorkers)
+    : baseName_(members.baseName()), hasher_(hashWorkers) {
     // Named as a split names them until a part is found on disk under its own spelling.
     parts_.resize(static_cast<std::size_t>(partCount));
     for (int i = 1; i <= partCount; ++i) {
-        parts_[static_cast<std::size_t>(i - 1)].name = baseName_ + "." + PartNumberText(i);
+        parts_[static_cast<std::size_t>(i - 1)].name = members.partName(i);
     }
 }
 

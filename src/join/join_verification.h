@@ -29,8 +29,10 @@ struct JoinVerdict {
 // worker thread while it is copied, and compared once the last part is done.
 class JoinVerification {
 public:
-    // `hashWorkers`: how many parts are hashed at once; a join's copy keeps a few busy.
-    JoinVerification(std::string baseName, int partCount, int hashWorkers = DefaultHashWorkers());
+    // The parts are named as `members` names them. `hashWorkers`: how many parts are hashed at
+    // once; a join's copy keeps a few busy.
+    JoinVerification(const PartSetMembers& members, int partCount,
+                     int hashWorkers = DefaultHashWorkers());
 
     // The checksum file as FindSetChecksumFile found it in the source folder, read at once,
     // since its disk may be taken out later: at the start, and again once the last part has

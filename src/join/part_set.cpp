@@ -22,15 +22,15 @@ constexpr int kFirstOwnNumber = 100;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The number of a part extension written ".NNN" (three digits, 001 to 999).
-std::optional<int> ThreeDigitNumber(const std::string& extension) {
+// The number of a part extension written ".NNN" (three digits, `lowest` to 999).
+std::optional<int> ThreeDigitNumber(const std::string& extension, int lowest = 1) {
     if (extension.size() != 4 || extension[0] != '.') return std::nullopt;
     int value = 0;
     for (std::size_t i = 1; i < 4; ++i) {
         if (!IsDigit(extension[i])) return std::nullopt;
         value = value * 10 + (extension[i] - '0');
     }
-    if (value < 1) return std::nullopt;
+    if (value < lowest) return std::nullopt;
     return value;
 }
 
@@ -58,11 +58,15 @@ std::vector<std::string> EntryNames(const std::string& folder) {
     return names;
 }
 
-// `name` is `baseName` followed by ".NNN" with NNN from 001 to 999, letter case aside.
-bool IsPartNameOf(const std::string& name, const std::string& foldedBase) {
+// The number NNN when `name` is `baseName` followed by ".NNN" with NNN from `lowest` to 999,
+// letter case aside.
+std::optional<int> PartNumberIn(const std::string& name, const std::string& foldedBase,
+                                int lowest) {
     const std::string folded = CaseFolded(name);
-    return folded.size() == foldedBase.size() + 4 && folded.starts_with(foldedBase) &&
-           ThreeDigitNumber(folded.substr(foldedBase.size())).has_value();
+    if (folded.size() != foldedBase.size() + 4 || !folded.starts_with(foldedBase)) {
+        return std::nullopt;
+    }
+    return ThreeDigitNumber(folded.substr(foldedBase.size()), lowest);
 }
 
 // Whether `folder` holds a part spelt `spelling` followed by ".NNN".
@@ -96,11 +100,13 @@ bool IsJoinCandidate(const std::string& fileName) {
 }
 
 bool IsJoinCandidateIn(const std::string& folder, const std::string& fileName) {
-    if (!IsJoinCandidate(fileName)) return false;
+    const bool zeroPart = ExtensionOf(fileName) == ".000";
+    if (!zeroPart && !IsJoinCandidate(fileName)) return false;
     const std::optional<int> number = PartNumberOf(fileName);
-    if (!number || *number < kFirstOwnNumber) return true;
+    if (!zeroPart && (!number || *number < kFirstOwnNumber)) return true;
     const PartSetMembers members(folder, PartSetBaseName(fileName));
     try {
+        if (zeroPart) return !members.findCompanion(kDescriptorExtension) && members.findPart(1);
         return members.findCompanion(kDescriptorExtension) || members.findPart(1);
     } catch (const FileError&) {
         // A first part that cannot be looked at is still a part; the join says what is wrong.
@@ -118,11 +124,13 @@ std::string PartSetBaseName(const std::string& selectedName) {
     return ReplaceExtension(selectedName, "");
 }
 
-PartSetMembers::PartSetMembers(std::string folder, std::string baseName)
-    : folder_(FolderWithBackslash(folder)), baseName_(std::move(baseName)) {}
+PartSetMembers::PartSetMembers(std::string folder, std::string baseName, int firstNumber)
+    : folder_(FolderWithBackslash(folder)),
+      baseName_(std::move(baseName)),
+      firstNumber_(firstNumber) {}
 
 std::string PartSetMembers::partName(int number) const {
-    return baseName_ + "." + PartNumberText(number);
+    return baseName_ + "." + PartNumberText(number - 1 + firstNumber_);
 }
 
 std::optional<std::string> PartSetMembers::findPart(int number) const {
@@ -139,9 +147,10 @@ int PartSetMembers::highestPartPresent() const {
     const std::string foldedBase = CaseFolded(baseName_);
     int highest = 0;
     for (const std::string& name : EntryNames(folder_)) {
-        if (!IsPartNameOf(name, foldedBase)) continue;
-        const int number = *ThreeDigitNumber(ExtensionOf(name));
-        if (number > highest && findPart(number)) highest = number;
+        const std::optional<int> number = PartNumberIn(name, foldedBase, firstNumber_);
+        if (!number) continue;
+        const int part = *number + 1 - firstNumber_;
+        if (part > highest && findPart(part)) highest = part;
     }
     return highest;
 }

@@ -16,7 +16,9 @@ std::string NotASetMember(const std::string& path);
 
 // IsJoinCandidate for the file `fileName` in `folder`, which also tells a lone x.100 from a
 // part: a name numbered 100 to 999 belongs to a set only with the set's descriptor or its first
-// part beside it, since such names (report.365, scan.720) are as often files of their own.
+// part beside it, since such names (report.365, scan.720) are as often files of their own. An
+// x.000 with x.001 and no descriptor beside it may be the first part of a set numbered from
+// .000, as split -d writes one; the join asks whether it is.
 bool IsJoinCandidateIn(const std::string& folder, const std::string& fileName);
 
 // The part number a part's name carries (data.017 gives 17); nothing for another name.
@@ -31,12 +33,15 @@ std::string PartSetBaseName(const std::string& selectedName);
 // A.001 never borrow each other's parts, descriptor or batch file.
 class PartSetMembers {
 public:
-    PartSetMembers(std::string folder, std::string baseName);
+    // `firstNumber` is the number the first part carries: 1 as a split writes it, 0 for a set
+    // numbered from .000, as split -d numbers one. Parts are counted from 1 either way.
+    PartSetMembers(std::string folder, std::string baseName, int firstNumber = 1);
 
     const std::string& folder() const { return folder_; }  // with its trailing separator
     const std::string& baseName() const { return baseName_; }
 
-    // The part's name as a split writes it.
+    // The name of the set's part `number` (counted from 1): x.001, or x.000 in a set numbered
+    // from .000.
     std::string partName(int number) const;
     // The part as it is on disk: also a folder, pipe or device of that exact name, which the
     // join then refuses by name. Nothing when absent. A name that cannot be looked at (a loop of
@@ -48,7 +53,7 @@ public:
     // first: one spelt otherwise only while its own spelling of the base name has no parts.
     // Folders are never among them.
     std::vector<std::string> companionSpellings(const std::string& extension) const;
-    // The highest part number present, 0 when none is.
+    // The highest part present, counted from 1; 0 when none is.
     int highestPartPresent() const;
 
 private:
@@ -59,6 +64,7 @@ private:
 
     std::string folder_;
     std::string baseName_;
+    int firstNumber_;
 };
 
 }  // namespace karvelin

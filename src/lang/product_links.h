@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lang/language_choice.h"
+
 namespace karvelin {
 
 // The product's web pages per language (the web-link field of the settings dialog follows the
@@ -7,5 +9,10 @@ namespace karvelin {
 inline constexpr const char* kWebAddressGerman = "https://karvelin.example/de/";
 inline constexpr const char* kWebAddressEnglish = "https://karvelin.example/en/";
 inline constexpr const char* kContactAddress = "info@karvelin.example";
+
+// The page a batch file and the settings dialog name for `language`.
+constexpr const char* WebAddressFor(Language language) {
+    return language == Language::English ? kWebAddressEnglish : kWebAddressGerman;
+}
 
 }  // namespace karvelin

@@ -81,6 +81,10 @@ TEST_F(SelectionTest, TheExtensionDecidesTheMode) {
         EXPECT_EQ(enabled("BtnUnSplit"), c.join) << c.name;
         EXPECT_EQ(enabled("BtnSplit"), !c.join) << c.name;
     }
+    // Without a descriptor data.000 may be the first part of a set numbered from .000.
+    std::filesystem::remove(source.file("data.KVL"));
+    ASSERT_TRUE(select("data.000"));
+    EXPECT_TRUE(enabled("BtnUnSplit"));
 }
 
 // A number from 100 on makes a part only beside its set: its descriptor or its first part.
