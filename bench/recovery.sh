@@ -25,6 +25,7 @@ part=$(((size + 99) / 100))
 slice=$(((part + 3) / 4 * 4))
 cores=$(nproc)
 trap 'rm -rf "$work_dir"/rec-*' EXIT
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 
 # seconds NAME COMMAND...: the wall time and peak KiB of COMMAND, appended to NAME's list.
 declare -A wall peak
@@ -44,7 +45,8 @@ lose_five() {
 }
 
 for ((round = 1; round <= rounds; round++)); do
-    rm -rf "$work_dir"/rec-k "$work_dir"/rec-p && mkdir -p "$work_dir"/rec-k "$work_dir"/rec-p
+    rm -rf "$work_dir"/rec-k "$work_dir"/rec-p "$work_dir"/rec-plain
+    mkdir -p "$work_dir"/rec-k "$work_dir"/rec-p "$work_dir"/rec-plain
     sync
     seconds karvelin-split "$cli" split "$source_file" --size "$part" --to "$work_dir/rec-k" \
         --no-batch --recovery 5
@@ -52,9 +54,8 @@ for ((round = 1; round <= rounds; round++)); do
         "$work_dir/rec-p/random."
     seconds par2-create par2 create -q -t"$cores" -s"$slice" -c5 "$work_dir/rec-p/random.par2" \
         "$work_dir"/rec-p/random.[0-9][0-9][0-9]
-    seconds karvelin-plain "$cli" split "$source_file" --size "$part" --to "$work_dir/rec-p" \
+    seconds karvelin-plain "$cli" split "$source_file" --size "$part" --to "$work_dir/rec-plain" \
         --no-batch --no-checksum
-    # The plain split replaced GNU split's parts with the same bytes.
     lose_five "$work_dir/rec-k"
     lose_five "$work_dir/rec-p"
     seconds karvelin-repair "$cli" repair "$work_dir/rec-k/random.KVL"
@@ -63,7 +64,7 @@ for ((round = 1; round <= rounds; round++)); do
 done
 
 split_total=$(awk -v a="$(median "${wall[split-only]}")" -v b="$(median "${wall[par2-create]}")" 'BEGIN {print a + b}')
-echo "Cores usable: $cores; load before: $(cut -d' ' -f1-3 /proc/loadavg); medians of $rounds rounds, wall seconds (peak RSS MiB)"
+echo "Cores usable: $cores; load before: $load_before; medians of $rounds rounds, wall seconds (peak RSS MiB)"
 echo
 echo "| What | Karvelin | GNU split + par2 | Ratio |"
 echo "|---|---|---|---|"

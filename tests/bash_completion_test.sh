@@ -10,7 +10,7 @@ folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 cd "$folder" || exit 1
 mkdir -p disks
-touch film.avi film.KVL film.001 film.002 film.sha256 notes.txt
+touch film.avi film.KVL film.001 film.002 film.sha256 film.par2 notes.txt
 
 failures=0
 # expect "WORDS..." -- OFFERS...: the last word is the one being completed.
@@ -42,6 +42,8 @@ expect karvelin-cli --lang de join film.KVL --y -- --yes
 expect karvelin-cli j -- join
 expect karvelin-cli join '' -- disks film.KVL film.001 film.002 film.sha256
 expect karvelin-cli verify film.0 -- film.001 film.002
+expect karvelin-cli repair film. -- film.KVL film.001 film.002 film.sha256 film.par2
+expect karvelin-cli split film.avi --size 1M --r -- --recovery
 expect karvelin-cli split n -- notes.txt
 expect karvelin-cli split film.avi --to '' -- disks
 expect karvelin-cli split film.avi --size CD -- 'CDROM\ 650MB' 'CDROM\ 700MB'
@@ -54,7 +56,7 @@ expect karvelin-cli split film.avi --size '"DVD' -- 'DVD 4,7GB' 'DVD DL 8,5GB'
 expect karvelin-cli split film.avi --size 'FAT32\ ' -- 'FAT32\ 4GB'
 expect karvelin-cli split film.avi --size = B -- 'BD\ 25GB'
 expect karvelin-cli split film.avi --to = '' -- disks
-expect karvelin-cli split "'film" -- "film.avi" "film.KVL" "film.001" "film.002" "film.sha256"
+expect karvelin-cli split "'film" -- "film.avi" "film.KVL" "film.001" "film.002" "film.sha256" "film.par2"
 expect karvelin-cli --lang = en split film.avi --size 1M --n -- --no-batch --no-checksum
 expect karvelin-cli split film.avi --size = 1M '' -- --to --no-batch --no-checksum --recovery
 expect karvelin-cli split film.avi --size 1456128 '' -- --to --no-batch --no-checksum --recovery

@@ -8,11 +8,14 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "frm_main_fixture.h"
 #include "split/split_plan.h"
 #include "split/split_run.h"
+#include "support/run_program.h"
 
 namespace karvelin::test {
 namespace {
@@ -154,6 +157,33 @@ TEST_F(CommandsTest, RecoveryDataFromTheWindowRebuildsAMissingPartAtTheJoin) {
               std::string::npos)
         << prompts.shown[2].text;
     EXPECT_EQ(ReadFile(source.file("film.avi")), original);
+}
+
+TEST_F(CommandsTest, APartThatCannotBeDeletedIsNamedInAWarningBesideTheJoinedFile) {
+    SplitFilmInto(source);
+    // Immutable, it stays even for root.
+    if (RunProgram("/usr/bin/chattr", {"+i", source.file("film.002")}).exitCode != 0) {
+        GTEST_SKIP() << "chattr +i is not available here";
+    }
+    window->BtnAktualisierenClick();
+    click("film.KVL");
+    control<QCheckBox>("ChkDelete")->setChecked(true);
+    press(Qt::Key_K, Qt::ControlModifier);
+    const bool wasIdle = idle();
+    RunProgram("/usr/bin/chattr", {"-i", source.file("film.002")});
+    ASSERT_TRUE(wasIdle);
+
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].kind, MessageKind::Warning);
+    EXPECT_TRUE(
+        prompts.shown[0].text.starts_with(source.file("film.avi") + " wurde zusammengesetzt.\r"))
+        << prompts.shown[0].text;
+    EXPECT_TRUE(prompts.shown[0].text.ends_with("\rAber diese Dateien wurden nicht gelöscht:\r" +
+                                                source.file("film.002") + ": " +
+                                                std::strerror(EPERM)))
+        << prompts.shown[0].text;
+    EXPECT_EQ(FileNames(source.path()), (std::set<std::string>{"film.002", "film.avi"}));
+    EXPECT_EQ(ReadFile(source.file("film.avi")), PatternBytes(3000, 5));
 }
 
 TEST_F(CommandsTest, WithoutTheChecksumBoxTheSplitWritesNoChecksumFile) {
