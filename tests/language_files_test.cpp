@@ -181,6 +181,8 @@ const std::vector<std::string> kMessageKeys = {
     "sie der erste Teil ist?",
     "Mit --from-000 ist %s der erste Teil.",
     "Das Splitten wurde nach %d von %d Teil beendet.",
+    "Das Splitten wurde nach allen Teilen beendet, bevor alle Wiederherstellungsdaten geschrieben "
+    "waren.",
 };
 
 std::vector<std::string> Placeholders(const std::string& text) {

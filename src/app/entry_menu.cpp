@@ -29,6 +29,24 @@ QAction* AddAction(QMenu* menu, const char* name, const char* key, std::function
     return action;
 }
 
+// Every entry gets the first letter of its text that no entry above it has taken, so the keys
+// never clash, whatever language the texts are in.
+void GiveMnemonics(QMenu* menu) {
+    QString taken;
+    for (QAction* action : menu->actions()) {
+        QString text = action->text();
+        text.replace(QLatin1Char('&'), QLatin1String("&&"));
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar key = text[i].toLower();
+            if (!key.isLetter() || taken.contains(key)) continue;
+            taken += key;
+            text.insert(i, QLatin1Char('&'));
+            break;
+        }
+        action->setText(text);
+    }
+}
+
 void Open(Prompts& prompts, const QString& path) {
     if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return;
     prompts.show(MessageKind::Warning,
@@ -134,6 +152,7 @@ QMenu* CreateEntryMenu(QWidget* parent, Prompts& prompts, const EntryMenuRequest
             asked->show(MessageKind::Information, EntryPropertiesText(described), Buttons::Ok);
         });
     }
+    GiveMnemonics(menu);
     return menu;
 }
 

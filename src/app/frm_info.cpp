@@ -24,6 +24,7 @@
 #include "app/core_path.h"
 #include "app/digit_key_filter.h"
 #include "app/help.h"
+#include "app/hint_names.h"
 #include "app/language.h"
 #include "app/named_widget.h"
 #include "app/qt_prompts.h"
@@ -132,8 +133,9 @@ QString WebAddressIntroduction() {
 }  // namespace
 
 TFrmInfo::TFrmInfo(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
+    // Customised, so the window manager is told of the close button alone.
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       ownPrompts_(std::make_unique<QtPrompts>(this)),
       prompts_(ownPrompts_.get()),
       programFolder_(QCoreApplication::applicationDirPath()) {
@@ -141,9 +143,9 @@ TFrmInfo::TFrmInfo(QWidget* parent)
     setWindowTitle(QStringLiteral("Einstellungen"));
 
     PageControl = Named(new QTabWidget, "PageControl");
-    PageControl->addTab(createInfoTab(), QStringLiteral("Info"));
-    PageControl->addTab(createSendToTab(), QStringLiteral("Verknüpfung"));
-    PageControl->addTab(createGeneralTab(), QStringLiteral("Allgemein"));
+    PageControl->addTab(createInfoTab(), QStringLiteral("&Info"));
+    PageControl->addTab(createSendToTab(), QStringLiteral("&Verknüpfung"));
+    PageControl->addTab(createGeneralTab(), QStringLiteral("&Allgemein"));
 
     BtnOK = Named(new QPushButton(QStringLiteral("OK")), "BtnOK");
     BtnOK->setDefault(true);
@@ -169,6 +171,10 @@ TFrmInfo::TFrmInfo(QWidget* parent)
 
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, [this] { emit helpRequested(kSettingsHelp); });
+
+    LblLanguage->setBuddy(CmbLanguage);
+    LblSplitSize->setBuddy(CbxDstSize);
+    new HintNames(*this);
 
     setFixedSize(sizeHint().expandedTo(QSize(298, 309)));
 }

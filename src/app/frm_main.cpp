@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include "app/file_list.h"
 #include "app/folder_tree.h"
 #include "app/help.h"
+#include "app/hint_names.h"
 #include "app/prompt_bridge.h"
 #include "app/qt_prompts.h"
 #include "app/run_thread.h"
@@ -76,6 +78,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     connect(typeAhead_, &QTimer::timeout, this, [this] { selectionEvaluated(); });
     createControls();
     wireControls();
+    new HintNames(*this);
 
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     resize(kDesignWidth, kDesignHeight);
@@ -247,6 +250,15 @@ void TFrmMain::BtnOptimizeClick() {
 
 void TFrmMain::BtnCloseClick() { close(); }
 
+// Shift+F10 does what the Menu key does: the focused control's menu, for what it has chosen.
+void TFrmMain::OpenContextMenuByKey() {
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused) return;
+    const QPoint centre = focused->rect().center();
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, centre, focused->mapToGlobal(centre));
+    QApplication::sendEvent(focused, &menu);
+}
+
 void TFrmMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     if (key == Qt::Key_F5) {
         BtnAktualisierenClick();
@@ -287,6 +299,10 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
             // The window sees every key before the focused control, which still gets it.
             if (watched == windowHandle() && !busy_) {
                 const auto* key = static_cast<QKeyEvent*>(event);
+                if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+                    OpenContextMenuByKey();
+                    return true;
+                }
                 if (!IsEditingKey(key)) FormKeyDown(key->key(), key->modifiers());
             }
             break;

@@ -133,6 +133,7 @@ protected:
 
 private:
     void createControls();
+    void chainTabOrder();
     // A toolbar button showing the program's picture `icon`.
     QToolButton* toolButton(const char* name, const char* icon, const QString& hint);
     QWidget* createToolbar();
@@ -147,6 +148,7 @@ private:
     void verifyFile(const QString& path, CommandDone done);
 
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void OpenContextMenuByKey();
     void ShowFreeSpace(QLabel* label, const QString& folder);
     void UpdateTargetFreeSpace();
     void LstSrcRefilled();

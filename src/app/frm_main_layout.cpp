@@ -115,8 +115,8 @@ QToolButton* TFrmMain::toolButton(const char* name, const char* icon, const QStr
     button->setIcon(ProgramIcon(icon));
     button->setToolTip(hint);
     button->setAutoRaise(true);
-    // Like the buttons of a toolbar, these never take the focus from the field being edited.
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, but a click never takes the focus from the field being edited.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -147,12 +147,15 @@ void TFrmMain::createControls() {
 
     SplitClient->addWidget(SplitSrc);
     SplitClient->addWidget(SplitDst);
+    // Read the source half first, as it is shown.
+    SplitSrc->lower();
     layout->addWidget(SplitClient, 1);
 
     Gauge = Named(new QProgressBar, "Gauge");
     Gauge->setRange(0, 100);
     Gauge->setValue(0);
     Gauge->setTextVisible(false);
+    Gauge->setToolTip(QStringLiteral("Fortschritt des Splittens oder Kittens"));
     auto* gaugePanel = Named(new QFrame, "PnlGauge");
     gaugePanel->setFixedHeight(kStripHeight);
     auto* gaugeLayout = new QHBoxLayout(gaugePanel);
@@ -161,6 +164,20 @@ void TFrmMain::createControls() {
     layout->addWidget(gaugePanel);
 
     setCentralWidget(client);
+    chainTabOrder();
+}
+
+// Tab goes as the eye reads the window: the source half from top to bottom, then the target
+// half, then the toolbar.
+void TFrmMain::chainTabOrder() {
+    QWidget* const chain[] = {ChkDelete,  TreeSrc,     LstSrc,       CbxDstSize,       CbxDstCount,
+                              BtnRecalc,  CbxDstExt,   ChkBatch,     CbxChecksum,      EdtRecovery,
+                              RadSameDir, RadOtherDir, BtnNewFolder, TreeDst,          LstDst,
+                              BtnSplit,   BtnUnSplit,  BtnVerify,    BtnAktualisieren, BtnOptimize,
+                              BtnInfo,    BtnHelp,     BtnClose};
+    for (std::size_t i = 1; i < std::size(chain); ++i) {
+        setTabOrder(chain[i - 1], chain[i]);
+    }
 }
 
 QWidget* TFrmMain::createToolbar() {
@@ -281,14 +298,20 @@ QWidget* TFrmMain::createTargetOptions() {
     BtnNewFolder =
         toolButton("BtnNewFolder", "new_folder", QStringLiteral("Neuen Ordner erstellen"));
 
-    grid->addWidget(CaptionLabel("LblDstSize", QStringLiteral("Dateigröße (Byte)")), 0, 0);
+    // Each field is named by its caption, for screen readers too.
+    const auto captioned = [](const char* name, const QString& caption, QWidget* field) {
+        QLabel* label = CaptionLabel(name, caption);
+        label->setBuddy(field);
+        return label;
+    };
+    grid->addWidget(captioned("LblDstSize", QStringLiteral("Dateigröße (Byte)"), CbxDstSize), 0, 0);
     grid->addWidget(CbxDstSize, 0, 1);
-    grid->addWidget(CaptionLabel("LblDstCount", QStringLiteral("Dateianzahl")), 1, 0);
+    grid->addWidget(captioned("LblDstCount", QStringLiteral("Dateianzahl"), CbxDstCount), 1, 0);
     grid->addWidget(CbxDstCount, 1, 1);
     grid->addWidget(BtnRecalc, 1, 2);
-    grid->addWidget(CaptionLabel("LblDstExt", QStringLiteral("Dateiendung")), 2, 0);
+    grid->addWidget(captioned("LblDstExt", QStringLiteral("Dateiendung"), CbxDstExt), 2, 0);
     grid->addWidget(CbxDstExt, 2, 1);
-    grid->addWidget(CaptionLabel("LblBatchFile", QStringLiteral("Batch-Datei")), 3, 0);
+    grid->addWidget(captioned("LblBatchFile", QStringLiteral("Batch-Datei"), ChkBatch), 3, 0);
     grid->addWidget(targetFiles, 3, 1, 1, 2);
     QLabel* recoveryCaption =
         CaptionLabel("LblRecovery", QStringLiteral("Wiederherstellungsdaten"));
@@ -306,14 +329,6 @@ QWidget* TFrmMain::createTargetOptions() {
     grid->addWidget(BtnNewFolder, 5, 2);
     grid->addWidget(RadOtherDir, 6, 1, 1, 2);
     grid->setColumnStretch(1, 1);
-
-    setTabOrder(CbxDstSize, CbxDstCount);
-    setTabOrder(CbxDstCount, CbxDstExt);
-    setTabOrder(CbxDstExt, ChkBatch);
-    setTabOrder(ChkBatch, CbxChecksum);
-    setTabOrder(CbxChecksum, EdtRecovery);
-    setTabOrder(EdtRecovery, RadSameDir);
-    setTabOrder(RadSameDir, RadOtherDir);
     return options;
 }
 
@@ -337,6 +352,9 @@ QSplitter* TFrmMain::createSidePanes(const char* name, QLabel* title, QWidget* o
 
     side->addWidget(upper);
     side->addWidget(lower);
+    // The splitter stacks each pane it takes on top, which puts the lower one first for a
+    // screen reader; it reads the panes from the top down.
+    upper->lower();
     return side;
 }
 

@@ -157,6 +157,15 @@ int Split(const SplitOptions& options, Prompts& prompts) {
     RunPrompts runPrompts(prompts, progress);
     const SplitResult result = RunSplit(request, TerminalHooks(runPrompts, progress));
     progress.erase();
+    if (!result.completed && result.partsWritten == result.partCount &&
+        request.recoveryAmount > 0) {
+        std::cerr << "karvelin-cli: "
+                  << Message(
+                         "Das Splitten wurde nach allen Teilen beendet, bevor alle "
+                         "Wiederherstellungsdaten geschrieben waren.")
+                  << '\n';
+        return kStopped;
+    }
     if (!result.completed) {
         std::cerr << "karvelin-cli: "
                   << Message(result.partCount == 1

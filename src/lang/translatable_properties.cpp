@@ -35,6 +35,7 @@ const std::vector<std::string>& ProgramTranslatableProperties() {
         "FrmMain.BtnInfo.Hint",
         "FrmMain.CbxChecksum.Caption",
         "FrmMain.CbxChecksum.Hint",
+        "FrmMain.Gauge.Hint",
         "FrmMain.LblRecovery.Caption",
         "FrmMain.EdtRecovery.Hint",
         "FrmMain.BtnVerify.Caption",

@@ -73,9 +73,9 @@ TEST_F(FrmInfoTest, CarriesEveryControlByName) {
     EXPECT_EQ(info.objectName(), "FrmInfo");
     EXPECT_EQ(info.windowTitle(), "Einstellungen");
     ASSERT_EQ(info.PageControl->count(), 3);
-    EXPECT_EQ(info.PageControl->tabText(0), "Info");
-    EXPECT_EQ(info.PageControl->tabText(1), "Verknüpfung");
-    EXPECT_EQ(info.PageControl->tabText(2), "Allgemein");
+    EXPECT_EQ(info.PageControl->tabText(0), "&Info");
+    EXPECT_EQ(info.PageControl->tabText(1), "&Verknüpfung");
+    EXPECT_EQ(info.PageControl->tabText(2), "&Allgemein");
     EXPECT_EQ(info.CmbLanguage->itemText(0), "deutsch");
     EXPECT_EQ(info.CmbLanguage->itemText(1), "english");
     EXPECT_FALSE(info.CmbLanguage->itemIcon(0).isNull());
@@ -381,12 +381,12 @@ TEST_F(FrmInfoTest, ChoosingALanguageSwitchesAtOnce) {
     info.CmbLanguage->setCurrentIndex(1);
     emit info.CmbLanguage->activated(1);
     EXPECT_EQ(info.windowTitle(), "Settings");
-    EXPECT_EQ(info.PageControl->tabText(1), "Association");
-    EXPECT_EQ(info.PageControl->tabText(2), "General");
+    EXPECT_EQ(info.PageControl->tabText(1), "&Association");
+    EXPECT_EQ(info.PageControl->tabText(2), "&General");
     EXPECT_EQ(info.BtnCancel->text(), "Cancel");
     EXPECT_EQ(info.BtnSplittFolder->toolTip(), "Select a folder");
     EXPECT_EQ(info.EdtWWW->text(), kWebAddressEnglish);
-    EXPECT_EQ(info.PageControl->tabText(0), "Info") << "not a listed text";
+    EXPECT_EQ(info.PageControl->tabText(0), "&Info") << "not a listed text";
     EXPECT_EQ(info.LblLanguage->text(), "Sprache / Language");
     EXPECT_EQ(info.Label10->text(),
               "The latest version of Karvelin\nis available free of charge at the\n"
@@ -395,7 +395,7 @@ TEST_F(FrmInfoTest, ChoosingALanguageSwitchesAtOnce) {
     info.CmbLanguage->setCurrentIndex(0);
     emit info.CmbLanguage->activated(0);
     EXPECT_EQ(info.windowTitle(), "Einstellungen");
-    EXPECT_EQ(info.PageControl->tabText(2), "Allgemein");
+    EXPECT_EQ(info.PageControl->tabText(2), "&Allgemein");
     EXPECT_EQ(info.EdtWWW->text(), kWebAddressGerman);
     EXPECT_EQ(info.Label10->text(),
               "Die jeweils aktuelle Version von Karvelin\nerhalten Sie kostenlos unter der\n"

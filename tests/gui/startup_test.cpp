@@ -169,8 +169,8 @@ TEST_F(StartupTest, EnglishSwitchesAtOnceCancelBringsGermanBackOkKeepsIt) {
     ASSERT_TRUE(info.isVisible());
     info.CmbLanguage->setCurrentIndex(1);
     emit info.CmbLanguage->activated(1);
-    EXPECT_EQ(translated, 53);
-    EXPECT_EQ(changed, 52) << "all but the product name differ";
+    EXPECT_EQ(translated, 54);
+    EXPECT_EQ(changed, 53) << "all but the product name differ";
     EXPECT_EQ(Main<QCheckBox>("CbxChecksum").text(), "Checksum file");
     EXPECT_EQ(Main<QToolButton>("BtnSplit").text(), "&Split");
     EXPECT_EQ(Main<QToolButton>("BtnVerify").text(), "&Verify");
