@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
+
+#include "platform/gcc_false_warnings.h"
+KARVELIN_GCC_BUG_105616_BEGIN
+#include <regex>
+KARVELIN_GCC_BUG_105616_END
 
 #include "lang/message_text.h"
 #include "lang/translatable_properties.h"
@@ -298,7 +302,7 @@ TEST(LanguageFiles, AreWindows1252OnDisk) {
     EXPECT_NE(bytes.find("Dateigr\xF6\xDF"
                          "e (Byte)"),
               std::string::npos);
-    EXPECT_EQ(bytes.find("\xC3"), std::string::npos) << "UTF-8 bytes in a Windows-1252 file";
+    EXPECT_EQ(bytes.find('\xC3'), std::string::npos) << "UTF-8 bytes in a Windows-1252 file";
     const std::string english = test::ReadFile(kLanguageFolder + "english.lng");
     EXPECT_NE(english.find("Die Datei \xBB%s\xAB ist nicht vorhanden."), std::string::npos);
 }

@@ -20,6 +20,7 @@
 #include "commands/verify_command.h"
 #include "join/join_run.h"
 #include "lang/message_text.h"
+#include "platform/gcc_false_warnings.h"
 #include "platform/paths.h"
 #include "platform/prompts.h"
 #include "recovery/set_repair.h"
@@ -51,7 +52,7 @@ void ShowVerifyOutcome(Prompts& prompts, const VerifyOutcome& outcome) {
 }  // namespace
 
 QString TFrmMain::chosenTargetFolder() {
-    const QString folder = RadSameDir->isChecked() ? TreeSrc->folder() : TreeDst->folder();
+    QString folder = RadSameDir->isChecked() ? TreeSrc->folder() : TreeDst->folder();
     if (!folder.isEmpty()) return folder;
     // Without a folder the files would land in whatever the working folder happens to be.
     if (const auto picked = prompts_->chooseFolder(std::string())) return FromCorePath(*picked);
@@ -224,7 +225,9 @@ void TFrmMain::BtnUnSplitClick(CommandDone done) {
                 });
             if (repair->failed()) return;
             *result = RunJoin(*request, *bridge_, hooks);
+            KARVELIN_GCC_BUG_105329_BEGIN
             if (!repair->message().empty()) result->message += "\r" + repair->message();
+            KARVELIN_GCC_BUG_105329_END
         },
         [this, result, repair] {
             if (repair->failed()) {

@@ -56,7 +56,7 @@ void TFrmMain::clearPlanFields() {
 }
 
 QString TFrmMain::selectedSourcePath() const {
-    const QString selected = LstSrc->selectedFilePath();
+    QString selected = LstSrc->selectedFilePath();
     if (selected.isEmpty()) return selected;
     return FromCorePath(FolderWithBackslash(ToCorePath(TreeSrc->folder())) +
                         ToCorePath(QFileInfo(selected).fileName()));

@@ -19,6 +19,7 @@
 #include "lang/message_text.h"
 #include "platform/drives.h"
 #include "platform/file_error.h"
+#include "platform/gcc_false_warnings.h"
 #include "platform/paths.h"
 #include "recovery/set_repair.h"
 #include "split/regular_file.h"
@@ -70,7 +71,7 @@ std::variant<JoinOptions, int> ReadJoinArguments(const std::vector<std::string>&
 
 // The named file keeps its name; only its folder is resolved. A FileError unless it is a file.
 std::string ResolvedFile(const std::string& file) {
-    const std::string path = ResolvedFilePath(file);
+    std::string path = ResolvedFilePath(file);
     RegularFileSize(path);
     return path;
 }
@@ -152,7 +153,9 @@ int Join(const JoinOptions& options, TerminalPrompts& terminal) {
         Tell(repair.message());
         return kDamaged;
     }
+    KARVELIN_GCC_BUG_105329_BEGIN
     const std::string repairLine = repair.message().empty() ? "" : "\r" + repair.message();
+    KARVELIN_GCC_BUG_105329_END
 
     ProgressLine progress;
     RunPrompts prompts(terminal, progress, options.overwrite);

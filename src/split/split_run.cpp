@@ -12,6 +12,7 @@
 #include "lang/message_text.h"
 #include "platform/file_error.h"
 #include "platform/folder_access.h"
+#include "platform/gcc_false_warnings.h"
 #include "platform/paths.h"
 #include "recovery/recovery_layout.h"
 #include "recovery/recovery_writer.h"
@@ -519,7 +520,9 @@ std::string SplitClosingMessage(const SplitRequest& request, const SplitResult& 
          {result.descriptorNote, result.batchNote, result.checksumNote, result.earlierSetNote}) {
         if (!note.empty()) message += "\r" + note;
     }
+    KARVELIN_GCC_BUG_105329_BEGIN
     if (!result.recoveryFiles.empty()) message += "\r" + RecoveryNote(result);
+    KARVELIN_GCC_BUG_105329_END
     return message;
 }
 
