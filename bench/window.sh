@@ -61,7 +61,8 @@ settings() {
         "$2" "$1" "$1" >"$program/karvelin.INI"
 }
 
-clean_parts() { rm -f "$1".0* "$1".KVL "$1".bat; sync; }
+# Every part of a set of up to 999, and its descriptor, batch and checksum files.
+clean_parts() { rm -f "$1".[0-9][0-9][0-9] "$1".KVL "$1".bat "$1".sha256; sync; }
 
 now() { date +%s.%N; }
 

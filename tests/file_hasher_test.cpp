@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/file_error.h"
+#include "platform/gcc_false_warnings.h"
 #include "support/temp_folder.h"
 
 namespace karvelin {
@@ -22,8 +23,10 @@ TEST(FileHasher, HashesWholeFilesOnMoreFilesThanWorkers) {
     std::vector<std::string> contents;
     std::vector<PendingHash> hashes;
     for (int i = 0; i < 7; ++i) {
-        contents.push_back(PatternBytes(i * 300001, static_cast<unsigned>(i + 1)));
+        contents.push_back(PatternBytes(std::int64_t{i} * 300001, static_cast<unsigned>(i + 1)));
+        KARVELIN_GCC_BUG_105329_BEGIN
         const std::string path = folder.file("f" + std::to_string(i));
+        KARVELIN_GCC_BUG_105329_END
         WriteFile(path, contents.back());
         // The caller's handle closes at once; the worker keeps its own.
         hashes.push_back(hasher.hashWhole(File::OpenForReading(path)));

@@ -12,6 +12,7 @@
 
 #include "join/join_run.h"
 #include "lang/message_text.h"
+#include "platform/gcc_false_warnings.h"
 #include "platform/paths.h"
 #include "platform/profile_file.h"
 #include "split/split_descriptor.h"
@@ -140,7 +141,9 @@ Outcome SplitAndJoin(std::string name) {
         std::string outcome;
         for (const std::string& file : FileNames(parts.path())) outcome += file + "|";
         const std::string message = SplitClosingMessage(request, split);
+        KARVELIN_GCC_BUG_105329_BEGIN
         outcome += " " + message.substr(0, message.find('\r'));
+        KARVELIN_GCC_BUG_105329_END
         if (!split.batchWritten) {
             outcome += split.batchNote.empty() || message.find(split.batchNote) == std::string::npos
                            ? " | no batch file, not said why"

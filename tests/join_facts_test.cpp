@@ -66,7 +66,7 @@ TEST(ReadJoinFacts, WithoutADescriptorTheCountReachesTheHighestPartAndTheSelecte
         for (int i = 4; c.count == 100 && i < 100; ++i) missing.push_back(i);
         EXPECT_EQ(facts.missingParts, missing) << c.selected;
         std::int64_t sum = 0;
-        for (const int i : c.present) sum += i * 10;
+        for (const int i : c.present) sum += std::int64_t{i} * 10;
         EXPECT_EQ(facts.totalSize, sum) << c.selected;
     }
 }

@@ -172,7 +172,7 @@ TEST(LargeSplitJoin, NineHundredNinetyNinePartsThereAndBack) {
         expectedNames.insert(PartName("many", part));
     }
     EXPECT_EQ(FileNames(folder.path()), expectedNames);
-    EXPECT_EQ(ReadFile(folder.file("many.999")), bytes.substr(998 * 1000));
+    EXPECT_EQ(ReadFile(folder.file("many.999")), bytes.substr(std::size_t{998} * 1000));
 
     const ProgramRun join = RunCli({"join", folder.file("many.001"), "--to", joined.path()});
 

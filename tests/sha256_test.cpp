@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/gcc_false_warnings.h"
+
 namespace karvelin {
 namespace {
 
@@ -30,11 +32,13 @@ TEST(Sha256, HexDigestsParseInEitherCaseAndNothingElse) {
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_EQ(ParseHexDigest(HexDigest(digest)), digest);
     EXPECT_EQ(ParseHexDigest(upper), digest);
+    KARVELIN_GCC_BUG_105329_BEGIN
     for (const std::string& bad :
          {std::string(), HexDigest(digest).substr(1), HexDigest(digest) + "0",
           "g" + HexDigest(digest).substr(1), " " + HexDigest(digest).substr(1)}) {
         EXPECT_FALSE(ParseHexDigest(bad)) << bad;
     }
+    KARVELIN_GCC_BUG_105329_END
 }
 
 }  // namespace

@@ -140,7 +140,7 @@ JoinRequest JoinOf(const std::string& folder, const std::string& targetFolder) {
     return join;
 }
 
-constexpr std::int64_t kPart = 64 * 1024;
+constexpr std::int64_t kPart = std::int64_t{64} * 1024;
 
 // A five-part set film.001..film.005 with descriptor, batch and checksum file, and what to do to
 // it; the join must name the part, delete nothing and leave nothing under the final name.
@@ -425,10 +425,10 @@ TEST(SplitJoinRoundTrip, SplitAndJoinJudgeAFileOfTheChecksumFilesNameAlike) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder source, parts, joined;
-        WriteFile(source.file("film.avi"), PatternBytes(3 * 1000, 21));
+        WriteFile(source.file("film.avi"), PatternBytes(3000, 21));
         WriteFile(parts.file("film.sha256"), c.content);
         const SplitRequest split =
-            SplitOf(source.file("film.avi"), 3 * 1000, 1000, parts.file("film.avi"));
+            SplitOf(source.file("film.avi"), 3000, 1000, parts.file("film.avi"));
 
         const SplitResult result = RunSplit(split, {});
         ASSERT_TRUE(result.completed);

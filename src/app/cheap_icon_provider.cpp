@@ -111,7 +111,7 @@ QString CheapIconProvider::type(const QFileInfo& info) const {
     const QMimeType mime =
         mimeTypes.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
     // What the database does not know is named by its extension, not "unknown".
-    const QString type = mime.isDefault() ? QAbstractFileIconProvider::type(info) : mime.comment();
+    QString type = mime.isDefault() ? QAbstractFileIconProvider::type(info) : mime.comment();
     const QMutexLocker lock(&mutex_);
     types_.insert(extensions, type);
     return type;

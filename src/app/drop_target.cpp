@@ -24,7 +24,7 @@ QString DropTarget::DroppedPath(const QDropEvent& event) {
     if (!data || !data->hasUrls()) return QString();
     for (const QUrl& url : data->urls()) {
         if (!url.isLocalFile()) continue;
-        const QString path = QDir::cleanPath(url.toLocalFile());
+        QString path = QDir::cleanPath(url.toLocalFile());
         if (QFileInfo::exists(path)) return path;
     }
     return QString();

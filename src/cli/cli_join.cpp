@@ -11,6 +11,7 @@
 #include "cli/command_arguments.h"
 #include "cli/progress_line.h"
 #include "cli/run_prompts.h"
+#include "cli/terminal.h"
 #include "cli/terminal_prompts.h"
 #include "commands/resolved_paths.h"
 #include "join/join_facts.h"
@@ -19,6 +20,7 @@
 #include "lang/message_text.h"
 #include "platform/drives.h"
 #include "platform/file_error.h"
+#include "platform/gcc_false_warnings.h"
 #include "platform/paths.h"
 #include "recovery/set_repair.h"
 #include "split/regular_file.h"
@@ -70,7 +72,7 @@ std::variant<JoinOptions, int> ReadJoinArguments(const std::vector<std::string>&
 
 // The named file keeps its name; only its folder is resolved. A FileError unless it is a file.
 std::string ResolvedFile(const std::string& file) {
-    const std::string path = ResolvedFilePath(file);
+    std::string path = ResolvedFilePath(file);
     RegularFileSize(path);
     return path;
 }
@@ -125,8 +127,12 @@ JoinHooks TerminalJoinHooks(const JoinRequest& request, RunPrompts& prompts,
         if (part < partCount) {
             prompts.setAwaitedPart([&request, part] { return AwaitedPart(request, part + 1); });
         }
-        progress.show("Kitten: Teil %d von %d", part, partCount);
+        progress.part("Kitten: Teil %d von %d", part, partCount);
     };
+    hooks.bytesDone = [&progress](std::int64_t done, std::int64_t total) {
+        progress.bytes(done, total);
+    };
+    hooks.stopRequested = StopWasAsked;
     return hooks;
 }
 
@@ -152,7 +158,9 @@ int Join(const JoinOptions& options, TerminalPrompts& terminal) {
         Tell(repair.message());
         return kDamaged;
     }
+    KARVELIN_GCC_BUG_105329_BEGIN
     const std::string repairLine = repair.message().empty() ? "" : "\r" + repair.message();
+    KARVELIN_GCC_BUG_105329_END
 
     ProgressLine progress;
     RunPrompts prompts(terminal, progress, options.overwrite);
@@ -181,8 +189,10 @@ int Join(const JoinOptions& options, TerminalPrompts& terminal) {
         case JoinOutcome::NotOverwritten:
             Tell(result.message);
             return kStopped;
-        case JoinOutcome::TargetRefused:
         case JoinOutcome::Stopped:
+            std::cerr << "karvelin-cli: " << TerminalText(JoinStoppedMessage(result)) << '\n';
+            return kStopped;
+        case JoinOutcome::TargetRefused:
             return kStopped;
     }
     return kStopped;

@@ -2,6 +2,7 @@
 
 #include "karvelin/version_number.h"
 #include "lang/message_text.h"
+#include "platform/gcc_false_warnings.h"
 #include "split/media_presets.h"
 
 namespace karvelin::cli {
@@ -214,8 +215,10 @@ std::string PresetList(std::size_t column) {
     std::string list;
     const auto presets = MediaPresets();
     for (std::size_t i = 0; i < presets.size(); ++i) {
+        KARVELIN_GCC_BUG_105329_BEGIN
         const std::string item =
             "'" + std::string(presets[i].name) + "'" + (i + 1 < presets.size() ? "," : "");
+        KARVELIN_GCC_BUG_105329_END
         if (i > 0 && column + 1 + item.size() > kHelpWidth) {
             list += "\n" + std::string(kPresetIndent, ' ');
             column = kPresetIndent;

@@ -68,7 +68,7 @@ std::optional<std::string> TerminalPrompts::chooseFolder(const std::string& pres
     const std::string question =
         preset.empty() ? Message("Zielordner auswählen, leer zum Abbrechen:")
                        : Message("Zielordner auswählen (bisher %s), leer zum Abbrechen:", {preset});
-    const std::optional<std::string> line = ask(question + ' ');
+    std::optional<std::string> line = ask(question + ' ');
     if (!line || line->empty()) return std::nullopt;
     return line;
 }

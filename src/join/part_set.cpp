@@ -107,7 +107,8 @@ bool IsJoinCandidateIn(const std::string& folder, const std::string& fileName) {
     const PartSetMembers members(folder, PartSetBaseName(fileName));
     try {
         if (zeroPart) return !members.findCompanion(kDescriptorExtension) && members.findPart(1);
-        return members.findCompanion(kDescriptorExtension) || members.findPart(1);
+        // The first part spelt exactly is one look; a descriptor not spelt so is a folder scan.
+        return members.findPart(1) || members.findCompanion(kDescriptorExtension);
     } catch (const FileError&) {
         // A first part that cannot be looked at is still a part; the join says what is wrong.
         return true;

@@ -7,8 +7,8 @@ namespace karvelin {
 
 std::string ThousandsSeparator() {
     // The locale of the environment, whether or not the program has called setlocale.
-    const locale_t userLocale = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
-    if (userLocale == static_cast<locale_t>(0)) return {};
+    const locale_t userLocale = newlocale(LC_NUMERIC_MASK, "", nullptr);
+    if (userLocale == nullptr) return {};
     std::string separator = nl_langinfo_l(THOUSEP, userLocale);
     freelocale(userLocale);
     return separator;

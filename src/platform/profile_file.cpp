@@ -5,6 +5,7 @@
 
 #include "platform/ansi_codec.h"
 #include "platform/file_error.h"
+#include "platform/gcc_false_warnings.h"
 #include "platform/integer_text.h"
 #include "platform/paths.h"
 #include "platform/profile_file_io.h"
@@ -164,8 +165,10 @@ void WriteInto(std::string& content, const ProfileValue& entry) {
         insertAt = last.next;
         if (last.next == last.end) addition.insert(0, kNewLine);
     } else {
+        KARVELIN_GCC_BUG_105329_BEGIN
         addition.insert(
             0, "[" + OneStoredLine(TrimBlanks(entry.section)) + "]" + std::string(kNewLine));
+        KARVELIN_GCC_BUG_105329_END
         if (!content.empty() && content.back() != '\n' && content.back() != '\r') {
             addition.insert(0, kNewLine);
         }

@@ -21,7 +21,7 @@ bool IsInstalled(const std::string& programPath) {
 }  // namespace
 
 std::string DefaultSettingsFile(const std::string& programPath) {
-    const std::string beside = ReplaceExtension(programPath, ".INI");
+    std::string beside = ReplaceExtension(programPath, ".INI");
     std::error_code error;
     if (std::filesystem::is_regular_file(beside, error)) return beside;
     if (!IsInstalled(programPath) && FolderCreationError(FolderOf(programPath)) == 0) return beside;

@@ -28,7 +28,7 @@ struct ChecksumList {
 
 // The most a checksum file of 999 parts can need: every name at the longest a file system
 // takes, escaped, in either line form, with CR LF.
-constexpr std::size_t kMaxChecksumFileBytes = 999 * 600;
+constexpr std::size_t kMaxChecksumFileBytes = std::size_t{999} * 600;
 
 // The part number a line's name gives when it is `baseName`, ".", and three or four digits, as
 // parts are named (".000" and ".1000" included); nothing for any other name. Letter case does

@@ -20,7 +20,7 @@ constexpr char kLF = '\n';
 constexpr char kCtrlZ = '\x1A';
 
 // A descriptor is three short lines; anything longer than this is not one.
-constexpr std::size_t kMaxDescriptorBytes = 64 * 1024;
+constexpr std::size_t kMaxDescriptorBytes = std::size_t{64} * 1024;
 
 // The first three lines: a line ends at CR (an LF right after it belongs to the line end), and
 // Ctrl+Z or the end of the file ends the last one. A missing line is empty. Nothing when the

@@ -1,6 +1,7 @@
 #include "split/split_plan.h"
 
 #include "lang/message_text.h"
+#include "platform/gcc_false_warnings.h"
 #include "platform/integer_text.h"
 #include "platform/paths.h"
 #include "split/media_presets.h"
@@ -15,7 +16,9 @@ std::string PartNumberText(int n) {
 }
 
 std::string PartFileName(const std::string& basePath, int n) {
+    KARVELIN_GCC_BUG_105329_BEGIN
     return ReplaceExtension(basePath, "." + PartNumberText(n));
+    KARVELIN_GCC_BUG_105329_END
 }
 
 std::optional<std::int64_t> ParseWholeNumber(const std::string& text) {

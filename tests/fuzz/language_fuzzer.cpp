@@ -182,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (const ComposedMessage& message : Catalogue()) {
         const std::string text = karvelin::ComposeMessage(message.pieces, message.args);
-        if (!karvelin::Utf8ToAnsi(text)) Fail("message is no text a box can show: " + text);
+        if (!karvelin::IsValidUtf8(text)) Fail("message is no text a box can show: " + text);
         language.MessageText(QString::fromStdString(message.pieces.front().text));
     }
     language.setLanguageFile(QString());

@@ -1,6 +1,6 @@
 // Reads a hostile settings file through ProfileFile, then writes one key into it: every value
-// must come back as text the program can hold, and the write must leave every other key as it
-// was.
+// must come back as UTF-8 text within the profile limit, and the write must leave every other
+// key as it was.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -51,11 +51,18 @@ std::vector<Probe> ProbesFor(std::string_view input) {
     return probes;
 }
 
+std::size_t CharacterCount(std::string_view utf8) {
+    std::size_t count = 0;
+    for (const char byte : utf8) count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    return count;
+}
+
+// A value comes back as UTF-8, whether the file held it in Windows-1252 or in UTF-8.
 std::optional<std::string> ReadChecked(const ProfileFile& file, const Probe& probe) {
     auto value = file.readString(probe.section, probe.key);
     if (value) {
-        if (!karvelin::Utf8ToAnsi(*value)) Fail("value is no text of the code page", probe);
-        if (karvelin::Utf8ToAnsi(*value)->size() > ProfileFile::kMaxValueLength) {
+        if (!karvelin::IsValidUtf8(*value)) Fail("value is no UTF-8 text", probe);
+        if (CharacterCount(*value) > ProfileFile::kMaxValueLength) {
             Fail("value longer than the profile limit", probe);
         }
     }
@@ -83,7 +90,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const Probe& probe : probes) before.push_back(ReadChecked(file, probe));
 
     static const std::vector<std::string> kWritten = {
-        "1", "", "Größe", "a=b", " x ", std::string(ProfileFile::kMaxValueLength, 'v')};
+        "1",
+        "",
+        "Größe",
+        "a=b",
+        " x ",
+        std::string(ProfileFile::kMaxValueLength, 'v'),
+        "/home/анна/Документы"};
     const Probe written{size % 2 ? "Options" : "Paths", "FuzzWritten"};
     const std::string& value = kWritten[size % kWritten.size()];
     file.writeString(written.section, written.key, value);

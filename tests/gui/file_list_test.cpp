@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "frm_main_fixture.h"
+#include "platform/gcc_false_warnings.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 
@@ -233,7 +234,9 @@ TEST_F(FileListTest, TheSizeShownIsTheFilesSizeNow) {
 // and go, and a folder deleted whole leaves an empty list.
 TEST_F(FileListTest, ALargeFolderFollowsTheDiskByReadingItAnew) {
     TempFolder large;
+    KARVELIN_GCC_BUG_105329_BEGIN
     for (int i = 0; i < 6000; ++i) WriteFile(large.file("f" + std::to_string(i) + ".bin"), "");
+    KARVELIN_GCC_BUG_105329_END
     list->setFolder(Q(Bare(large)));
     const auto rows = [&] { return list->model()->rowCount(list->rootIndex()); };
     ASSERT_TRUE(Eventually([&] { return rows() == 6000; }));

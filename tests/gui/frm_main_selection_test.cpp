@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "frm_main_fixture.h"
+#include "platform/gcc_false_warnings.h"
 #include "platform/message_format.h"
 #include "split/split_descriptor.h"
 
@@ -38,7 +39,9 @@ TEST_F(SelectionTest, ClickingAFileGivesSplitMode) {
 }
 
 TEST_F(SelectionTest, TheSelectedFileIsInViewInAFolderOfThousandsOfFiles) {
+    KARVELIN_GCC_BUG_105329_BEGIN
     for (int i = 1; i <= 3000; ++i) WriteFile(source.file("f" + std::to_string(i) + ".txt"), "x");
+    KARVELIN_GCC_BUG_105329_END
     WriteFile(source.file("zz.bin"), "selected");
     // Selected while the list may still be reading the folder, as at start-up.
     bool done = false;

@@ -207,7 +207,9 @@ TEST_F(ShellIntegrationTest, LaunchersStartTheProgramWithTheFileWhateverItsFolde
         run = RunTool("gio", QStringList{"launch", at(entry)} + files);
         EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
         ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(at("arguments")); }, 5000));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Q(text("arguments")) == expected; }, 5000))
+        // The binding is captured by name, as clang 14 (clang-tidy) cannot capture it otherwise.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&, &expected = expected] { return Q(text("arguments")) == expected; }, 5000))
             << text("arguments");
     }
     EXPECT_FALSE(QFileInfo::exists(at("pwned")));

@@ -78,7 +78,7 @@ std::string Par2Program() {
     std::string_view folders = path ? path : "";
     while (!folders.empty()) {
         const std::size_t end = std::min(folders.find(':'), folders.size());
-        const std::string candidate = std::string(folders.substr(0, end)) + "/par2";
+        std::string candidate = std::string(folders.substr(0, end)) + "/par2";
         if (access(candidate.c_str(), X_OK) == 0) return candidate;
         folders.remove_prefix(std::min(end + 1, folders.size()));
     }
