@@ -25,8 +25,7 @@ std::optional<std::wstring> VolumeRoot(const std::string& path) {
     }
 }
 
-// Drive type and free space from the system; FileSystemOf by the volume's serial number, the
-// same number a file's identity carries.
+// Drive type and free space from the system.
 class WindowsDrives : public Drives {
 public:
     std::int64_t freeSpace(const std::string& path) const override {
@@ -46,13 +45,20 @@ public:
 }  // namespace
 
 std::optional<std::uint64_t> FileSystemOf(const std::string& path) {
-    const std::optional<std::wstring> root = VolumeRoot(path);
-    DWORD serial = 0;
-    if (!root ||
-        !GetVolumeInformationW(root->c_str(), nullptr, 0, &serial, nullptr, nullptr, nullptr, 0)) {
+    try {
+        const HANDLE handle =
+            CreateFileW(LongPath(path).c_str(), FILE_READ_ATTRIBUTES,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+        BY_HANDLE_FILE_INFORMATION information{};
+        const bool known = GetFileInformationByHandle(handle, &information);
+        CloseHandle(handle);
+        if (!known) return std::nullopt;
+        return information.dwVolumeSerialNumber;
+    } catch (const FileError&) {
         return std::nullopt;
     }
-    return serial;
 }
 
 // Volumes mounted in folders; drive letters are never below a folder.

@@ -40,19 +40,9 @@ int FolderCreationError(const std::string& folder) {
     }
 }
 
-// Windows counts a name's length in UTF-16 units, never more than its UTF-8 bytes: the limit in
-// units is a limit in bytes that may refuse a name that would fit, never one that does not.
-std::size_t LongestFileNameIn(const std::string& folder) {
-    constexpr std::size_t kWindowsNameMax = 255;
-    DWORD longest = 0;
-    wchar_t root[MAX_PATH + 1] = {};
-    const std::wstring native = LongPath(folder.empty() ? "." : folder);
-    if (!GetVolumePathNameW(native.c_str(), root, MAX_PATH + 1) ||
-        !GetVolumeInformationW(root, nullptr, 0, nullptr, &longest, nullptr, nullptr, 0) ||
-        longest == 0) {
-        return kWindowsNameMax;
-    }
-    return longest;
-}
+// NTFS, FAT with long names and exFAT all take 255 UTF-16 units, and a name has no more of them
+// than UTF-8 bytes: a limit in bytes that may refuse a name that would fit, never one that does
+// not.
+std::size_t LongestFileNameIn(const std::string&) { return 255; }
 
 }  // namespace karvelin

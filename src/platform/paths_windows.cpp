@@ -9,7 +9,11 @@ char PathSeparator() { return '\\'; }
 
 bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
 
-std::filesystem::path NativePath(const std::string& path) { return WideText(path); }
+// A device name is refused here too, so that no query takes the device for a file.
+std::filesystem::path NativePath(const std::string& path) {
+    RefuseDeviceName(path);
+    return WideText(path);
+}
 
 std::string Utf8Path(const std::filesystem::path& path) { return Utf8Text(path.native()); }
 

@@ -54,10 +54,14 @@ std::string Utf8Text(std::wstring_view wide) {
     return utf8;
 }
 
-std::wstring LongPath(const std::string& path) {
+void RefuseDeviceName(const std::string& path) {
     if (IsReservedDeviceName(FileNameOf(path))) {
         throw FileError(path, Message("Windows behält diesen Namen einem Gerät vor."));
     }
+}
+
+std::wstring LongPath(const std::string& path) {
+    RefuseDeviceName(path);
     std::wstring wide = WideText(path);
     std::replace(wide.begin(), wide.end(), L'/', L'\\');
     // A colon past the drive letter names a hidden stream of another file, never a file.

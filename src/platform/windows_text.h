@@ -19,6 +19,9 @@ std::string Utf8Text(std::wstring_view wide);
 // which would name a stream inside another file.
 std::wstring LongPath(const std::string& path);
 
+// Throws the FileError that LongPath throws for a device name.
+void RefuseDeviceName(const std::string& path);
+
 // The system's text for a GetLastError() code, against `path`.
 FileError WindowsFileError(const std::string& path, unsigned long code);
 // The same for the code of the last failing call.
