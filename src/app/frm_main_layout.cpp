@@ -103,9 +103,8 @@ QComboBox* EditableBox(const char* name, const QStringList& items) {
     box->setCompleter(nullptr);
     box->addItems(items);
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    // Wide enough for the longest preset; a wide window widens the views, not the boxes (they
-    // stand left-aligned in their column).
-    box->setMinimumContentsLength(12);
+    // A wide window widens the views, not the boxes: they stand left-aligned in their column.
+    box->setMinimumContentsLength(8);
     box->setCurrentIndex(-1);
     return box;
 }
