@@ -444,8 +444,9 @@ TEST_F(CliJoinTest, AKilledJoinLeavesNoPartialFileAndNothingTheNextJoinTripsOver
     };
     const std::vector<Point> points{
         {"überschreiben?", [&] { WriteFile(target.file("big.iso"), earlier); }, [] {}},
-        {"Kitten: Teil 2 von 8", [] {}, [] {}},
-        {"Kitten: Teil 6 von 8", [] {}, [] {}},
+        // The line is drawn at most ten times a second: surely early on and at the last bytes.
+        {"Kitten: Teil 1 von 8 · ", [] {}, [] {}},
+        {"Kitten: Teil 8 von 8 · 100 %", [] {}, [] {}},
         {"Datenträger ein.", [&] { fs::rename(parts.file("big.008"), source.file("away")); },
          [&] { fs::rename(source.file("away"), parts.file("big.008")); }},
     };

@@ -206,7 +206,9 @@ private:
     // The figures of the run's progress line.
     std::optional<ProgressMeter> meter_;
     QTimer* progressRedraw_ = nullptr;
-    std::string partText_;  // "Teil 2 von 5", empty for a run not in parts
+    // The part begun last (0: none yet, or a run not in parts) and how its line reads.
+    int part_ = 0;
+    int partCount_ = 0;
     const char* partKey_ = "";
     bool hints_ = true;
     bool keyPreviewInstalled_ = false;

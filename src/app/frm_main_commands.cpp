@@ -65,8 +65,9 @@ QString TFrmMain::chosenTargetFolder() {
 }
 
 void TFrmMain::showProgress(int part, int partCount) {
-    partText_ = Message(partKey_, {std::int64_t{part}, std::int64_t{partCount}});
-    if (meter_) LblProgress->setText(QString::fromStdString(ProgressLineText(*meter_, partText_)));
+    // Looked up only when drawn: a run of many small parts begins hundreds a second.
+    part_ = part;
+    partCount_ = partCount;
 }
 
 void TFrmMain::showBytes(qint64 done, qint64 total) {
@@ -81,7 +82,9 @@ void TFrmMain::showBytes(qint64 done, qint64 total) {
 
 void TFrmMain::drawProgress() {
     if (!meter_) return;
-    LblProgress->setText(QString::fromStdString(ProgressLineText(*meter_, partText_)));
+    const std::string partText =
+        part_ > 0 ? Message(partKey_, {std::int64_t{part_}, std::int64_t{partCount_}}) : "";
+    LblProgress->setText(QString::fromStdString(ProgressLineText(*meter_, partText)));
     const std::int64_t total = meter_->totalBytes();
     Gauge->setMaximum(kGaugeSteps);
     Gauge->setValue(total > 0 ? static_cast<int>(meter_->doneBytes() * kGaugeSteps / total)
@@ -115,7 +118,7 @@ void TFrmMain::runWhileBusy(QToolButton* stopButton, const char* partKey,
     stopButtonCaption_ = stopButton->text();
     meter_.reset();
     partKey_ = partKey;
-    partText_.clear();
+    part_ = 0;
     SetBusy(true);
     Gauge->setMaximum(kGaugeSteps);
     Gauge->setValue(0);

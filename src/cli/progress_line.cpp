@@ -14,9 +14,10 @@ ProgressLine::ProgressLine() : enabled_(StandardErrorIsTerminal()) {}
 ProgressLine::~ProgressLine() { erase(); }
 
 void ProgressLine::part(const std::string& key, int part, int partCount) {
-    if (!enabled_) return;
-    partText_ = Message(key, {std::int64_t{part}, std::int64_t{partCount}});
-    if (meter_) draw();
+    // Drawn with the next bytes: a run of many small parts begins hundreds a second.
+    key_ = key;
+    part_ = part;
+    partCount_ = partCount;
 }
 
 void ProgressLine::bytes(std::int64_t done, std::int64_t total) {
@@ -28,7 +29,9 @@ void ProgressLine::bytes(std::int64_t done, std::int64_t total) {
 void ProgressLine::draw() {
     if (!enabled_ || !meter_) return;
     // The rest of a longer line before goes too.
-    std::cerr << '\r' << TerminalText(ProgressLineText(*meter_, partText_)) << "\033[K"
+    const std::string partText =
+        key_.empty() ? "" : Message(key_, {std::int64_t{part_}, std::int64_t{partCount_}});
+    std::cerr << '\r' << TerminalText(ProgressLineText(*meter_, partText)) << "\033[K"
               << std::flush;
     shown_ = true;
 }

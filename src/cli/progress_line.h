@@ -29,7 +29,9 @@ private:
 
     bool enabled_;
     bool shown_ = false;
-    std::string partText_;
+    std::string key_;
+    int part_ = 0;
+    int partCount_ = 0;
     std::optional<ProgressMeter> meter_;
 };
 
