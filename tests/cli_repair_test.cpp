@@ -96,6 +96,25 @@ TEST_F(CliRepair, NotEnoughDataChangesNothing) {
     EXPECT_EQ(Snapshot(folder), before);
 }
 
+// A re-split of another file killed after its first part: the older recovery data would turn
+// the new part back into the old one.
+TEST_F(CliRepair, SetMarkedUnfinishedIsNotRebuilt) {
+    WriteFile(folder.file("film.001"), PatternBytes(20'000, 9));
+    WriteFile(folder.file("film.sha256"), "");
+    const auto before = Snapshot(folder);
+    for (const char* command : {"repair", "join"}) {
+        const ProgramRun run = RunCli({command, folder.file("film.001")});
+        EXPECT_EQ(run.exitCode, 4) << command;
+        const std::string said = run.out + run.err;
+        EXPECT_NE(said.find("ist leer: das Splitten dieses Satzes wurde nicht beendet.\n"
+                            "Es wurde nichts verändert."),
+                  std::string::npos)
+            << command << said;
+        EXPECT_EQ(said.find("neu erstellt"), std::string::npos) << command << said;
+        EXPECT_EQ(Snapshot(folder), before) << command;
+    }
+}
+
 TEST(CliRepairUsage, RefusesBadAmountsAndSetsWithoutRecoveryData) {
     TempFolder folder;
     WriteFile(folder.file("a.bin"), PatternBytes(1000, 1));

@@ -31,6 +31,8 @@ RepairCommandOutcome Repair(const std::string& file) {
                 Message("Zu %s gibt es keine Wiederherstellungsdaten.",
                         {members.folder() + members.baseName()})};
     }
+    // The recovery data may be an older set's: what they call damaged says nothing.
+    if (!repair.refusal.empty()) return {ExitMeaning::Damaged, {}, repair.message()};
     RepairCommandOutcome outcome;
     for (const PartCheck& check : RecoveryPartChecks(*repair.finding)) {
         if (check.state != PartState::Ok) outcome.checks.push_back(check);

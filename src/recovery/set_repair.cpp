@@ -7,11 +7,12 @@
 namespace karvelin {
 
 bool SetRepair::failed() const {
-    return result.outcome == RepairOutcome::Singular || result.outcome == RepairOutcome::TooLarge ||
-           result.outcome == RepairOutcome::Mismatch;
+    return !refusal.empty() || result.outcome == RepairOutcome::Singular ||
+           result.outcome == RepairOutcome::TooLarge || result.outcome == RepairOutcome::Mismatch;
 }
 
 std::string SetRepair::message() const {
+    if (!refusal.empty()) return refusal + "\r" + Message("Es wurde nichts verändert.");
     if (!finding || result.outcome == RepairOutcome::NothingToDo) return {};
     return RepairMessage(result, *finding);
 }
@@ -21,12 +22,18 @@ SetRepair RepairSet(const PartSetMembers& members,
     SetRepair repair;
     repair.finding = CheckWithRecovery(members);
     if (!repair.finding || repair.finding->allIntact()) return repair;
+    // A split killed over an older set leaves the older recovery data beside its new parts:
+    // rebuilding from them would bring back parts of the older file.
+    const ChecksumFileLookup lookup = FindSetChecksumFile(members);
+    if (lookup.file) {
+        repair.refusal = UnusableChecksumFileMessage(lookup.file->list, lookup.file->path);
+        if (!repair.refusal.empty()) return repair;
+    }
     if (!repair.finding->enoughData()) {
         repair.result.outcome = RepairOutcome::NotEnoughData;
         return repair;
     }
     if (confirm && !confirm(*repair.finding)) return repair;
-    const ChecksumFileLookup lookup = FindSetChecksumFile(members);
     std::optional<ChecksumList> checksums;
     if (lookup.file) checksums = lookup.file->list;
     repair.result = RepairParts(*repair.finding, members, checksums);

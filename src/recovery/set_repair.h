@@ -17,6 +17,9 @@ namespace karvelin {
 struct SetRepair {
     std::optional<RecoveryFinding> finding;  // nothing without recovery data for the set
     RepairResult result;
+    // Why the set must not be repaired at all, such as a split that did not finish: its parts
+    // may belong to a newer set than the recovery data. "" when nothing stood in the way.
+    std::string refusal;
 
     bool repaired() const { return result.outcome == RepairOutcome::Repaired; }
     // A repair the data should have allowed did not succeed: the set must not be used as it is.
@@ -28,7 +31,7 @@ struct SetRepair {
 // Checks the set of `members` with its recovery files and, when parts are missing or damaged
 // and the recovery data suffice, rebuilds them in place (see RepairParts), checked against the
 // set's checksum file too. With too little data nothing changes: parts on other disks may be
-// what is missing. Throws FileError.
+// what is missing; nor does it on a set marked unfinished. Throws FileError.
 // With `confirm`, a repair begins only when it says yes.
 SetRepair RepairSet(const PartSetMembers& members,
                     const std::function<bool(const RecoveryFinding&)>& confirm = {});
