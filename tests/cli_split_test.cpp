@@ -257,8 +257,7 @@ TEST(CliSplit, WithoutATerminalAQuestionGetsTheStoppingAnswer) {
                            " splitten.\nMöchten Sie den Zielordner wechseln?"),
               std::string::npos)
         << run.err;
-    EXPECT_NE(run.err.find("Das Splitten wurde nach 0 von 1 Teil beendet."), std::string::npos)
-        << run.err;
+    EXPECT_NE(run.err.find("wurde nach 0 von 1 Teil beendet."), std::string::npos) << run.err;
     EXPECT_EQ(FileNames(folder.path()), std::set<std::string>{"data.bin"});
 }
 

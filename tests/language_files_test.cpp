@@ -126,7 +126,6 @@ const std::vector<std::string> kMessageKeys = {
     "Gesucht wird %s.",
     "Teil %d von %d",
     "Kitten: Teil %d von %d",
-    "Das Splitten wurde nach %d von %d Teilen beendet.",
     "Das Kitten wurde beendet: %s fehlt; nichts wurde zusammengesetzt oder gelöscht.",
     "%s ist weder eine KVL-Datei noch eine Prüfsummen-Datei (.sha256) noch eine Teildatei "
     "(.001, .002, …).",
@@ -156,6 +155,26 @@ const std::vector<std::string> kMessageKeys = {
     "Zugriff (eine Datei namens - ist ./-)",
     "die Standardeingabe (-) nennt keinen Satz (eine Datei namens - ist ./-)",
     "Das Prüfen wurde abgebrochen.",
+    // runs that can be watched and stopped
+    "wurde in den Ordnern",
+    "%d von 1 Teil",
+    "%d von %d Teilen",
+    "Teil %d liegt in %s.",
+    "Teile %d bis %d liegen in %s.",
+    "Teil %d liegt auf Datenträger %d in %s.",
+    "Teile %d bis %d liegen auf Datenträger %d in %s.",
+    "Das Splitten von %s wurde abgebrochen.",
+    "Das Splitten von %s wurde nach %s beendet.",
+    "Die Teildateien und die KVL-Datei dieses Laufs wurden wieder entfernt.",
+    "Es wurde keine Datei geschrieben.",
+    "Noch vorhanden sind %s:",
+    "Der Satz ist unvollständig.",
+    "Das Kitten wurde abgebrochen: %s wurde nicht angelegt, und sonst wurde nichts verändert.",
+    "Abbrechen",
+    "Ein Vorgang läuft noch. Soll er abgebrochen und Karvelin beendet werden?",
+    "%s von %s",
+    "noch %s",
+    ",",
     "Für eine leere Datei werden keine Wiederherstellungsdaten geschrieben.",
     "Die Teildateien sind zu klein für Wiederherstellungsdaten; wählen Sie größere Teile.",
     "Die Wiederherstellungsdaten wären zu groß; wählen Sie kleinere Teile oder eine kleinere "
@@ -184,7 +203,6 @@ const std::vector<std::string> kMessageKeys = {
     "Neben den Teildateien liegt %s. Sind die Teile ab .000 nummeriert (wie bei split -d), sodass "
     "sie der erste Teil ist?",
     "Mit --from-000 ist %s der erste Teil.",
-    "Das Splitten wurde nach %d von %d Teil beendet.",
     "Das Splitten wurde nach allen Teilen beendet, bevor alle Wiederherstellungsdaten geschrieben "
     "waren.",
 };

@@ -240,8 +240,10 @@ TEST(RunSplit, ATargetMovedByACheckTakesTheLaterPartsAndTheBatchFile) {
                     ReadFile(second.file("x.003")) ==
                 bytes);
     EXPECT_EQ(recorder.checks[2].targetPath, second.file("x.ext"));
-    EXPECT_EQ(SplitClosingMessage(request, result),
-              "x.ext wurde im Ordner\r" + second.path() + "\rin 3 Teile geteilt.");
+    // Both folders the parts went to, in the order the run came to them.
+    EXPECT_EQ(SplitClosingMessage(request, result), "x.ext wurde in den Ordnern\r" + first.path() +
+                                                        "\r" + second.path() +
+                                                        "\rin 3 Teile geteilt.");
 }
 
 TEST(RunSplit, APartThatCannotBeCreatedReportsTheSystemTextAndKeepsWhatWasWritten) {

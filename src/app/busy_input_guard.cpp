@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QWidget>
 
 namespace karvelin {
@@ -39,7 +40,9 @@ BusyInputGuard::BusyInputGuard(QWidget& window) : QObject(&window), window_(wind
 
 BusyInputGuard::~BusyInputGuard() { setActive(false); }
 
-void BusyInputGuard::setActive(bool active) {
+void BusyInputGuard::setActive(bool active, QWidget* stopButton, std::function<void()> stop) {
+    stopButton_ = active ? stopButton : nullptr;
+    stop_ = active ? std::move(stop) : nullptr;
     if (active == active_) return;
     active_ = active;
     if (active_) {
@@ -51,7 +54,14 @@ void BusyInputGuard::setActive(bool active) {
 
 bool BusyInputGuard::eventFilter(QObject* watched, QEvent* event) {
     if (!IsUserInput(event->type()) || !watched->isWidgetType()) return false;
-    return static_cast<QWidget*>(watched)->window() == &window_;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != &window_) return false;
+    if (stopButton_ && widget == stopButton_ && event->type() != QEvent::ContextMenu) return false;
+    if (event->type() == QEvent::KeyPress && stop_ &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        stop_();
+    }
+    return true;
 }
 
 }  // namespace karvelin

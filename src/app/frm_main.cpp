@@ -28,6 +28,7 @@
 #include "app/run_thread.h"
 #include "app/splitter_position.h"
 #include "app/version.h"
+#include "lang/message_text.h"
 #include "lang/product_links.h"
 #include "platform/drives.h"
 
@@ -106,6 +107,7 @@ void TFrmMain::wireControls() {
     connect(BtnUnSplit, &QToolButton::clicked, this, [this] { BtnUnSplitClick(); });
     connect(BtnVerify, &QToolButton::clicked, this, [this] { BtnVerifyClick(); });
     connect(run_, &RunThread::progress, this, &TFrmMain::showProgress);
+    connect(run_, &RunThread::bytes, this, &TFrmMain::showBytes);
     // After a question of the run another disk may be in the drive: the lists show what it holds,
     // still without following each file the run writes.
     connect(bridge_, &PromptBridge::answered, this, [this] {
@@ -358,8 +360,22 @@ void TFrmMain::changeEvent(QEvent* event) {
 }
 
 void TFrmMain::closeEvent(QCloseEvent* event) {
-    // A run in progress finishes first; its files would be left half written.
-    if (busy_ || (closeHandler_ && !closeHandler_())) {
+    // A run in progress is stopped first, if the user wants it, and the window closes once it
+    // has ended in its defined state.
+    if (busy_) {
+        event->ignore();
+        if (closeAfterRun_) return;
+        const Answer answer = prompts_->show(
+            MessageKind::Confirmation,
+            Message("Ein Vorgang läuft noch. Soll er abgebrochen und Karvelin beendet werden?"),
+            Buttons::YesNo);
+        if (answer == Answer::Yes && busy_) {
+            closeAfterRun_ = true;
+            stopRun();
+        }
+        return;
+    }
+    if (closeHandler_ && !closeHandler_()) {
         event->ignore();
         return;
     }

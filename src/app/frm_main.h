@@ -5,9 +5,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include "app/selected_source.h"
+#include "commands/progress_meter.h"
 #include "join/join_facts.h"
 #include "settings/settings.h"
 
@@ -119,6 +121,8 @@ public:
 
     // A split or join is running.
     bool isBusy() const { return busy_; }
+    // Asks the running command to stop; it ends as soon as it can, in a defined state.
+    void stopRun();
 
 signals:
     void infoRequested();
@@ -167,11 +171,14 @@ private:
     QString chosenTargetFolder();
     // Runs `work` on the run thread inside the busy state. On the UI thread afterwards, still
     // busy: `completed` when `work` returned, else the refusal or error it threw is shown.
-    void runWhileBusy(int partCount, std::function<void()> work, std::function<void()> completed,
-                      CommandDone done);
+    // `stopButton` becomes the Stop button meanwhile; `partKey` ("Teil %d von %d") leads the
+    // progress line while the run reports parts.
+    void runWhileBusy(QToolButton* stopButton, const char* partKey, std::function<void()> work,
+                      std::function<void()> completed, CommandDone done);
     // TreeDst moves to the folder written last when the target is the chosen folder.
     void followTarget(const std::string& targetPath);
     void showProgress(int part, int partCount);
+    void showBytes(qint64 done, qint64 total);
     // The views stop following the disk while a run writes, and read it again afterwards.
     void holdViewsStill(bool still);
     void readViewsAgain();
@@ -189,6 +196,16 @@ private:
     QString webAddress_;
     std::function<bool()> closeHandler_;
     bool busy_ = false;
+    // The run's way to be stopped, its Stop button and what that button said before.
+    std::stop_source stop_;
+    QToolButton* stopButton_ = nullptr;
+    QString stopButtonCaption_;
+    // The user closed the window and stopped the run: it closes once the run is over.
+    bool closeAfterRun_ = false;
+    // The figures of the run's progress line.
+    std::optional<ProgressMeter> meter_;
+    std::string partText_;  // "Teil 2 von 5", empty for a run not in parts
+    const char* partKey_ = "";
     bool hints_ = true;
     bool keyPreviewInstalled_ = false;
     bool skipNextRelease_ = false;
@@ -243,6 +260,7 @@ private:
     QLabel* LblDstDiskFree = nullptr;
 
     QProgressBar* Gauge = nullptr;
+    QLabel* LblProgress = nullptr;
 };
 
 }  // namespace karvelin

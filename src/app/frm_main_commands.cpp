@@ -7,8 +7,11 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QToolButton>
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
+#include <utility>
 #include <variant>
 
 #include "app/core_path.h"
@@ -17,6 +20,7 @@
 #include "app/frm_main.h"
 #include "app/prompt_bridge.h"
 #include "app/run_thread.h"
+#include "commands/progress_text.h"
 #include "commands/verify_command.h"
 #include "join/join_run.h"
 #include "lang/message_text.h"
@@ -32,8 +36,8 @@ namespace karvelin {
 
 namespace {
 
-// Verify's progress in bytes on a gauge of fixed steps: a set may be larger than an int counts.
-constexpr int kVerifyGaugeSteps = 1000;
+// Progress in bytes on a gauge of fixed steps: a set may be larger than an int counts.
+constexpr int kGaugeSteps = 1000;
 
 void ShowVerifyOutcome(Prompts& prompts, const VerifyOutcome& outcome) {
     if (outcome.exit == ExitMeaning::UsageError || outcome.exit == ExitMeaning::FileError) {
@@ -60,8 +64,23 @@ QString TFrmMain::chosenTargetFolder() {
 }
 
 void TFrmMain::showProgress(int part, int partCount) {
-    Gauge->setMaximum(partCount);
-    Gauge->setValue(part);
+    partText_ = Message(partKey_, {std::int64_t{part}, std::int64_t{partCount}});
+    if (meter_) LblProgress->setText(QString::fromStdString(ProgressLineText(*meter_, partText_)));
+}
+
+void TFrmMain::showBytes(qint64 done, qint64 total) {
+    if (!meter_ || meter_->totalBytes() != total) meter_.emplace(total);
+    if (!meter_->update(done)) return;
+    Gauge->setMaximum(kGaugeSteps);
+    Gauge->setValue(total > 0 ? static_cast<int>(done * kGaugeSteps / total) : kGaugeSteps);
+    LblProgress->setText(QString::fromStdString(ProgressLineText(*meter_, partText_)));
+}
+
+void TFrmMain::stopRun() {
+    if (!busy_ || !stopButton_) return;
+    stop_.request_stop();
+    // Stopping takes a moment where a run takes back what it wrote.
+    stopButton_->setEnabled(false);
 }
 
 void TFrmMain::holdViewsStill(bool still) {
@@ -77,16 +96,23 @@ void TFrmMain::readViewsAgain() {
     ShowFreeSpace(LblDstDiskFree, TreeDst->folder());
 }
 
-void TFrmMain::runWhileBusy(int partCount, std::function<void()> work,
-                            std::function<void()> completed, CommandDone done) {
+void TFrmMain::runWhileBusy(QToolButton* stopButton, const char* partKey,
+                            std::function<void()> work, std::function<void()> completed,
+                            CommandDone done) {
+    stopButton_ = stopButton;
+    stopButtonCaption_ = stopButton->text();
+    meter_.reset();
+    partKey_ = partKey;
+    partText_.clear();
     SetBusy(true);
-    Gauge->setMaximum(std::max(partCount, 1));
+    Gauge->setMaximum(kGaugeSteps);
     Gauge->setValue(0);
     run_->start(std::move(work), [this, completed = std::move(completed),
                                   done = std::move(done)](std::exception_ptr thrown) {
         // Behind the closing message the lists already show what the run wrote.
         holdViewsStill(false);
         readViewsAgain();
+        stopButton_->setText(stopButtonCaption_);
         bool ended = true;
         try {
             if (thrown) std::rethrow_exception(thrown);
@@ -101,8 +127,14 @@ void TFrmMain::runWhileBusy(int partCount, std::function<void()> work,
             ended = false;
         }
         SetBusy(false);
+        stopButton_ = nullptr;
+        // The next run's hooks take their token from a fresh source.
+        stop_ = std::stop_source();
+        meter_.reset();
         Gauge->setValue(0);
+        LblProgress->clear();
         if (done) done(ended);
+        if (std::exchange(closeAfterRun_, false)) close();
     });
 }
 
@@ -167,12 +199,36 @@ void TFrmMain::BtnSplitClick(CommandDone done) {
     hooks.progress = [run = run_](int part, int partCount) {
         run->reportProgress(part, partCount);
     };
+    hooks.bytesDone = [run = run_](std::int64_t done, std::int64_t total) {
+        run->reportBytes(done, total);
+    };
+    hooks.stopRequested = [stop = stop_.get_token()] { return stop.stop_requested(); };
     auto result = std::make_shared<SplitResult>();
+    // A file error mid-run, with what had been written by then.
+    auto failure = std::make_shared<std::string>();
     runWhileBusy(
-        std::get<SplitPlan>(plan).partCount,
-        [request, result, hooks = std::move(hooks)] { *result = RunSplit(*request, hooks); },
-        [this, request, result] {
-            if (!result->completed) return;
+        BtnSplit, "Teil %d von %d",
+        [request, result, failure, hooks = std::move(hooks)] {
+            try {
+                *result = RunSplit(*request, hooks);
+            } catch (const SplitFailed& failed) {
+                *result = failed.result();
+                *failure = failed.what();
+            }
+        },
+        [this, request, result, failure] {
+            // The system's text, then what stands of the set.
+            if (!failure->empty()) {
+                throw std::runtime_error(*failure + '\r' +
+                                         SplitEndedEarlyMessage(*request, *result));
+            }
+            if (!result->completed) {
+                // Stopped, or "No" at a target check: what stands, and that the set is not whole.
+                const bool nothingLeft = result->stopped && result->partPlaces.empty();
+                prompts_->show(nothingLeft ? MessageKind::Information : MessageKind::Warning,
+                               SplitEndedEarlyMessage(*request, *result), Buttons::Ok);
+                return;
+            }
             // A file of an earlier set that stayed may still be taken for one of this set's.
             prompts_->show(
                 result->earlierFilesKept.empty() ? MessageKind::Information : MessageKind::Warning,
@@ -211,10 +267,14 @@ void TFrmMain::BtnUnSplitClick(CommandDone done) {
     hooks.progress = [run = run_](int part, int partCount) {
         run->reportProgress(part, partCount);
     };
+    hooks.bytesDone = [run = run_](std::int64_t done, std::int64_t total) {
+        run->reportBytes(done, total);
+    };
+    hooks.stopRequested = [stop = stop_.get_token()] { return stop.stop_requested(); };
     auto result = std::make_shared<JoinResult>();
     auto repair = std::make_shared<SetRepair>();
     runWhileBusy(
-        request->partCount,
+        BtnUnSplit, "Kitten: Teil %d von %d",
         [this, request, result, repair, hooks = std::move(hooks)] {
             // Missing or damaged parts that the set's recovery data can rebuild: offered first.
             *repair = RepairSet(
@@ -237,6 +297,9 @@ void TFrmMain::BtnUnSplitClick(CommandDone done) {
             // A damaged set is no success: a warning, and the parts stay whatever ChkDelete says.
             if (result->outcome == JoinOutcome::Damaged) {
                 prompts_->show(MessageKind::Warning, result->message, Buttons::Ok);
+            }
+            if (result->outcome == JoinOutcome::Stopped) {
+                prompts_->show(MessageKind::Information, JoinStoppedMessage(*result), Buttons::Ok);
             }
             if (result->outcome != JoinOutcome::Joined) return;
             LstSrc->clearFileSelection();
@@ -269,13 +332,12 @@ void TFrmMain::verifyFile(const QString& path, CommandDone done) {
     }
     auto outcome = std::make_shared<VerifyOutcome>();
     const ProgressSink progress = [run = run_](std::int64_t hashed, std::int64_t total) {
-        const std::int64_t step = total > 0 ? hashed * kVerifyGaugeSteps / total : 0;
-        run->reportProgress(static_cast<int>(step), kVerifyGaugeSteps);
+        run->reportBytes(hashed, total);
     };
     runWhileBusy(
-        kVerifyGaugeSteps,
-        [this, file = ToCorePath(path), outcome, progress] {
-            *outcome = RunVerify({file}, {*bridge_, *drives_, progress});
+        BtnVerify, "",
+        [this, file = ToCorePath(path), outcome, progress, stop = stop_.get_token()] {
+            *outcome = RunVerify({file}, {*bridge_, *drives_, progress, stop});
         },
         [this, outcome] { ShowVerifyOutcome(*prompts_, *outcome); }, std::move(done));
 }

@@ -160,7 +160,10 @@ void TFrmMain::createControls() {
     gaugePanel->setFixedHeight(kStripHeight);
     auto* gaugeLayout = new QHBoxLayout(gaugePanel);
     gaugeLayout->setContentsMargins(0, 0, 0, 0);
-    gaugeLayout->addWidget(Gauge);
+    gaugeLayout->addWidget(Gauge, 1);
+    // Percent, bytes, speed and time left of a run, beside the bar.
+    LblProgress = Named(new QLabel, "LblProgress");
+    gaugeLayout->addWidget(LblProgress);
     layout->addWidget(gaugePanel);
 
     setCentralWidget(client);

@@ -24,6 +24,7 @@
 #include "app/frm_main.h"
 #include "join/join_facts.h"
 #include "join/part_set.h"
+#include "lang/message_text.h"
 #include "platform/drives.h"
 #include "platform/paths.h"
 #include "platform/prompts.h"
@@ -199,9 +200,22 @@ void TFrmMain::RadSameDirClick() {
 void TFrmMain::SetBusy(bool busy) {
     if (busy && !busy_) holdViewsStill(true);
     if (!busy) LbxSrcFileChange();
+    // Nothing that starts something looks as if it could while a run goes; its own button
+    // becomes the Stop button.
+    if (busy) {
+        Enable({BtnSplit, BtnUnSplit, BtnVerify, CbxDstSize, CbxDstCount, BtnRecalc, CbxDstExt,
+                ChkDelete, ChkBatch, CbxChecksum, BtnNewFolder},
+               false);
+    }
+    Enable({RadSameDir, RadOtherDir}, !busy);
+    if (!busy) RadSameDirClick();
     Enable({BtnAktualisieren, BtnOptimize, BtnInfo, BtnHelp, BtnClose}, !busy);
     BtnHelp->update();
-    inputGuard_->setActive(busy);
+    if (busy && stopButton_) {
+        stopButton_->setText(QString::fromStdString(Message("Abbrechen")));
+        stopButton_->setEnabled(true);
+    }
+    inputGuard_->setActive(busy, stopButton_, [this] { stopRun(); });
     if (busy && !busy_) QApplication::setOverrideCursor(Qt::WaitCursor);
     if (!busy && busy_) QApplication::restoreOverrideCursor();
     busy_ = busy;

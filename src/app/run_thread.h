@@ -26,9 +26,12 @@ public:
 
     // Called from the run: part `part` of `partCount` is begun.
     void reportProgress(int part, int partCount) { emit progress(part, partCount); }
+    // Called from the run: `done` of `total` bytes are through.
+    void reportBytes(qint64 done, qint64 total) { emit bytes(done, total); }
 
 signals:
     void progress(int part, int partCount);
+    void bytes(qint64 done, qint64 total);
 
 private:
     void finish();

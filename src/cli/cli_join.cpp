@@ -11,6 +11,7 @@
 #include "cli/command_arguments.h"
 #include "cli/progress_line.h"
 #include "cli/run_prompts.h"
+#include "cli/terminal.h"
 #include "cli/terminal_prompts.h"
 #include "commands/resolved_paths.h"
 #include "join/join_facts.h"
@@ -126,8 +127,12 @@ JoinHooks TerminalJoinHooks(const JoinRequest& request, RunPrompts& prompts,
         if (part < partCount) {
             prompts.setAwaitedPart([&request, part] { return AwaitedPart(request, part + 1); });
         }
-        progress.show("Kitten: Teil %d von %d", part, partCount);
+        progress.part("Kitten: Teil %d von %d", part, partCount);
     };
+    hooks.bytesDone = [&progress](std::int64_t done, std::int64_t total) {
+        progress.bytes(done, total);
+    };
+    hooks.stopRequested = StopWasAsked;
     return hooks;
 }
 
@@ -184,8 +189,10 @@ int Join(const JoinOptions& options, TerminalPrompts& terminal) {
         case JoinOutcome::NotOverwritten:
             Tell(result.message);
             return kStopped;
-        case JoinOutcome::TargetRefused:
         case JoinOutcome::Stopped:
+            std::cerr << "karvelin-cli: " << TerminalText(JoinStoppedMessage(result)) << '\n';
+            return kStopped;
+        case JoinOutcome::TargetRefused:
             return kStopped;
     }
     return kStopped;

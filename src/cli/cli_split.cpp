@@ -12,6 +12,7 @@
 #include "cli/command_arguments.h"
 #include "cli/progress_line.h"
 #include "cli/run_prompts.h"
+#include "cli/terminal.h"
 #include "cli/terminal_prompts.h"
 #include "commands/resolved_paths.h"
 #include "lang/message_text.h"
@@ -122,8 +123,12 @@ SplitHooks TerminalHooks(RunPrompts& prompts, ProgressLine& progress) {
         return CheckSplitTarget(targetPath, partSize, keep, prompts, SystemDrives());
     };
     hooks.progress = [&progress](int part, int partCount) {
-        progress.show("Teil %d von %d", part, partCount);
+        progress.part("Teil %d von %d", part, partCount);
     };
+    hooks.bytesDone = [&progress](std::int64_t done, std::int64_t total) {
+        progress.bytes(done, total);
+    };
+    hooks.stopRequested = StopWasAsked;
     return hooks;
 }
 
@@ -155,7 +160,17 @@ int Split(const SplitOptions& options, Prompts& prompts) {
 
     ProgressLine progress;
     RunPrompts runPrompts(prompts, progress);
-    const SplitResult result = RunSplit(request, TerminalHooks(runPrompts, progress));
+    SplitResult result;
+    try {
+        result = RunSplit(request, TerminalHooks(runPrompts, progress));
+    } catch (const SplitFailed& failed) {
+        progress.erase();
+        std::cerr << "karvelin-cli: " << TerminalText(failed.what()) << '\n'
+                  << TerminalText(
+                         SplitEndedEarlyMessage(request, failed.result(), MessageLayout::OneLine))
+                  << '\n';
+        return kFileError;
+    }
     progress.erase();
     if (!result.completed && result.partsWritten == result.partCount &&
         request.recoveryAmount > 0) {
@@ -168,10 +183,7 @@ int Split(const SplitOptions& options, Prompts& prompts) {
     }
     if (!result.completed) {
         std::cerr << "karvelin-cli: "
-                  << Message(result.partCount == 1
-                                 ? "Das Splitten wurde nach %d von %d Teil beendet."
-                                 : "Das Splitten wurde nach %d von %d Teilen beendet.",
-                             {result.partsWritten, result.partCount})
+                  << TerminalText(SplitEndedEarlyMessage(request, result, MessageLayout::OneLine))
                   << '\n';
         return kStopped;
     }

@@ -104,6 +104,7 @@ int main(int argc, char** argv) {
     if (args[0] == "verify") return WithOutputWritten(RunVerifyCommand(rest));
     if (args[0] == "repair") return WithOutputWritten(RunRepairCommand(rest));
     TerminalPrompts prompts;
+    CatchStopSignals();
     int exitCode = kFileError;
     try {
         exitCode =

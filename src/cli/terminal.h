@@ -11,4 +11,10 @@ bool StandardErrorIsTerminal();
 // once before anything is read or written.
 void PrepareTerminal();
 
+// Ctrl+C and SIGTERM (Ctrl+C and Ctrl+Break in a console) ask the running command to stop
+// instead of ending the program; a second one ends it at once. Called once, before a run.
+void CatchStopSignals();
+// Whether such a stop was asked for.
+bool StopWasAsked();
+
 }  // namespace karvelin::cli

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <atomic>
 #include <iostream>
 #include <streambuf>
 #include <string>
@@ -10,6 +11,15 @@
 namespace karvelin::cli {
 
 namespace {
+
+std::atomic<bool> stopAsked{false};
+
+BOOL WINAPI AskToStop(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    // The second one ends the program as the system would.
+    if (stopAsked.exchange(true)) return FALSE;
+    return TRUE;
+}
 
 bool IsConsole(DWORD which) {
     DWORD mode = 0;
@@ -109,5 +119,9 @@ void PrepareTerminal() {
     if (IsConsole(STD_INPUT_HANDLE))
         std::cin.rdbuf(new ConsoleInput(GetStdHandle(STD_INPUT_HANDLE)));
 }
+
+void CatchStopSignals() { SetConsoleCtrlHandler(AskToStop, TRUE); }
+
+bool StopWasAsked() { return stopAsked.load(); }
 
 }  // namespace karvelin::cli

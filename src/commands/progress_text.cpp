@@ -2,6 +2,10 @@
 
 #include <array>
 #include <cstdio>
+#include <vector>
+
+#include "commands/progress_meter.h"
+#include "lang/message_text.h"
 
 namespace karvelin {
 
@@ -39,6 +43,29 @@ std::string DurationText(std::chrono::seconds duration) {
         std::snprintf(text, sizeof text, "%lld:%02lld", minutes, seconds);
     }
     return text;
+}
+
+char LanguageDecimalSeparator() {
+    const std::string separator = MessageText(",");
+    return separator.size() == 1 ? separator[0] : ',';
+}
+
+std::string ProgressLineText(const ProgressMeter& meter, const std::string& partText) {
+    const char decimal = LanguageDecimalSeparator();
+    std::vector<std::string> pieces;
+    if (!partText.empty()) pieces.push_back(partText);
+    pieces.push_back(std::to_string(meter.percent()) + " %");
+    pieces.push_back(Message("%s von %s", {ByteSizeText(meter.doneBytes(), decimal),
+                                           ByteSizeText(meter.totalBytes(), decimal)}));
+    if (const std::optional<double> speed = meter.bytesPerSecond()) {
+        pieces.push_back(ByteSizeText(static_cast<std::int64_t>(*speed), decimal) + "/s");
+    }
+    if (const std::optional<std::chrono::seconds> left = meter.timeLeft()) {
+        pieces.push_back(Message("noch %s", {DurationText(*left)}));
+    }
+    std::string line;
+    for (const std::string& piece : pieces) line += (line.empty() ? "" : " · ") + piece;
+    return line;
 }
 
 }  // namespace karvelin

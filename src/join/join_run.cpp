@@ -573,6 +573,7 @@ private:
         const CopyPulse pulse = [this, &joined] {
             if (writeBackAsItGoes_) joined.file().startWriteBack();
             if (hooks_.pulse) hooks_.pulse();
+            reportBytes(joined.file().size());
             stopIfAsked();
         };
         std::vector<std::int64_t> copiedSizes;
@@ -629,6 +630,7 @@ private:
             }
             result_.bytesWritten += copied;
             copiedSizes.push_back(copied);
+            reportBytes(result_.bytesWritten);
             // A part shorter than a pulse's stretch still starts on its way to the device.
             if (writeBackAsItGoes_) joined.file().startWriteBack();
         }
@@ -647,6 +649,11 @@ private:
 
     SetFault sizeFault(const std::vector<std::int64_t>& sizes) const {
         return SizeFault(members_, sizes, request_.totalSize);
+    }
+
+    // The total is what the set's facts say; a set without a descriptor may hold more.
+    void reportBytes(std::int64_t done) const {
+        if (hooks_.bytesDone) hooks_.bytesDone(done, std::max(request_.totalSize, done));
     }
 
     // Once the old file has made room, a stop would leave the user neither file: the join then
@@ -719,6 +726,13 @@ JoinRequest JoinRequestFor(const JoinFacts& facts) {
 JoinResult RunJoin(const JoinRequest& request, Prompts& prompts, const JoinHooks& hooks) {
     RefuseUnusableRequest(request);
     return JoinRun(request, prompts, hooks).run();
+}
+
+std::string JoinStoppedMessage(const JoinResult& result) {
+    return Message(
+        "Das Kitten wurde abgebrochen: %s wurde nicht angelegt, und sonst wurde nichts "
+        "verändert.",
+        {result.targetPath});
 }
 
 }  // namespace karvelin

@@ -41,6 +41,9 @@ struct JoinHooks {
     const Drives* drives = nullptr;
     // Part `part` of `partCount` is begun.
     std::function<void(int part, int partCount)> progress;
+    // Bytes in the joined file so far, of the total; where the drive can be pulled, bytes whose
+    // write-back has started. Called between chunks of a copy.
+    std::function<void(std::int64_t done, std::int64_t total)> bytesDone;
     CopyPulse pulse;
     // Asked between parts and between chunks of a copy; true stops the join.
     std::function<bool()> stopRequested;
@@ -90,5 +93,8 @@ private:
 // rename the outcome is Joined, whatever fails later: the message and inDoubt tell. Asks through
 // `prompts`; throws FileError on a file error and JoinRefused on a request it cannot carry out.
 JoinResult RunJoin(const JoinRequest& request, Prompts& prompts, const JoinHooks& hooks);
+
+// What a join stopped by stopRequested leaves: no joined file, and nothing else changed.
+std::string JoinStoppedMessage(const JoinResult& result);
 
 }  // namespace karvelin

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -103,17 +104,30 @@ struct TargetWriting {
     }
 };
 
+// Called between chunks of a part's copy with the bytes in the part so far.
+using PartPulse = std::function<void(std::int64_t partBytes)>;
+
+// A file this run created, known by identity so that a file of the same name on another disk
+// is never taken for it.
+struct OwnFile {
+    std::string path;
+    FileIdentity identity;
+};
+
 // One part: unless flushed None, write-back starts as the bytes go, so the progress follows the
 // device rather than the page cache. With `checksums`, the part's hash follows the copy on a
 // worker thread; when flushed Now it is waited for, so that no part is held open when the user
 // is asked for the next disk. With `recovery`, the recovery data takes its share of the same
-// reading.
+// reading. The part is in `own` from the moment it exists.
 void WritePart(const File& source, std::int64_t offset, std::int64_t length,
                const std::string& partPath, const TargetWriting& writing, PartFlush flush,
-               const CopyPulse& pulse, PartChecksums* checksums, const ChunkSink& recovery) {
+               const PartPulse& pulse, PartChecksums* checksums, const ChunkSink& recovery,
+               std::vector<OwnFile>& own) {
     File target = File::CreateReplacing(partPath, writing.permissions);
+    own.push_back({partPath, target.identity()});
+    const CopyPulse chunkDone = [&target, &pulse] { pulse(target.size()); };
     const CopyPulse copyPulse =
-        checksums ? checksums->follow(partPath, length, pulse, recovery) : pulse;
+        checksums ? checksums->follow(partPath, length, chunkDone, recovery) : chunkDone;
     if (flush == PartFlush::None) {
         CopyBytes(source, offset, target, length, copyPulse);
         target.close();
@@ -122,7 +136,7 @@ void WritePart(const File& source, std::int64_t offset, std::int64_t length,
     }
     CopyBytes(source, offset, target, length, [&target, &copyPulse] {
         target.startWriteBack();
-        if (copyPulse) copyPulse();
+        copyPulse();
     });
     if (checksums) checksums->partWritten(length);
     if (flush == PartFlush::BeforeTheEnd) {
@@ -360,6 +374,48 @@ bool WriteRecoveryFiles(const RecoveryWriter& writer, const SplitRequest& reques
     return true;
 }
 
+// Thrown from a copy's pulse, or before a part, when the user stops the run.
+struct StopSignal {};
+
+// What `path` names now is the file this run created there; false also when it cannot be looked
+// at, as on a disk taken out.
+bool StillOurs(const OwnFile& file) {
+    try {
+        return IdentityAt(file.path) == file.identity;
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
+// A stopped run takes back what it wrote where that can still be reached: its parts and its
+// descriptor, and the mark of every folder where no member of the set is left. The parts that
+// stay (on a disk already taken out, or not removable) stay in `result.partPlaces`.
+void TakeBackStoppedRun(const std::vector<OwnFile>& own, WrittenFolders& folders,
+                        const std::string& baseName, SplitResult& result) {
+    std::map<int, PartPlace> left;
+    for (const OwnFile& file : own) {
+        std::error_code error;
+        const bool removed =
+            StillOurs(file) && std::filesystem::remove(NativePath(file.path), error);
+        const std::optional<int> part = PartNumberOf(FileNameOf(file.path));
+        if (!removed && part && result.partPlaces.contains(*part)) {
+            left[*part] = result.partPlaces[*part];
+        }
+    }
+    for (WrittenFolder& folder : folders.all()) {
+        const PartSetMembers members(folder.folder, baseName);
+        // Where an older set's files are left, the mark goes on saying the set is unfinished.
+        if (folder.mark && members.highestPartPresent() == 0 &&
+            !members.findCompanion(kDescriptorExtension)) {
+            folder.mark->remove();
+        }
+        if (folder.durable) FlushFolder(folder.folder);
+    }
+    result.partPlaces = std::move(left);
+    result.stopped = true;
+    result.tookBack = !own.empty();
+}
+
 }  // namespace
 
 SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
@@ -413,49 +469,85 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
     std::int64_t offset = 0;
     writing.refuseIfTooLarge(result.targetPath, std::min(request.partSize, request.sourceSize));
     EarlierSetRemoval removal;
-    do {
-        if (result.partsWritten > 0 &&
-            writing.asksForAnotherDisk(result.targetPath, request.partSize)) {
-            folders.leaveDisk(removal);
-        }
-        if (hooks.checkTarget && !hooks.checkTarget(result.targetPath, request.partSize, keep)) {
-            // The parts written stay, and are on the device when the run reports it stopped.
-            FlushParts(partsToFlush);
-            return result;
-        }
-        disks.checked();
-        // The target may have moved to another drive.
-        writing.refuseIfTooLarge(result.targetPath,
-                                 std::min(request.partSize, request.sourceSize - offset));
-        const bool durable = writing.durableAt(result.targetPath);
-        WrittenFolder& folder =
-            folders.enter(result.targetPath, {writing.permissions, durable}, request.writeChecksum);
-        if (result.partsWritten == 0) {
-            const std::string descriptor = DescriptorPathFor(result.targetPath);
-            RefuseIfSource(descriptor, request.sourcePath);
-            WriteSplitDescriptor(result.targetPath, extension, result.partCount, request.sourceSize,
-                                 {writing.permissions, durable});
-            keep.push_back(descriptor);
-            folder.written.insert(FileNameOf(descriptor));
-        }
-        const int part = result.partsWritten + 1;
-        if (hooks.progress) hooks.progress(part, result.partCount);
+    std::vector<OwnFile> own;
+    const auto stopIfAsked = [&hooks] {
+        if (hooks.stopRequested && hooks.stopRequested()) throw StopSignal{};
+    };
+    try {
+        do {
+            stopIfAsked();
+            if (result.partsWritten > 0 &&
+                writing.asksForAnotherDisk(result.targetPath, request.partSize)) {
+                folders.leaveDisk(removal);
+            }
+            if (hooks.checkTarget &&
+                !hooks.checkTarget(result.targetPath, request.partSize, keep)) {
+                // The parts written stay, and are on the device when the run reports it stopped.
+                FlushParts(partsToFlush);
+                return result;
+            }
+            disks.checked();
+            // The target may have moved to another drive.
+            writing.refuseIfTooLarge(result.targetPath,
+                                     std::min(request.partSize, request.sourceSize - offset));
+            const bool durable = writing.durableAt(result.targetPath);
+            WrittenFolder& folder = folders.enter(result.targetPath, {writing.permissions, durable},
+                                                  request.writeChecksum);
+            if (result.partsWritten == 0) {
+                const std::string descriptor = DescriptorPathFor(result.targetPath);
+                RefuseIfSource(descriptor, request.sourcePath);
+                WriteSplitDescriptor(result.targetPath, extension, result.partCount,
+                                     request.sourceSize, {writing.permissions, durable});
+                if (const auto identity = IdentityAt(descriptor))
+                    own.push_back({descriptor, *identity});
+                keep.push_back(descriptor);
+                folder.written.insert(FileNameOf(descriptor));
+            }
+            const int part = result.partsWritten + 1;
+            if (hooks.progress) hooks.progress(part, result.partCount);
 
-        const std::string partPath = PartFileName(result.targetPath, part);
-        RefuseIfSource(partPath, request.sourcePath);
-        keep.push_back(partPath);
-        folder.written.insert(FileNameOf(partPath));
-        const std::int64_t length = std::min(request.partSize, request.sourceSize - offset);
-        const PartFlush flush = writing.partFlushAt(result.targetPath);
-        WritePart(source, offset, length, partPath, writing, flush, hooks.pulse,
-                  checksums ? &*checksums : nullptr,
-                  recovery ? recovery->follow(static_cast<std::size_t>(part - 1)) : ChunkSink{});
-        if (flush == PartFlush::BeforeTheEnd) partsToFlush.push_back(partPath);
-        disks.wrote(partPath);
-        offset += length;
-        result.partsWritten = part;
-        partNames.push_back(FileNameOf(partPath));
-    } while (offset < request.sourceSize);
+            const std::string partPath = PartFileName(result.targetPath, part);
+            RefuseIfSource(partPath, request.sourcePath);
+            keep.push_back(partPath);
+            folder.written.insert(FileNameOf(partPath));
+            const std::int64_t length = std::min(request.partSize, request.sourceSize - offset);
+            const PartFlush flush = writing.partFlushAt(result.targetPath);
+            result.partPlaces[part] = {folder.folder,
+                                       writing.removableAt(result.targetPath) ? disks.disk() : 0};
+            const PartPulse pulse = [&hooks, &request, &stopIfAsked, offset,
+                                     length](std::int64_t partBytes) {
+                if (hooks.pulse) hooks.pulse();
+                if (hooks.bytesDone) {
+                    hooks.bytesDone(offset + std::min(partBytes, length), request.sourceSize);
+                }
+                stopIfAsked();
+            };
+            WritePart(source, offset, length, partPath, writing, flush, pulse,
+                      checksums ? &*checksums : nullptr,
+                      recovery ? recovery->follow(static_cast<std::size_t>(part - 1)) : ChunkSink{},
+                      own);
+            if (flush == PartFlush::BeforeTheEnd) partsToFlush.push_back(partPath);
+            disks.wrote(partPath);
+            offset += length;
+            result.partsWritten = part;
+            if (hooks.bytesDone) hooks.bytesDone(offset, request.sourceSize);
+            partNames.push_back(FileNameOf(partPath));
+        } while (offset < request.sourceSize);
+    } catch (const StopSignal&) {
+        // No hash may still read a part that goes now.
+        checksums.reset();
+        recovery.reset();
+        TakeBackStoppedRun(own, folders, baseName, result);
+        return result;
+    } catch (const FileError& error) {
+        // The part being written keeps what reached it; the caller says what stands.
+        const int begun = result.partsWritten + 1;
+        std::error_code missing;
+        if (!std::filesystem::exists(NativePath(PartFileName(result.targetPath, begun)), missing)) {
+            result.partPlaces.erase(begun);
+        }
+        throw SplitFailed(error, result);
+    }
     // Written while we read it, the parts may hold neither the old bytes nor the new ones.
     if (source.stamp() != sourceStamp) {
         throw FileError(request.sourcePath, Message(kSourceChanged));
@@ -508,14 +600,99 @@ std::string RecoveryNote(const SplitResult& result) {
                    {std::int64_t{result.recoveryFirstDisk}, std::int64_t{result.recoveryLastDisk}});
 }
 
+std::vector<std::string> PartFolders(const SplitResult& result) {
+    std::vector<std::string> folders;
+    for (const auto& [part, place] : result.partPlaces) {
+        if (std::find(folders.begin(), folders.end(), place.folder) == folders.end()) {
+            folders.push_back(place.folder);
+        }
+    }
+    return folders;
+}
+
+namespace {
+
+// "3 von 5 Teilen", "0 von 1 Teil".
+std::string PartsOfText(int have, int total) {
+    if (total == 1) return Message("%d von 1 Teil", {std::int64_t{have}});
+    return Message("%d von %d Teilen", {std::int64_t{have}, std::int64_t{total}});
+}
+
+// One line for each run of consecutive parts in one place: "Teile 1 bis 3 liegen in /a/." or,
+// on a removable drive, "Teil 4 liegt auf Datenträger 2 in /media/stick/.".
+std::vector<std::string> PartPlaceLines(const std::map<int, PartPlace>& places) {
+    std::vector<std::string> lines;
+    auto run = places.begin();
+    while (run != places.end()) {
+        auto last = run;
+        while (std::next(last) != places.end() && std::next(last)->first == last->first + 1 &&
+               std::next(last)->second.folder == run->second.folder &&
+               std::next(last)->second.disk == run->second.disk) {
+            ++last;
+        }
+        const std::string folder = FolderWithBackslash(run->second.folder);
+        const std::int64_t first = run->first;
+        const std::int64_t disk = run->second.disk;
+        if (first == last->first) {
+            lines.push_back(
+                disk > 0 ? Message("Teil %d liegt auf Datenträger %d in %s.", {first, disk, folder})
+                         : Message("Teil %d liegt in %s.", {first, folder}));
+        } else {
+            const std::int64_t end = last->first;
+            lines.push_back(disk > 0
+                                ? Message("Teile %d bis %d liegen auf Datenträger %d in %s.",
+                                          {first, end, disk, folder})
+                                : Message("Teile %d bis %d liegen in %s.", {first, end, folder}));
+        }
+        run = std::next(last);
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::string SplitEndedEarlyMessage(const SplitRequest& request, const SplitResult& result,
+                                   MessageLayout layout) {
+    const std::string gap = layout == MessageLayout::Lines ? "\r" : " ";
+    const std::string source = FileNameOf(request.sourcePath);
+    const int have = static_cast<int>(result.partPlaces.size());
+    std::string message =
+        result.stopped ? Message("Das Splitten von %s wurde abgebrochen.", {source})
+                       : Message("Das Splitten von %s wurde nach %s beendet.",
+                                 {source, PartsOfText(result.partsWritten, result.partCount)});
+    if (have == 0) {
+        return message + gap +
+               (result.tookBack
+                    ? Message("Die Teildateien und die KVL-Datei dieses Laufs wurden wieder "
+                              "entfernt.")
+                    : Message("Es wurde keine Datei geschrieben."));
+    }
+    if (result.stopped) {
+        message += gap + Message("Noch vorhanden sind %s:", {PartsOfText(have, result.partCount)});
+    }
+    for (const std::string& line : PartPlaceLines(result.partPlaces)) message += gap + line;
+    return message + gap + Message("Der Satz ist unvollständig.");
+}
+
 std::string SplitClosingMessage(const SplitRequest& request, const SplitResult& result,
                                 MessageLayout layout) {
     const MessagePiece gap = layout == MessageLayout::Lines ? LineBreak() : Literal(" ");
-    std::string message = ComposeMessage(
-        {Literal(FileNameOf(request.sourcePath) + " "), Key("wurde im Ordner"), gap,
-         Literal(FolderWithBackslash(FolderOf(result.targetPath))), gap,
-         Key(result.partCount == 1 ? "in %d Teil geteilt." : "in %d Teile geteilt.")},
-        {std::int64_t{result.partCount}});
+    const std::vector<std::string> folders = PartFolders(result);
+    std::vector<MessagePiece> pieces{Literal(FileNameOf(request.sourcePath) + " ")};
+    if (folders.size() > 1) {
+        pieces.push_back(Key("wurde in den Ordnern"));
+        for (const std::string& folder : folders) {
+            pieces.push_back(gap);
+            pieces.push_back(Literal(FolderWithBackslash(folder)));
+        }
+    } else {
+        pieces.push_back(Key("wurde im Ordner"));
+        pieces.push_back(gap);
+        pieces.push_back(Literal(FolderWithBackslash(FolderOf(result.targetPath))));
+    }
+    pieces.push_back(gap);
+    pieces.push_back(Key(result.partCount == 1 ? "in %d Teil geteilt." : "in %d Teile geteilt."));
+    std::string message = ComposeMessage(pieces, {std::int64_t{result.partCount}});
     for (const std::string& note :
          {result.descriptorNote, result.batchNote, result.checksumNote, result.earlierSetNote}) {
         if (!note.empty()) message += "\r" + note;

@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/drives.h"
 #include "platform/file.h"
+#include "platform/file_error.h"
 #include "split/earlier_set_members.h"
 
 namespace karvelin {
@@ -32,16 +34,34 @@ struct SplitHooks {
         checkTarget;
     // Part `part` of `partCount` is begun.
     std::function<void(int part, int partCount)> progress;
+    // Bytes of the source in the parts so far, of all there are; where the drive can be pulled,
+    // bytes whose write-back has started. Called between chunks of a copy.
+    std::function<void(std::int64_t done, std::int64_t total)> bytesDone;
     CopyPulse pulse;
+    // Asked before every part and between chunks of a copy; true stops the run, which then takes
+    // back what it wrote.
+    std::function<bool()> stopRequested;
     // The drives the target lies on, the system's when none is given. On a hot-pluggable one
     // every file is on the device before the next check and before the run returns.
     const Drives* drives = nullptr;
 };
 
+// Where one part of a run went: its folder, and on a removable drive the disk (counted from the
+// first part's, 1); 0 elsewhere.
+struct PartPlace {
+    std::string folder;
+    int disk = 0;
+};
+
 struct SplitResult {
-    bool completed = false;  // false: the user stopped at a target check
+    bool completed = false;  // false: the user stopped at a target check or with stopRequested
+    bool stopped = false;    // stopRequested ended it; what it wrote and could reach is gone again
+    bool tookBack = false;   // and there was something to take back
     int partCount = 0;       // N
     int partsWritten = 0;
+    // By part number from 1: where each part written went. After a stop, only the parts that
+    // stayed (on a disk already taken out, or one that could not be removed).
+    std::map<int, PartPlace> partPlaces;
     std::string targetPath;  // the final target path (its folder holds the last part)
     bool batchWritten = false;
     bool checksumWritten = false;
@@ -78,6 +98,17 @@ private:
     Reason reason_;
 };
 
+// A file error that ended a split, with what the run had written by then.
+class SplitFailed : public FileError {
+public:
+    SplitFailed(const FileError& error, SplitResult result)
+        : FileError(error), result_(std::move(result)) {}
+    const SplitResult& result() const { return result_; }
+
+private:
+    SplitResult result_;
+};
+
 // Cuts the source into parts, reading it once front to back up to request.sourceSize; with
 // writeChecksum, hashes every part as it is written and writes NAME.sha256 beside the last; with
 // a recovery amount, computes the recovery data from the same reading and writes NAME.par2 and
@@ -85,7 +116,10 @@ private:
 // the source's permission bits. Until the set is complete it is marked unfinished in every folder
 // it writes; once it is, the members of an older set of its name go from those folders. A disk the
 // next one is asked for is left that way already: with its share of the set, without mark and
-// without the older set's files. Throws FileError on a file error, and when the source changed
+// without the older set's files. A stop removes the parts and the descriptor it wrote wherever
+// they can still be reached, and the mark where no member of the set is left; a file of an older
+// set stays as it was. Throws SplitFailed on a file error while writing the parts, FileError on
+// another one, and when the source changed
 // while it was split (what was written stays), and SplitRefused as above.
 SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks);
 
@@ -94,6 +128,15 @@ std::string RecoveryNote(const SplitResult& result);
 
 // The window's message box has a line for each piece; a terminal says it in one line.
 enum class MessageLayout { Lines, OneLine };
+
+// The folders the parts went to, in the order the run came to them.
+std::vector<std::string> PartFolders(const SplitResult& result);
+
+// What stands after a run that did not complete (a stop, a "No" at a target check, an error):
+// why it ended, how many of N parts exist and where, and that the set is incomplete; or, after
+// a stop that took everything back, that nothing of it is left. Singular and plural right.
+std::string SplitEndedEarlyMessage(const SplitRequest& request, const SplitResult& result,
+                                   MessageLayout layout = MessageLayout::Lines);
 
 // "F wurde im Ordner" CR folder CR "in N Teile geteilt." ("in 1 Teil geteilt."), through the
 // message lookup, with the descriptor, batch and checksum notes, each on a line of its own, when

@@ -161,8 +161,8 @@ TEST_F(FaultWindowTest, SplitAsksForAnotherFolderWhenTheSmallDriveIsFullAndFinis
     ASSERT_EQ(prompts.shown.size(), 2u);
     EXPECT_EQ(prompts.shown[0].text, "Sie können keine weiteren Teildateien nach " + drive.path() +
                                          " splitten.\rMöchten Sie den Zielordner wechseln?");
-    EXPECT_EQ(prompts.shown[1].text,
-              "film.avi wurde im Ordner\r" + other.path() + "\rin 4 Teile geteilt.");
+    EXPECT_EQ(prompts.shown[1].text, "film.avi wurde in den Ordnern\r" + drive.path() + "\r" +
+                                         other.path() + "\rin 4 Teile geteilt.");
     EXPECT_EQ(window->targetFolder(), Q(Bare(other)));
     EXPECT_TRUE(ReadFile(drive.file("film.001")) + ReadFile(drive.file("film.002")) +
                     ReadFile(other.file("film.003")) + ReadFile(other.file("film.004")) ==

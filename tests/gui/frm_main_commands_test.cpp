@@ -7,6 +7,7 @@
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -304,9 +305,9 @@ TEST_F(CommandsTest, ThreeHundredPartsWhileTheWindowKeepsServingItsEvents) {
         longestGap = std::max(longestGap, clock.elapsed() - lastBeat);
         lastBeat = clock.elapsed();
     });
-    int mostPartsShown = 0;
+    int mostShown = 0;
     QObject::connect(control<QProgressBar>("Gauge"), &QProgressBar::valueChanged,
-                     [&](int value) { mostPartsShown = std::max(mostPartsShown, value); });
+                     [&](int value) { mostShown = std::max(mostShown, value); });
     clock.start();
     heartbeat.start();
     QTest::mouseClick(control<QWidget>("BtnSplit"), Qt::LeftButton);
@@ -317,7 +318,7 @@ TEST_F(CommandsTest, ThreeHundredPartsWhileTheWindowKeepsServingItsEvents) {
     heartbeat.stop();
 
     EXPECT_LE(longestGap, kLongestHeartbeatGap);
-    EXPECT_EQ(mostPartsShown, kParts);
+    EXPECT_EQ(mostShown, control<QProgressBar>("Gauge")->maximum());
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].text, "data.bin wurde im Ordner\r" + target.path() + "\rin " +
                                          std::to_string(kParts) + " Teile geteilt.");
@@ -341,7 +342,7 @@ public:
     }
 };
 
-TEST_F(CommandsTest, TheToolbarIsLockedWhileARunIsBusy) {
+TEST_F(CommandsTest, WhileARunIsBusyOnlyItsStopButtonTakesInputAndClosingAsks) {
     WatchingPrompts watching;
     window->setPrompts(watching);
     drives.set(Bare(source), 10);
@@ -349,34 +350,55 @@ TEST_F(CommandsTest, TheToolbarIsLockedWhileARunIsBusy) {
     ASSERT_TRUE(select("data.bin"));
     type("CbxDstSize", "400");
 
-    const char* locked[] = {"BtnAktualisieren", "BtnOptimize", "BtnInfo", "BtnHelp", "BtnClose"};
+    const char* locked[] = {"BtnAktualisieren", "BtnOptimize", "BtnInfo",   "BtnHelp",
+                            "BtnClose",         "BtnUnSplit",  "BtnVerify", "CbxDstSize",
+                            "CbxDstCount",      "BtnRecalc",   "ChkBatch",  "CbxChecksum",
+                            "RadSameDir",       "RadOtherDir"};
     bool lockedDuringRun = false;
     bool waitCursor = false;
     bool closed = true;
+    QString stopCaption;
+    bool stopEnabled = false;
     QString selectedDuringRun;
     WriteFile(source.file("a.bin"), "a");
     ASSERT_TRUE(listed("a.bin"));
+    bool looked = false;
     watching.onQuestion = [&] {
+        // Once: closing asks a question of its own.
+        if (std::exchange(looked, true)) return;
         lockedDuringRun = true;
         for (const char* name : locked) lockedDuringRun &= !enabled(name);
+        stopCaption = control<QToolButton>("BtnSplit")->text();
+        stopEnabled = enabled("BtnSplit");
         const QCursor* cursor = QApplication::overrideCursor();
         waitCursor = cursor && cursor->shape() == Qt::WaitCursor;
         closed = window->close();
         // Input to the window is dropped meanwhile: no other file gets selected.
         QTest::keyClick(control<QWidget>("LstSrc"), Qt::Key_Up);
-        QTest::mouseClick(control<QWidget>("BtnSplit"), Qt::LeftButton);
         selectedDuringRun = label("LblFileName");
     };
-    watching.answer(Answer::No);
+    // No to stopping the run on closing, then No at the target question.
+    watching.answer(Answer::No).answer(Answer::No);
     QTest::mouseClick(control<QWidget>("BtnSplit"), Qt::LeftButton);
     ASSERT_TRUE(idle());
 
-    ASSERT_EQ(watching.shown.size(), 1u);
+    ASSERT_EQ(watching.shown.size(), 3u);
+    EXPECT_EQ(watching.shown[0].text,
+              "Ein Vorgang läuft noch. Soll er abgebrochen und Karvelin beendet werden?");
+    EXPECT_EQ(watching.shown[2].text,
+              "Das Splitten von data.bin wurde nach 0 von 3 Teilen beendet.\rEs wurde keine Datei "
+              "geschrieben.");
     EXPECT_TRUE(lockedDuringRun);
+    EXPECT_EQ(stopCaption, "Abbrechen");
+    EXPECT_TRUE(stopEnabled);
     EXPECT_TRUE(waitCursor);
     EXPECT_FALSE(closed);
     EXPECT_EQ(selectedDuringRun, "data.bin");
-    for (const char* name : locked) EXPECT_TRUE(enabled(name)) << name;
+    for (const char* name : {"BtnAktualisieren", "BtnOptimize", "BtnInfo", "BtnHelp", "BtnClose",
+                             "BtnSplit", "CbxDstSize", "RadSameDir", "RadOtherDir"}) {
+        EXPECT_TRUE(enabled(name)) << name;
+    }
+    EXPECT_EQ(control<QToolButton>("BtnSplit")->text(), "&Splitten");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(window->isVisible());
 }
