@@ -835,5 +835,40 @@ TEST(RunSplit, RefusesAPlanThatDoesNotHold) {
     EXPECT_EQ(FileNames(folder.path()), std::set<std::string>{"x.ext"});
 }
 
+// On a removable drive the recovery files are checked like parts, each for its own size, and
+// the closing message names the disks that hold them: here a new disk comes for the second one.
+TEST(SplitRun, RecoveryFilesGoOnTheDisksAfterThePartsAndTheMessageNamesThem) {
+    TempFolder src, stick;
+    WriteFile(src.file("x.ext"), PatternBytes(100'000, 3));
+    FakeDrives drives;
+    drives.set(stick.path(), 1LL << 40, true);
+    RecordingHooks recorder;
+    recorder.answer = [&](int check, std::string&) {
+        // Checks 1 to 5 are the parts, 6 the index file: then the user puts in a new disk.
+        if (check == 7) {
+            for (const std::string& name : FileNames(stick.path())) fs::remove(stick.file(name));
+        }
+        return true;
+    };
+    SplitHooks hooks = recorder.hooks();
+    hooks.drives = &drives;
+    SplitRequest request = Request(src.file("x.ext"), 20'000, stick.path(), false);
+    request.recoveryAmount = 1;
+    const SplitResult result = RunSplit(request, hooks);
+    ASSERT_TRUE(result.completed);
+    ASSERT_EQ(result.recoveryFiles.size(), 3u);
+    ASSERT_EQ(recorder.checks.size(), 8u);
+    for (std::size_t check = 6; check < 8; ++check) {
+        EXPECT_EQ(recorder.checks[check].partSize,
+                  static_cast<std::int64_t>(fs::file_size(result.recoveryFiles[check - 5])));
+        EXPECT_LT(recorder.checks[check].partSize, 20'000) << "no larger than a part";
+    }
+    EXPECT_LT(recorder.checks[5].partSize, recorder.checks[6].partSize) << "the index file";
+    EXPECT_EQ(result.recoveryFirstDisk, 1);
+    EXPECT_EQ(result.recoveryLastDisk, 2);
+    EXPECT_NE(SplitClosingMessage(request, result).find("Sie liegen auf den Datenträgern 1 bis 2."),
+              std::string::npos);
+}
+
 }  // namespace
 }  // namespace karvelin
