@@ -246,6 +246,109 @@ TEST(RunSplit, ATargetMovedByACheckTakesTheLaterPartsAndTheBatchFile) {
                                                         "\rin 3 Teile geteilt.");
 }
 
+// Parts large enough for the copy to report bytes, and to be stopped, in the middle of one.
+constexpr std::int64_t kStoppablePart = std::int64_t{5} << 20;
+
+TEST(RunSplit, AStopMidPartTakesBackWhatTheRunWroteAndKeepsAnEarlierSetsFiles) {
+    struct Case {
+        const char* name;
+        bool earlierSet;
+        std::set<std::string> left;
+    };
+    const Case cases[] = {
+        {"clean folder", false, {}},
+        // The earlier set's part stays as it was, and the mark goes on calling the set unfinished.
+        {"earlier set", true, {"x.004", "x.sha256"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder src, dst;
+        WriteFile(src.file("x.ext"), PatternBytes(3 * kStoppablePart - 100));
+        if (c.earlierSet) WriteFile(dst.file("x.004"), "earlier");
+        const SplitRequest request = Request(src.file("x.ext"), kStoppablePart, dst.path());
+        std::vector<std::int64_t> reported;
+        SplitHooks hooks;
+        hooks.bytesDone = [&](std::int64_t done, std::int64_t total) {
+            EXPECT_EQ(total, request.sourceSize);
+            reported.push_back(done);
+        };
+        hooks.stopRequested = [&] { return !reported.empty() && reported.back() > kStoppablePart; };
+
+        const SplitResult result = RunSplit(request, hooks);
+
+        EXPECT_FALSE(result.completed);
+        EXPECT_TRUE(result.stopped);
+        EXPECT_TRUE(result.partPlaces.empty());
+        EXPECT_EQ(FileNames(dst.path()), c.left);
+        if (c.earlierSet) {
+            EXPECT_EQ(ReadFile(dst.file("x.004")), "earlier");
+        }
+        // Bytes within the first part, before it was done.
+        ASSERT_GE(reported.size(), 2u);
+        EXPECT_GT(reported.front(), 0);
+        EXPECT_LT(reported.front(), kStoppablePart);
+        EXPECT_EQ(SplitEndedEarlyMessage(request, result),
+                  "Das Splitten von x.ext wurde abgebrochen.\rDie Teildateien und die KVL-Datei "
+                  "dieses Laufs wurden wieder entfernt.");
+    }
+}
+
+TEST(RunSplit, AStopAfterADiskWasTakenOutNamesTheDiskThatHoldsParts) {
+    TempFolder src, dst, away;
+    WriteFile(src.file("x.ext"), PatternBytes(3 * kStoppablePart - 100));
+    FakeDrives drives;
+    drives.set(dst.path(), std::int64_t{1} << 40, true);
+    const SplitRequest request = Request(src.file("x.ext"), kStoppablePart, dst.path());
+    RecordingHooks recorder;
+    // The user takes the first disk out and puts in an empty one before part 2.
+    recorder.answer = [&](int check, std::string&) {
+        if (check == 2) {
+            for (const std::string& name : FileNames(dst.path())) {
+                fs::rename(dst.file(name), away.file(name));
+            }
+        }
+        return true;
+    };
+    SplitHooks hooks = recorder.hooks();
+    hooks.drives = &drives;
+    std::int64_t done = 0;
+    hooks.bytesDone = [&](std::int64_t bytes, std::int64_t) { done = bytes; };
+    hooks.stopRequested = [&] { return done > kStoppablePart; };
+
+    const SplitResult result = RunSplit(request, hooks);
+
+    EXPECT_TRUE(result.stopped);
+    EXPECT_EQ(FileNames(dst.path()), std::set<std::string>{});
+    // The disk taken out keeps its share, marked unfinished.
+    EXPECT_EQ(FileNames(away.path()), (std::set<std::string>{"x.001", "x.KVL", "x.sha256"}));
+    EXPECT_EQ(
+        SplitEndedEarlyMessage(request, result),
+        "Das Splitten von x.ext wurde abgebrochen.\rNoch vorhanden sind 1 von 3 Teilen:\rTeil "
+        "1 liegt auf Datenträger 1 in " +
+            dst.path() + ".\rDer Satz ist unvollständig.");
+}
+
+TEST(RunSplit, ANoAtATargetCheckSaysWhereTheFirstPartsAre) {
+    TempFolder src, first, second;
+    WriteFile(src.file("x.ext"), PatternBytes(50));
+    const SplitRequest request = Request(src.file("x.ext"), 10, first.path());
+    RecordingHooks recorder;
+    recorder.answer = [&](int check, std::string& targetPath) {
+        if (check == 3) targetPath = second.file("x.ext");
+        return check < 5;
+    };
+
+    const SplitResult result = RunSplit(request, recorder.hooks());
+
+    EXPECT_FALSE(result.completed);
+    EXPECT_FALSE(result.stopped);
+    EXPECT_EQ(
+        SplitEndedEarlyMessage(request, result),
+        "Das Splitten von x.ext wurde nach 4 von 5 Teilen beendet.\rTeile 1 bis 2 liegen in " +
+            first.path() + ".\rTeile 3 bis 4 liegen in " + second.path() +
+            ".\rDer Satz ist unvollständig.");
+}
+
 TEST(RunSplit, APartThatCannotBeCreatedReportsTheSystemTextAndKeepsWhatWasWritten) {
     TempFolder src, dst;
     WriteFile(src.file("x.ext"), PatternBytes(30));

@@ -103,9 +103,12 @@ TFrmMain::~TFrmMain() {
 }
 
 void TFrmMain::wireControls() {
-    connect(BtnSplit, &QToolButton::clicked, this, [this] { BtnSplitClick(); });
-    connect(BtnUnSplit, &QToolButton::clicked, this, [this] { BtnUnSplitClick(); });
-    connect(BtnVerify, &QToolButton::clicked, this, [this] { BtnVerifyClick(); });
+    // While a run goes, the button that started it is its Stop button.
+    connect(BtnSplit, &QToolButton::clicked, this, [this] { busy_ ? stopRun() : BtnSplitClick(); });
+    connect(BtnUnSplit, &QToolButton::clicked, this,
+            [this] { busy_ ? stopRun() : BtnUnSplitClick(); });
+    connect(BtnVerify, &QToolButton::clicked, this,
+            [this] { busy_ ? stopRun() : BtnVerifyClick(); });
     connect(run_, &RunThread::progress, this, &TFrmMain::showProgress);
     connect(run_, &RunThread::bytes, this, &TFrmMain::showBytes);
     // After a question of the run another disk may be in the drive: the lists show what it holds,

@@ -71,9 +71,9 @@ void TFrmMain::showProgress(int part, int partCount) {
 void TFrmMain::showBytes(qint64 done, qint64 total) {
     if (!meter_ || meter_->totalBytes() != total) meter_.emplace(total);
     if (!meter_->update(done)) return;
+    LblProgress->setText(QString::fromStdString(ProgressLineText(*meter_, partText_)));
     Gauge->setMaximum(kGaugeSteps);
     Gauge->setValue(total > 0 ? static_cast<int>(done * kGaugeSteps / total) : kGaugeSteps);
-    LblProgress->setText(QString::fromStdString(ProgressLineText(*meter_, partText_)));
 }
 
 void TFrmMain::stopRun() {

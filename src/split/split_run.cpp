@@ -486,6 +486,8 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
                 FlushParts(partsToFlush);
                 return result;
             }
+            // Asked while the question was open.
+            stopIfAsked();
             disks.checked();
             // The target may have moved to another drive.
             writing.refuseIfTooLarge(result.targetPath,

@@ -404,6 +404,124 @@ TEST_F(CommandsTest, WhileARunIsBusyOnlyItsStopButtonTakesInputAndClosingAsks) {
 }
 
 }  // namespace
+// Two parts of a source large enough for the copy to report bytes within each.
+constexpr std::int64_t kLargePart = std::int64_t{32} << 20;
+
+TEST_F(CommandsTest, TheBarFollowsTheBytesWithinAPartWithALineOfFigures) {
+    WriteFile(source.file("data.bin"), PatternBytes(2 * kLargePart));
+    ASSERT_TRUE(select("data.bin"));
+    type("CbxDstSize", QString::number(kLargePart));
+    std::vector<int> values;
+    QString firstLine;
+    auto* gauge = control<QProgressBar>("Gauge");
+    QObject::connect(gauge, &QProgressBar::valueChanged, [&](int value) {
+        values.push_back(value);
+        if (firstLine.isEmpty()) firstLine = label("LblProgress");
+    });
+    QTest::mouseClick(control<QWidget>("BtnSplit"), Qt::LeftButton);
+    ASSERT_TRUE(idle());
+
+    // Within the first part, before it was done, and at the end the whole bar.
+    ASSERT_GE(values.size(), 2u);
+    EXPECT_GT(values[0], 0);
+    EXPECT_LT(values[0], gauge->maximum() / 2);
+    EXPECT_NE(std::find(values.begin(), values.end(), gauge->maximum()), values.end());
+    EXPECT_TRUE(firstLine.startsWith("Teil 1 von 2 · ")) << firstLine.toStdString();
+    EXPECT_TRUE(firstLine.contains(" MiB von 64,0 MiB")) << firstLine.toStdString();
+    EXPECT_EQ(label("LblProgress"), "") << "cleared once the run is over";
+}
+
+// Stopped while the run waits for an answer, so that the stop lands at a known point; a stop in
+// the middle of a part is the core's to test.
+TEST_F(CommandsTest, StopDuringASplitsQuestionEndsItBeforeItWritesAndSaysSo) {
+    WatchingPrompts watching;
+    window->setPrompts(watching);
+    TempFolder other;
+    drives.set(Bare(source), 10).set(Bare(other), std::int64_t{1} << 40);
+    WriteFile(source.file("data.bin"), PatternBytes(2 * kLargePart));
+    ASSERT_TRUE(select("data.bin"));
+    type("CbxDstSize", QString::number(kLargePart));
+    // While the run waits for the answer about another folder, the user presses Stop.
+    bool asked = false;
+    watching.onQuestion = [&] {
+        if (std::exchange(asked, true)) return;
+        QTest::mouseClick(control<QWidget>("BtnSplit"), Qt::LeftButton);
+    };
+    watching.answer(Answer::Yes).pickFolder(other.path());
+    QTest::mouseClick(control<QWidget>("BtnSplit"), Qt::LeftButton);
+    ASSERT_TRUE(idle());
+
+    ASSERT_EQ(watching.shown.size(), 2u);
+    EXPECT_EQ(watching.shown[1].kind, MessageKind::Information);
+    EXPECT_EQ(watching.shown[1].text,
+              "Das Splitten von data.bin wurde abgebrochen.\rEs wurde keine Datei geschrieben.");
+    EXPECT_EQ(FileNames(other.path()), std::set<std::string>{});
+    EXPECT_EQ(FileNames(source.path()), std::set<std::string>{"data.bin"});
+    EXPECT_EQ(control<QToolButton>("BtnSplit")->text(), "&Splitten");
+}
+
+TEST_F(CommandsTest, EscapeMidJoinLeavesNothingNewAndChangesNothing) {
+    WatchingPrompts watching;
+    window->setPrompts(watching);
+    WriteFile(source.file("data.bin"), PatternBytes(2 * kLargePart));
+    SplitRequest split;
+    split.sourcePath = source.file("data.bin");
+    split.sourceSize = 2 * kLargePart;
+    split.partSize = kLargePart;
+    split.targetPath = target.file("data.bin");
+    ASSERT_TRUE(RunSplit(split, {}).completed);
+    fs::remove(source.file("data.bin"));
+    WriteFile(target.file("data.bin"), "earlier");
+    const auto before = FileNames(target.path());
+    window->setSourceFolder(Q(Bare(target)));
+    ASSERT_TRUE(Eventually([&] { return window->sourceFolder() == Q(Bare(target)); }));
+    bool done = false;
+    window->selectSourceFile(Q(target.file("data.001")), [&](bool) { done = true; });
+    ASSERT_TRUE(Eventually([&] { return done; }));
+    ASSERT_TRUE(enabled("BtnUnSplit"));
+    // Yes to replacing the earlier file, and Escape while that question is open.
+    bool asked = false;
+    watching.onQuestion = [&] {
+        if (std::exchange(asked, true)) return;
+        press(Qt::Key_Escape);
+    };
+    watching.answer(Answer::Yes);
+    QTest::mouseClick(control<QWidget>("BtnUnSplit"), Qt::LeftButton);
+    ASSERT_TRUE(idle());
+
+    ASSERT_EQ(watching.shown.size(), 2u);
+    EXPECT_EQ(watching.shown[1].text, "Das Kitten wurde abgebrochen: " + target.file("data.bin") +
+                                          " wurde nicht angelegt, und sonst wurde nichts "
+                                          "verändert.");
+    EXPECT_EQ(FileNames(target.path()), before);
+    EXPECT_EQ(ReadFile(target.file("data.bin")), "earlier");
+}
+
+TEST_F(CommandsTest, ClosingMidRunAndSayingYesStopsTheRunAndThenCloses) {
+    WatchingPrompts watching;
+    window->setPrompts(watching);
+    window->show();
+    drives.set(Bare(source), 10);
+    WriteFile(source.file("data.bin"), PatternBytes(1000));
+    ASSERT_TRUE(select("data.bin"));
+    type("CbxDstSize", "400");
+    bool asked = false;
+    watching.onQuestion = [&] {
+        if (std::exchange(asked, true)) return;
+        EXPECT_FALSE(window->close());
+    };
+    // Yes to stopping on closing, then Yes (another folder) at the target question: the run
+    // stops before it writes a byte.
+    watching.answer(Answer::Yes).answer(Answer::Yes).pickFolder(target.path());
+    QTest::mouseClick(control<QWidget>("BtnSplit"), Qt::LeftButton);
+    ASSERT_TRUE(idle());
+
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(FileNames(target.path()), std::set<std::string>{});
+    EXPECT_EQ(watching.shown.back().text,
+              "Das Splitten von data.bin wurde abgebrochen.\rEs wurde keine Datei geschrieben.");
+}
+
 TEST_F(CommandsTest, AKeptTargetIsReportedOnceTheWindowIsIdle) {
     WatchingPrompts watching;
     window->setPrompts(watching);
