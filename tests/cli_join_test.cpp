@@ -353,10 +353,17 @@ TEST_F(CliJoinTest, FileAndTargetFolderAreResolvedThroughTheFileSystem) {
 
 // Starts karvelin-cli on a pseudo terminal, kills it once `marker` has been written, and returns
 // what it wrote.
-std::string KillWhenSaid(const std::string& folder, const std::vector<std::string>& args,
-                         const std::string& marker) {
+struct SignalledRun {
+    std::string said;
+    int exitCode = -1;  // -1 when it did not exit by itself
+};
+
+// Starts karvelin-cli on a pseudo terminal in `folder` and sends `signal` once it has said
+// `marker`; then reads on to its end.
+SignalledRun SignalWhenSaid(const std::string& folder, const std::vector<std::string>& args,
+                            const std::string& marker, int signal) {
     int master = -1, slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return "no pty";
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return {"no pty"};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, slave, STDIN_FILENO);
@@ -373,19 +380,54 @@ std::string KillWhenSaid(const std::string& folder, const std::vector<std::strin
         posix_spawn(&pid, KARVELIN_CLI_PATH, &actions, nullptr, pointers.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(slave);
-    std::string said;
+    SignalledRun run;
     char buffer[256];
-    while (spawned == 0 && said.find(marker) == std::string::npos) {
+    bool signalled = false;
+    while (spawned == 0) {
         const ssize_t got = read(master, buffer, sizeof buffer);
         if (got <= 0) break;
-        said.append(buffer, static_cast<std::size_t>(got));
+        run.said.append(buffer, static_cast<std::size_t>(got));
+        if (!signalled && run.said.find(marker) != std::string::npos) {
+            kill(pid, signal);
+            signalled = true;
+        }
     }
     if (spawned == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
+        if (!signalled) kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
     }
     close(master);
-    return said;
+    return run;
+}
+
+TEST_F(CliJoinTest, CtrlCMidJoinLeavesNoFileAndChangesNothing) {
+    constexpr std::int64_t kLargePart = std::int64_t{32} << 20;
+    const std::string large = PatternBytes(3 * kLargePart, 7);
+    WriteFile(source.file("large.iso"), large);
+    SplitRequest request;
+    request.sourcePath = source.file("large.iso");
+    request.sourceSize = static_cast<std::int64_t>(large.size());
+    request.partSize = kLargePart;
+    request.targetPath = parts.file("large.iso");
+    ASSERT_TRUE(RunSplit(request, {}).completed);
+    const auto set = Contents(parts.path());
+
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        const SignalledRun run =
+            SignalWhenSaid(parts.path(), {"join", "large.KVL", "--to", target.path(), "--delete"},
+                           "Kitten: Teil 1 von 3 · ", signal);
+
+        EXPECT_EQ(run.exitCode, 1) << run.said;
+        EXPECT_NE(run.said.find("Das Kitten wurde abgebrochen: " + target.file("large.iso") +
+                                " wurde nicht angelegt, und sonst wurde nichts verändert."),
+                  std::string::npos)
+            << run.said;
+        EXPECT_TRUE(Contents(target.path()).empty()) << "nothing new, no hidden file either";
+        EXPECT_TRUE(Contents(parts.path()) == set) << "the set changed";
+    }
 }
 
 TEST_F(CliJoinTest, AKilledJoinLeavesNoPartialFileAndNothingTheNextJoinTripsOver) {
@@ -418,8 +460,10 @@ TEST_F(CliJoinTest, AKilledJoinLeavesNoPartialFileAndNothingTheNextJoinTripsOver
         for (const auto& entry : fs::directory_iterator(target.path())) fs::remove(entry.path());
         point.before();
         const bool hadEarlier = fs::exists(target.file("big.iso"));
-        const std::string said = KillWhenSaid(
-            parts.path(), {"join", "big.KVL", "--to", target.path(), "--delete"}, point.marker);
+        const std::string said =
+            SignalWhenSaid(parts.path(), {"join", "big.KVL", "--to", target.path(), "--delete"},
+                           point.marker, SIGKILL)
+                .said;
         ASSERT_NE(said.find(point.marker), std::string::npos) << said;
         point.after();
 

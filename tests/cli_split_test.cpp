@@ -261,6 +261,38 @@ TEST(CliSplit, WithoutATerminalAQuestionGetsTheStoppingAnswer) {
     EXPECT_EQ(FileNames(folder.path()), std::set<std::string>{"data.bin"});
 }
 
+TEST(CliSplit, OnATerminalOneProgressLineChangesWithinALargePartAndIsClearedAtTheEnd) {
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+        GTEST_SKIP() << "no pseudo terminal here";
+    }
+    TempFolder folder;
+    WriteFile(folder.file("data.bin"), PatternBytes(std::int64_t{48} << 20));
+
+    const ProgramRun run =
+        RunProgram(KARVELIN_CLI_PATH, {"--lang", "de", "split", "data.bin", "--count", "1"},
+                   folder.path(), -1, slave);
+    close(slave);
+    std::string err;
+    char buffer[4096];
+    for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;) err.append(buffer, got);
+    close(master);
+
+    EXPECT_EQ(run.exitCode, 0) << err;
+    // Each drawing starts at the line's start and erases what a longer one left.
+    std::vector<std::string> lines;
+    for (std::size_t at = err.find("\rTeil 1 von 1 · "); at != std::string::npos;
+         at = err.find("\rTeil 1 von 1 · ", at + 1)) {
+        lines.push_back(err.substr(at + 1, err.find("\033[K", at) - at - 1));
+    }
+    ASSERT_GE(lines.size(), 2u) << err;
+    EXPECT_NE(lines.front(), lines.back());
+    EXPECT_NE(lines.front().find(" MiB von 48,0 MiB"), std::string::npos) << lines.front();
+    EXPECT_NE(lines.back().find("100 % · 48,0 MiB von 48,0 MiB"), std::string::npos)
+        << lines.back();
+    EXPECT_TRUE(err.ends_with("\r\033[K")) << "cleared at the end";
+}
+
 TEST(CliSplit, OnATerminalTheQuestionIsAsked) {
     int master = -1, slave = -1;
     if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
