@@ -15,6 +15,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/file_error.h"
 #include "split/split_run.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
@@ -254,7 +255,7 @@ TEST_F(CliJoinTest, BadInputGetsAClearMessageAndLosesNothing) {
          [] {},
          {"join", "data.KVL", "--to", "nowhere"},
          3,
-         "No such file or directory",
+         SystemErrorText(ENOENT),
          "-"},
         {"target is a part",
          [] {},
@@ -514,14 +515,14 @@ TEST_F(CliJoinTest, AfterTheRenameTheFileIsJoinedAndWhatFailedLaterIsToldBesideI
         {"the folder's flush fails",
          "fsync:error=EIO",
          {" wurde zusammengesetzt.\n", "\nAber danach meldete das System für ",
-          std::string(": ") + std::strerror(EIO) +
+          std::string(": ") + SystemErrorText(EIO) +
               "; ob die Datei vollständig auf dem Datenträger steht, ist nicht sicher.\nDie "
               "Teildateien wurden deshalb nicht gelöscht.\n"},
          wholeSet},
         {"one removal fails",
          "unlink:error=EIO:when=2",
          {" wurde zusammengesetzt.\n", "\nAber diese Dateien wurden nicht gelöscht:\n" +
-                                           parts.file("data.002") + ": " + std::strerror(EIO) +
+                                           parts.file("data.002") + ": " + SystemErrorText(EIO) +
                                            "\n"},
          {"data.002"}},
     };
@@ -578,7 +579,7 @@ TEST_F(CliJoinTest, AReportThatCannotBeWrittenIsAFileError) {
         const ProgramRun run = RunProgram("/bin/sh", shell, parts.path());
         EXPECT_EQ(run.exitCode, 3);
         EXPECT_NE(run.err.find("Die Ausgabe konnte nicht geschrieben werden: " +
-                               std::string(std::strerror(ENOSPC))),
+                               std::string(SystemErrorText(ENOSPC))),
                   std::string::npos)
             << run.err;
     }
@@ -610,7 +611,7 @@ TEST_F(CliJoinTest, WithoutNoReplaceRenamesAFilePlantedDuringTheJoinIsNeverRepla
             EXPECT_EQ(FileNames(target.path()), std::set<std::string>{"data.zip"});
             if (planted) {
                 EXPECT_EQ(run.exitCode, 3);
-                EXPECT_NE(run.err.find(std::strerror(EEXIST)), std::string::npos) << run.err;
+                EXPECT_NE(run.err.find(SystemErrorText(EEXIST)), std::string::npos) << run.err;
                 EXPECT_EQ(ReadFile(target.file("data.zip")), "planted");
             } else {
                 EXPECT_EQ(run.exitCode, 0) << run.err;

@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include "karvelin/version_number.h"
+#include "platform/file_error.h"
 #include "support/missing_programs.h"
 #include "support/run_program.h"
 #include "support/small_drive.h"
@@ -71,9 +73,9 @@ TEST(CliSplit, BadInputGetsAClearMessageAndWritesNothing) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {{"split", "DIR/missing.bin", "--size", "10"}, 3, "No such file or directory"},
+        {{"split", "DIR/missing.bin", "--size", "10"}, 3, SystemErrorText(ENOENT)},
         {{"split", "DIR/sub", "--size", "10"}, 3, "Is a directory"},
-        {{"split", "SRC", "--size", "10", "--to", "DIR/missing"}, 3, "No such file or directory"},
+        {{"split", "SRC", "--size", "10", "--to", "DIR/missing"}, 3, SystemErrorText(ENOENT)},
         {{"split", "SRC", "--size", "10", "--to", "SRC/below"}, 3, "Not a directory"},
         // A size that is none is named, as a wrong call.
         {{"split", "SRC", "--size", "0"},
@@ -232,7 +234,7 @@ TEST(CliSplit, AReadOnlyTargetFolderIsRefused) {
     const ProgramRun run =
         RunCli({"split", src.file("data.bin"), "--size", "1", "--to", dst.path()});
     EXPECT_EQ(run.exitCode, 3);
-    EXPECT_NE(run.err.find("Permission denied"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(SystemErrorText(EACCES)), std::string::npos) << run.err;
 }
 
 TEST(CliSplit, NeverWritesOverItsSource) {
@@ -439,7 +441,7 @@ TEST(CliSplit, AResplitNamesTheOlderFilesItRemovedAndFailsOnOneThatStays) {
                            "f.bat\n"
                            "Die Datei " +
                            folder.file("f.003") +
-                           " konnte nicht entfernt werden: Operation not permitted\n");
+                           " konnte nicht entfernt werden: " + SystemErrorText(EPERM) + "\n");
     EXPECT_EQ(FileNames(folder.path()),
               (std::set<std::string>{"f.bin", "f.001", "f.002", "f.003", "f.KVL", "f.sha256"}));
 }

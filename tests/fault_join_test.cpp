@@ -106,7 +106,7 @@ TEST_F(FaultJoinTest, DriveFullWhileJoiningReportsTheSystemsTextAndDeletesNoPart
         RunJoin(requestInto(drive.path()), prompts, checksAgainst(lying));
         FAIL() << "a join onto a full drive reported success";
     } catch (const FileError& error) {
-        EXPECT_EQ(error.systemText(), std::strerror(ENOSPC));
+        EXPECT_EQ(error.systemText(), SystemErrorText(ENOSPC));
         EXPECT_EQ(error.path(), drive.file("data.zip"));
     }
     expectPartsUntouched();
@@ -121,7 +121,7 @@ TEST_F(FaultJoinTest, ReadOnlyDriveIsAClearErrorAndDeletesNoPart) {
         RunJoin(requestInto(drive.path()), prompts, checksAgainst(SystemDrives()));
         FAIL() << "a join onto a read-only drive reported success";
     } catch (const FileError& error) {
-        EXPECT_EQ(error.systemText(), std::strerror(EROFS));
+        EXPECT_EQ(error.systemText(), SystemErrorText(EROFS));
     }
     EXPECT_TRUE(FileNames(drive.path()).empty());
     expectPartsUntouched();
@@ -158,7 +158,7 @@ TEST_F(FaultJoinTest, PartVanishingJustBeforeItsCopyIsAFileErrorAndDeletesNothin
         FAIL() << "a join whose part vanished reported success";
     } catch (const FileError& error) {
         EXPECT_EQ(error.path(), parts.file("data.002"));
-        EXPECT_EQ(error.systemText(), std::strerror(ENOENT));
+        EXPECT_EQ(error.systemText(), SystemErrorText(ENOENT));
     }
     expectPartsUntouched();
 }
@@ -176,7 +176,7 @@ TEST_F(FaultJoinTest, DriveFullMidJoinKeepsTheEarlierTargetByteForByteAndLeavesN
         RunJoin(requestInto(drive.path()), prompts, checksAgainst(lying));
         FAIL() << "a join onto a full drive reported success";
     } catch (const FileError& error) {
-        EXPECT_EQ(error.systemText(), std::strerror(ENOSPC));
+        EXPECT_EQ(error.systemText(), SystemErrorText(ENOSPC));
     }
     EXPECT_EQ(FileNames(drive.path()), std::set<std::string>{"data.zip"});
     EXPECT_TRUE(ReadFile(drive.file("data.zip")) == earlier);
@@ -291,7 +291,7 @@ TEST_F(FaultJoinTest, AFailureAfterTheEarlierFileWentForRoomSaysSoAndThatThePart
         FAIL() << "a join onto a full drive reported success";
     } catch (const FileError& error) {
         EXPECT_EQ(error.systemText(),
-                  std::string(std::strerror(ENOSPC)) + "\rDie frühere Datei " +
+                  std::string(SystemErrorText(ENOSPC)) + "\rDie frühere Datei " +
                       drive.file("data.zip") +
                       " wurde gelöscht, um Platz zu schaffen; die Teildateien sind unverändert "
                       "erhalten.");
@@ -320,7 +320,7 @@ TEST_F(FaultJoinTest, PartsThatCannotBeDeletedAreNamedAndNeverCalledDeleted) {
     std::string kept = "\rAber diese Dateien wurden nicht gelöscht:";
     for (const char* name :
          {"data.001", "data.002", "data.003", "data.KVL", "data.bat", "data.sha256"}) {
-        kept += "\r" + drive.file(name) + ": " + std::strerror(EROFS);
+        kept += "\r" + drive.file(name) + ": " + SystemErrorText(EROFS);
     }
     EXPECT_TRUE(result.message.ends_with(kept)) << result.message;
     EXPECT_EQ(FileNames(drive.path()).size(), partsBefore.size());

@@ -90,7 +90,7 @@ TEST_F(FaultSplitTest, DriveFullInsideAPartReportsTheSystemsTextAndKeepsWhatWasW
         RunSplit(requestInto(drive.path(), partSize), checksAgainst(lying));
         FAIL() << "a split onto a full drive reported success";
     } catch (const FileError& error) {
-        EXPECT_EQ(error.systemText(), std::strerror(ENOSPC));
+        EXPECT_EQ(error.systemText(), SystemErrorText(ENOSPC));
         EXPECT_EQ(error.path(), drive.file("film.002"));
     }
 
@@ -141,7 +141,7 @@ TEST_F(FaultSplitTest, ReadOnlyDriveIsAClearErrorBeforeAnythingIsWritten) {
         RunSplit(requestInto(drive.path(), 2 * kMiB), realChecks());
         FAIL() << "a split onto a read-only drive reported success";
     } catch (const FileError& error) {
-        EXPECT_EQ(error.systemText(), std::strerror(EROFS));
+        EXPECT_EQ(error.systemText(), SystemErrorText(EROFS));
     }
     EXPECT_TRUE(FileNames(drive.path()).empty());
     EXPECT_TRUE(ReadFile(sourcePath()) == source);
@@ -244,7 +244,7 @@ TEST_F(FaultSplitTest, AnOlderMemberThatCannotBeRemovedIsNamedWithTheSystemsText
     const SplitResult result = RunSplit(request, hooks);
 
     ASSERT_TRUE(result.completed);
-    const std::string readOnly = std::strerror(EROFS);
+    const std::string readOnly = SystemErrorText(EROFS);
     EXPECT_THAT(FileNames(drive.path()),
                 ElementsAre("film.001", "film.004", "film.KVL", "film.bat", "film.sha256"));
     EXPECT_THAT(FileNames(other.path()),

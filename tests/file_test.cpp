@@ -209,7 +209,7 @@ TEST(CopyBytes, AFailingWriteIsAnErrorOnTheTarget) {
     setrlimit(RLIMIT_FSIZE, &previousLimit);
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_EQ(error.path(), folder.file("target"));
-    EXPECT_EQ(error.systemText(), std::strerror(EFBIG));
+    EXPECT_EQ(error.systemText(), SystemErrorText(EFBIG));
     // The part shows what was written, not the size it was meant to reach.
     EXPECT_EQ(target.size(), kMiB);
 }
@@ -300,7 +300,7 @@ TEST_P(FileOpenError, NamesThePathWithTheSystemsText) {
         [&] { openCase.forReading ? File::OpenForReading(path) : File::CreateReplacing(path); });
 
     EXPECT_EQ(error.path(), path);
-    EXPECT_EQ(error.systemText(), std::strerror(openCase.expectedErrno));
+    EXPECT_EQ(error.systemText(), SystemErrorText(openCase.expectedErrno));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FileOpenError,

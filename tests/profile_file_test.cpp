@@ -340,7 +340,7 @@ TEST(ProfileFileWrite, ALinkToAMissingFileIsNotReplaced) {
         FAIL() << "no FileError";
     } catch (const FileError& error) {
         EXPECT_EQ(error.path(), link);
-        EXPECT_EQ(error.systemText(), std::strerror(ENOENT));
+        EXPECT_EQ(error.systemText(), SystemErrorText(ENOENT));
     }
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(std::filesystem::read_symlink(link), folder.file("unmounted/karvelin.INI"));
@@ -360,7 +360,7 @@ TEST(ProfileFileWrite, ThrowsTheSystemsTextWhenItCannotWrite) {
         FAIL() << "no FileError";
     } catch (const FileError& error) {
         EXPECT_EQ(error.path(), inMissingFolder);
-        EXPECT_EQ(error.systemText(), std::strerror(ENOENT));
+        EXPECT_EQ(error.systemText(), SystemErrorText(ENOENT));
     }
     // A file that cannot be read is not overwritten with the one key.
     std::filesystem::create_directory(folder.file("folder.INI"));
@@ -377,7 +377,7 @@ TEST(ProfileFileWrite, ReadOnlyFileIsNotReplaced) {
         ProfileFile(folder.file("a.INI")).writeString("Options", "Batch", "0");
         FAIL() << "no FileError";
     } catch (const FileError& error) {
-        EXPECT_EQ(error.systemText(), std::strerror(EACCES));
+        EXPECT_EQ(error.systemText(), SystemErrorText(EACCES));
     }
     EXPECT_EQ(ReadFile(folder.file("a.INI")), "[Options]\r\nBatch=1\r\n");
 }

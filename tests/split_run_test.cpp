@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -378,7 +379,7 @@ TEST(RunSplit, AMissingTargetFolderFailsBeforeTheFirstPart) {
     } catch (const FileError& error) {
         // The mark of an unfinished set is the first file a run writes.
         EXPECT_EQ(error.path(), src.file("missing/x.sha256"));
-        EXPECT_EQ(error.systemText(), "No such file or directory");
+        EXPECT_EQ(error.systemText(), SystemErrorText(ENOENT));
     }
 }
 

@@ -59,7 +59,7 @@ TEST(TemporaryFile, ReplacesAnExistingFileOnlyWhenAskedTo) {
             file.commit(/*replace=*/false);
             ADD_FAILURE() << "an existing file was replaced unasked";
         } catch (const FileError& error) {
-            EXPECT_EQ(error.systemText(), std::strerror(EEXIST));
+            EXPECT_EQ(error.systemText(), SystemErrorText(EEXIST));
         }
     }
     EXPECT_EQ(FileNames(folder.path()), std::set<std::string>{"data.zip"});
@@ -92,7 +92,7 @@ TEST(TemporaryFile, AMissingFolderIsAFileErrorOnTheFinalPath) {
         ADD_FAILURE() << "created in a missing folder";
     } catch (const FileError& error) {
         EXPECT_EQ(error.path(), folder.file("missing/data.zip"));
-        EXPECT_EQ(error.systemText(), std::strerror(ENOENT));
+        EXPECT_EQ(error.systemText(), SystemErrorText(ENOENT));
     }
 }
 

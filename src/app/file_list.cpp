@@ -1,6 +1,7 @@
 #include "app/file_list.h"
 
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -24,6 +25,7 @@ namespace {
 
 constexpr int kNameColumn = 0;
 constexpr int kSizeColumn = 1;
+constexpr int kTypeColumn = 2;
 constexpr int kDateColumn = 3;
 // From this many entries on, the folder is read anew after a change instead of being followed
 // entry by entry.
@@ -46,6 +48,40 @@ int WidestSizeText(const QFontMetrics& metrics) {
     return widest;
 }
 
+bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// Names as people read them: the numbers in them by value (f2 before f10), letters without
+// regard to case; names equal so are told apart by their exact spelling.
+bool NaturallyBefore(const QString& a, const QString& b) {
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (IsDigit(a[i]) && IsDigit(b[j])) {
+            const qsizetype startA = i;
+            const qsizetype startB = j;
+            while (i < a.size() && IsDigit(a[i])) ++i;
+            while (j < b.size() && IsDigit(b[j])) ++j;
+            QStringView numberA = QStringView(a).sliced(startA, i - startA);
+            QStringView numberB = QStringView(b).sliced(startB, j - startB);
+            while (numberA.size() > 1 && numberA.front() == QLatin1Char('0'))
+                numberA = numberA.sliced(1);
+            while (numberB.size() > 1 && numberB.front() == QLatin1Char('0'))
+                numberB = numberB.sliced(1);
+            // Without leading zeros the longer number is the larger one.
+            if (numberA.size() != numberB.size()) return numberA.size() < numberB.size();
+            if (const int order = numberA.compare(numberB); order != 0) return order < 0;
+            continue;
+        }
+        const QChar foldedA = a[i].toCaseFolded();
+        const QChar foldedB = b[j].toCaseFolded();
+        if (foldedA != foldedB) return foldedA < foldedB;
+        ++i;
+        ++j;
+    }
+    if ((i < a.size()) != (j < b.size())) return j < b.size();
+    return a < b;
+}
+
 }  // namespace
 
 // The model holds folders too: one that hid them would lose the listed folder itself whenever
@@ -61,7 +97,15 @@ public:
     }
 
     // The file system model sorts by real sizes and dates; sorting the texts here would not.
-    void sort(int column, Qt::SortOrder order) override { sourceModel()->sort(column, order); }
+    // Names are sorted here, in the order people read them.
+    void sort(int column, Qt::SortOrder order) override {
+        if (column == kNameColumn) {
+            QSortFilterProxyModel::sort(column, order);
+            return;
+        }
+        QSortFilterProxyModel::sort(-1);
+        sourceModel()->sort(column, order);
+    }
 
     // The model learns a file's size and date only when the folder's listing changes, not while
     // another program writes the file; they are read here when the row is painted.
@@ -81,6 +125,10 @@ public:
     }
 
 protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
+        return NaturallyBefore(left.data().toString(), right.data().toString());
+    }
+
     bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
         const auto* files = static_cast<const QFileSystemModel*>(sourceModel());
         const QModelIndex index = files->index(row, 0, parent);
@@ -131,9 +179,13 @@ FileList::FileList(Mode mode, QWidget* parent) : QTableView(parent), mode_(mode)
     attachNewModel();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     horizontalHeader()->resizeSection(kNameColumn, 2 * horizontalHeader()->defaultSectionSize());
+    // The types shown are as wide as the longest of them in view, so none is cut.
+    horizontalHeader()->setResizeContentsPrecision(0);
+    horizontalHeader()->setSectionResizeMode(kTypeColumn, QHeaderView::ResizeToContents);
     fitSizeColumn();
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
         if (column == kNameColumn && !fittingName_) nameSizedByUser_ = true;
+        if (column == kTypeColumn) fitNameColumn();
     });
     setSortingEnabled(true);
     sortByColumn(0, Qt::AscendingOrder);
@@ -365,9 +417,17 @@ void FileList::fitNameColumn() {
     if (nameSizedByUser_) return;
     const int preferred = 2 * horizontalHeader()->defaultSectionSize();
     const int room = viewport()->width() - columnWidth(kSizeColumn);
+    // A wide list gives the names what the other columns leave.
+    const int dateWidth = std::max(horizontalHeader()->sectionSizeHint(kDateColumn),
+                                   fontMetrics().horizontalAdvance(QLocale().toString(
+                                       QDateTime::currentDateTime(), QLocale::ShortFormat)) +
+                                       fontMetrics().averageCharWidth() * 2);
+    const int roomBesideAll = room - columnWidth(kTypeColumn) - dateWidth;
     fittingName_ = true;
     horizontalHeader()->resizeSection(
-        kNameColumn, std::clamp(room, std::min(preferred, kNarrowestName), preferred));
+        kNameColumn, roomBesideAll > preferred
+                         ? roomBesideAll
+                         : std::clamp(room, std::min(preferred, kNarrowestName), preferred));
     fittingName_ = false;
 }
 

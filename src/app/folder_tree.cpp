@@ -16,6 +16,7 @@
 #include "app/core_path.h"
 #include "app/entry_menu.h"
 #include "lang/message_text.h"
+#include "platform/file_error.h"
 #include "platform/prompts.h"
 
 namespace karvelin {
@@ -174,7 +175,7 @@ QString FolderTree::createNewFolder() {
     std::error_code error;
     std::filesystem::create_directory(ToCorePath(path), error);
     if (error) {
-        return QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(error.message()));
+        return QString::fromStdString(FileError::FromCode(ToCorePath(path), error).what());
     }
     const QModelIndex created = model_->index(path);
     expand(model_->index(folder_));

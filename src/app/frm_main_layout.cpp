@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -104,6 +105,10 @@ QComboBox* EditableBox(const char* name, const QStringList& items) {
     box->addItems(items);
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setMinimumContentsLength(8);
+    // Wide enough for the longest preset and a byte count; a wide window widens the views, not
+    // the boxes.
+    box->setMaximumWidth(box->fontMetrics().averageCharWidth() * 24 +
+                         box->style()->pixelMetric(QStyle::PM_ScrollBarExtent) * 2);
     box->setCurrentIndex(-1);
     return box;
 }

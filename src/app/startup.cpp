@@ -171,7 +171,7 @@ bool Program::MakeFolder(const std::string& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (!error) return true;
-    prompts_->show(MessageKind::Error, FileError(folder, error.message()).what(), Buttons::Ok);
+    prompts_->show(MessageKind::Error, FileError::FromCode(folder, error).what(), Buttons::Ok);
     return false;
 }
 

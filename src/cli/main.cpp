@@ -14,6 +14,7 @@
 #include "cli/terminal_prompts.h"
 #include "lang/language_choice.h"
 #include "lang/message_text.h"
+#include "platform/file_error.h"
 #include "platform/paths.h"
 
 namespace {
@@ -58,7 +59,8 @@ int WithOutputWritten(int exitCode) {
     }
     const int error = errno;
     std::cerr << "karvelin-cli: "
-              << Message("Die Ausgabe konnte nicht geschrieben werden: %s", {std::strerror(error)})
+              << Message("Die Ausgabe konnte nicht geschrieben werden: %s",
+                         {SystemErrorText(error)})
               << '\n';
     return karvelin::cli::kFileError;
 }

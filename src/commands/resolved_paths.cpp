@@ -14,7 +14,7 @@ std::string ResolvedFolder(const std::string& folder) {
     std::error_code error;
     const std::string resolved =
         Utf8Path(fs::canonical(NativePath(folder.empty() ? "." : folder), error));
-    if (error) throw FileError(folder, error.message());
+    if (error) throw FileError::FromCode(folder, error);
     if (!fs::is_directory(NativePath(resolved), error)) throw FileError::FromErrno(folder, ENOTDIR);
     return FolderWithBackslash(resolved);
 }

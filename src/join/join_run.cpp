@@ -268,7 +268,7 @@ std::optional<KeptFile> RemoveMember(const std::string& path,
     }
     std::error_code error;
     fs::remove(NativePath(path), error);
-    if (error) return KeptFile{path, error.message(), true};
+    if (error) return KeptFile{path, SystemErrorText(error.value()), true};
     return std::nullopt;
 }
 
@@ -455,7 +455,7 @@ private:
         if (deleteOldFirst) {
             std::error_code error;
             fs::remove(NativePath(result_.targetPath), error);
-            if (error) throw FileError(result_.targetPath, error.message());
+            if (error) throw FileError::FromCode(result_.targetPath, error);
             oldFileGone_ = true;
         }
         TemporaryFile joined = TemporaryFile::CreateFor(result_.targetPath);

@@ -86,7 +86,7 @@ bool Present(const std::string& path) {
     const fs::file_status status = fs::status(NativePath(path), error);
     if (error && error != std::errc::no_such_file_or_directory &&
         error != std::errc::not_a_directory) {
-        throw FileError(path, error.message());
+        throw FileError::FromCode(path, error);
     }
     return fs::exists(status);
 }

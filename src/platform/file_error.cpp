@@ -1,6 +1,9 @@
 #include "platform/file_error.h"
 
+#include <cerrno>
 #include <cstring>
+
+#include "lang/message_text.h"
 
 namespace karvelin {
 
@@ -10,7 +13,61 @@ FileError::FileError(const std::string& path, const std::string& systemText)
       systemText_(systemText) {}
 
 FileError FileError::FromErrno(const std::string& path, int errorNumber) {
-    return FileError(path, std::strerror(errorNumber));
+    return FileError(path, SystemErrorText(errorNumber));
+}
+
+FileError FileError::FromCode(const std::string& path, const std::error_code& error) {
+    if (error.category() == std::generic_category() || error.category() == std::system_category()) {
+        return FromErrno(path, error.value());
+    }
+    return FileError(path, error.message());
+}
+
+std::string SystemErrorText(int errorNumber) {
+    const char* what = nullptr;
+    const char* hint = nullptr;
+    switch (errorNumber) {
+        case ENOENT:
+            what = "Die Datei oder der Ordner ist nicht vorhanden.";
+            hint = "Prüfen Sie den Namen und ob der Datenträger eingelegt ist.";
+            break;
+        case EACCES:
+        case EPERM:
+            what = "Keine Berechtigung.";
+            hint =
+                "Wählen Sie einen Ordner, in dem Sie schreiben dürfen, oder ändern Sie die "
+                "Rechte der Datei.";
+            break;
+        case ENOSPC:
+        case EDQUOT:
+            what = "Auf dem Datenträger ist kein Platz mehr.";
+            hint = "Schaffen Sie Platz oder wählen Sie einen anderen Zielordner.";
+            break;
+        case EROFS:
+            what = "Der Datenträger ist schreibgeschützt.";
+            hint = "Heben Sie den Schreibschutz auf oder wählen Sie einen anderen Zielordner.";
+            break;
+        case EIO:
+            what = "Ein-/Ausgabefehler.";
+            hint =
+                "Der Datenträger ist vielleicht beschädigt oder wurde entfernt; prüfen Sie ihn "
+                "und versuchen Sie es noch einmal.";
+            break;
+        case EFBIG:
+            what = "Die Datei ist zu groß für dieses Dateisystem.";
+            hint =
+                "Wählen Sie eine kleinere Teilgröße oder einen Zielordner auf einem anderen "
+                "Dateisystem.";
+            break;
+        case ENAMETOOLONG:
+            what = "Der Name ist zu lang.";
+            hint = "Wählen Sie einen kürzeren Namen oder einen Ordner mit kürzerem Pfad.";
+            break;
+        default:
+            // strerror is not thread-safe; the runs report errors from their hashing threads too.
+            return std::generic_category().message(errorNumber);
+    }
+    return Message(what) + " " + Message(hint);
 }
 
 }  // namespace karvelin

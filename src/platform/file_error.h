@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace karvelin {
 
@@ -9,8 +10,10 @@ namespace karvelin {
 class FileError : public std::runtime_error {
 public:
     FileError(const std::string& path, const std::string& systemText);
-    // From an errno value, with the system's text for it.
+    // From an errno value, with SystemErrorText for it.
     static FileError FromErrno(const std::string& path, int errorNumber);
+    // From an error code of the standard library, the same way.
+    static FileError FromCode(const std::string& path, const std::error_code& error);
 
     const std::string& path() const { return path_; }
     const std::string& systemText() const { return systemText_; }
@@ -19,5 +22,10 @@ private:
     std::string path_;
     std::string systemText_;
 };
+
+// The text for a system error number: the common ones (no such file, no permission, no space,
+// read-only, input/output error, file too large, name too long) in the program's language with a
+// short hint what to do; any other in the system's own words.
+std::string SystemErrorText(int errorNumber);
 
 }  // namespace karvelin

@@ -85,7 +85,7 @@ void EarlierSetRemoval::remove(const std::string& path) {
     std::error_code error;
     fs::remove(NativePath(path), error);
     if (error) {
-        failed.push_back({path, error.message()});
+        failed.push_back({path, SystemErrorText(error.value())});
     } else {
         removed.push_back(path);
     }

@@ -29,7 +29,7 @@ std::string UnfinishedMark::remove() const {
     }
     std::error_code error;
     std::filesystem::remove(NativePath(path_), error);
-    return error ? error.message() : std::string();
+    return error ? SystemErrorText(error.value()) : std::string();
 }
 
 }  // namespace karvelin

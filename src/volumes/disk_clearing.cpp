@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/drives.h"
+#include "platform/file_error.h"
 #include "platform/paths.h"
 
 namespace karvelin {
@@ -105,7 +106,7 @@ void RemoveOnThisFileSystem(const fs::directory_entry& entry, const Spared& spar
             inside.push_back(child);
         }
         if (error) {
-            failures.push_back(Utf8Path(entry.path()) + ": " + error.message());
+            failures.push_back(Utf8Path(entry.path()) + ": " + SystemErrorText(error.value()));
             return;
         }
         const std::size_t failed = failures.size();
@@ -114,7 +115,8 @@ void RemoveOnThisFileSystem(const fs::directory_entry& entry, const Spared& spar
     }
     std::error_code removeError;
     fs::remove(entry.path(), removeError);
-    if (removeError) failures.push_back(Utf8Path(entry.path()) + ": " + removeError.message());
+    if (removeError)
+        failures.push_back(Utf8Path(entry.path()) + ": " + SystemErrorText(removeError.value()));
 }
 
 void DeleteEntries(const fs::path& folder, const Spared& spared, std::vector<std::string>& failures,
@@ -136,7 +138,7 @@ void DeleteEntries(const fs::path& folder, const Spared& spared, std::vector<std
     // Read whole first: the total is known, and nothing is removed while the folder is read.
     std::vector<fs::directory_entry> entries;
     for (const auto& entry : fs::directory_iterator(folder, error)) entries.push_back(entry);
-    if (error) failures.push_back(Utf8Path(folder) + ": " + error.message());
+    if (error) failures.push_back(Utf8Path(folder) + ": " + SystemErrorText(error.value()));
     for (std::size_t i = 0; i < entries.size(); ++i) {
         DeleteEntry(entries[i], spared, failures);
         if (progress && !progress(i + 1, entries.size())) break;

@@ -14,6 +14,7 @@
 
 #include "frm_main_fixture.h"
 #include "platform/drives.h"
+#include "platform/file_error.h"
 #include "split/split_run.h"
 #include "support/small_drive.h"
 
@@ -140,7 +141,7 @@ TEST_F(FaultWindowTest, SplitFillingTheDriveShowsTheSystemsTextAndKeepsTheSource
 
     split("2621440");
 
-    expectErrorBox(std::strerror(ENOSPC), drive.file("film.002"));
+    expectErrorBox(SystemErrorText(ENOSPC), drive.file("film.002"));
     expectIdle();
     EXPECT_TRUE(enabled("BtnSplit")) << "the source is still selected and can be split again";
     EXPECT_TRUE(ReadFile(source.file("film.avi")) == content);
@@ -179,7 +180,7 @@ TEST_F(FaultWindowTest, SplitOntoAReadOnlyDriveShowsTheSystemsText) {
 
     split("2097152");
 
-    expectErrorBox(std::strerror(EROFS), drive.path());
+    expectErrorBox(SystemErrorText(EROFS), drive.path());
     expectIdle();
     EXPECT_TRUE(enabled("BtnSplit"));
     EXPECT_TRUE(FileNames(drive.path()).empty());
@@ -208,7 +209,7 @@ TEST_F(FaultWindowTest, JoinOntoAFullDriveShowsTheSystemsTextAndDeletesNoPart) {
 
     join();
 
-    expectErrorBox(std::strerror(ENOSPC), drive.file("film.avi"));
+    expectErrorBox(SystemErrorText(ENOSPC), drive.file("film.avi"));
     expectIdle();
     expectPartsUntouched();
 }
@@ -223,7 +224,7 @@ TEST_F(FaultWindowTest, JoinOntoAReadOnlyDriveShowsTheSystemsTextAndDeletesNoPar
 
     join();
 
-    expectErrorBox(std::strerror(EROFS), drive.file("film.avi"));
+    expectErrorBox(SystemErrorText(EROFS), drive.file("film.avi"));
     expectIdle();
     expectPartsUntouched();
 }

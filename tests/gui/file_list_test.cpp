@@ -253,5 +253,26 @@ TEST_F(FileListTest, ALargeFolderFollowsTheDiskByReadingItAnew) {
     EXPECT_EQ(list->selectedFilePath(), "");
 }
 
+// Names are listed as people count: f2 before f10, letter case aside.
+TEST_F(FileListTest, NamesAreSortedByTheNumbersInThem) {
+    TempFolder numbered;
+    for (const char* name : {"f10.txt", "F2.txt", "f1.txt", "f010b.txt", "g.txt", "f2a.txt"}) {
+        WriteFile(numbered.file(name), "x");
+    }
+    list->setFolder(Q(Bare(numbered)));
+    const auto names = [&] {
+        QStringList shown;
+        const QModelIndex root = list->rootIndex();
+        for (int row = 0; row < list->model()->rowCount(root); ++row) {
+            shown << list->model()->index(row, 0, root).data().toString();
+        }
+        return shown;
+    };
+    EXPECT_TRUE(Eventually([&] {
+        return names() ==
+               QStringList{"f1.txt", "F2.txt", "f2a.txt", "f10.txt", "f010b.txt", "g.txt"};
+    })) << names().join(' ').toStdString();
+}
+
 }  // namespace
 }  // namespace karvelin

@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "frm_main_fixture.h"
+#include "platform/file_error.h"
 #include "split/split_plan.h"
 #include "split/split_run.h"
 #include "support/run_program.h"
@@ -181,7 +182,7 @@ TEST_F(CommandsTest, APartThatCannotBeDeletedIsNamedInAWarningBesideTheJoinedFil
         << prompts.shown[0].text;
     EXPECT_TRUE(prompts.shown[0].text.ends_with("\rAber diese Dateien wurden nicht gelöscht:\r" +
                                                 source.file("film.002") + ": " +
-                                                std::strerror(EPERM)))
+                                                SystemErrorText(EPERM)))
         << prompts.shown[0].text;
     EXPECT_EQ(FileNames(source.path()), (std::set<std::string>{"film.002", "film.avi"}));
     EXPECT_EQ(ReadFile(source.file("film.avi")), PatternBytes(3000, 5));
