@@ -647,6 +647,22 @@ TEST(CliJoin, ASetNumberedFromZeroJoinsWithFromZeroAndIsNamedWithoutIt) {
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_TRUE(ReadFile(folder.file("data.bin")) == bytes);
     }
+    fs::remove(folder.file("data.bin"));
+
+    // A descriptor of another split beside them: it counts one part more than .001 on.
+    WriteFile(folder.file("data.KVL"), "bin\r\n5\r\n5000\r\n");
+    const ProgramRun stray = RunCli(folder.path(), {"join", "data.KVL"});
+    EXPECT_EQ(stray.exitCode, 4);
+    EXPECT_NE(stray.err.find("Mit --from-000 ist " + folder.file("data.000") + " der erste Teil."),
+              std::string::npos)
+        << stray.err;
+    const ProgramRun noExtension = RunCli(folder.path(), {"join", "data.000", "--from-000"});
+    EXPECT_EQ(noExtension.exitCode, 1);
+    EXPECT_NE(noExtension.err.find("Die Dateiendung für die Zieldatei muss angegeben werden."),
+              std::string::npos)
+        << noExtension.err;
+    EXPECT_EQ(noExtension.err.find("KVL"), std::string::npos) << noExtension.err;
+    EXPECT_FALSE(fs::exists(folder.file("data.bin")));
 }
 
 }  // namespace

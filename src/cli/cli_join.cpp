@@ -97,7 +97,10 @@ void TellExtensionMissing(const std::string& message) {
 std::optional<JoinRequest> RequestFor(const std::string& file, const JoinOptions& options) {
     const JoinFacts facts = ReadJoinFacts(FolderOf(file), FileNameOf(file), options.fromZero);
     if (!facts.descriptorPath && (!options.extension || options.extension->empty())) {
-        TellExtensionMissing(UnreadableDescriptorMessage());
+        // A set numbered from .000 is not read from a descriptor at all.
+        TellExtensionMissing(
+            options.fromZero ? Message("Die Dateiendung für die Zieldatei muss angegeben werden.")
+                             : UnreadableDescriptorMessage());
         return std::nullopt;
     }
     JoinRequest request = JoinRequestFor(facts);
@@ -184,6 +187,7 @@ int Join(const JoinOptions& options, TerminalPrompts& terminal) {
                              {result.missingPart})
                       << '\n';
             if (!repairLine.empty()) Tell(repair.message());
+            if (!request->fromZero) TellAboutZeroPart(*request);
             // Where no one could bring the part, the set is incomplete; else the user stopped.
             return terminal.questionWentUnanswered() ? kDamaged : kStopped;
         case JoinOutcome::NotOverwritten:
