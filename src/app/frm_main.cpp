@@ -77,6 +77,10 @@ TFrmMain::TFrmMain(QWidget* parent)
     typeAhead_->setSingleShot(true);
     typeAhead_->setInterval(QApplication::keyboardInputInterval());
     connect(typeAhead_, &QTimer::timeout, this, [this] { selectionEvaluated(); });
+    progressRedraw_ = new QTimer(this);
+    progressRedraw_->setSingleShot(true);
+    progressRedraw_->setInterval(100);
+    connect(progressRedraw_, &QTimer::timeout, this, &TFrmMain::drawProgress);
     createControls();
     wireControls();
     new HintNames(*this);

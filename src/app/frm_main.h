@@ -179,6 +179,7 @@ private:
     void followTarget(const std::string& targetPath);
     void showProgress(int part, int partCount);
     void showBytes(qint64 done, qint64 total);
+    void drawProgress();
     // The views stop following the disk while a run writes, and read it again afterwards.
     void holdViewsStill(bool still);
     void readViewsAgain();
@@ -204,6 +205,7 @@ private:
     bool closeAfterRun_ = false;
     // The figures of the run's progress line.
     std::optional<ProgressMeter> meter_;
+    QTimer* progressRedraw_ = nullptr;
     std::string partText_;  // "Teil 2 von 5", empty for a run not in parts
     const char* partKey_ = "";
     bool hints_ = true;

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <memory>
@@ -70,10 +71,21 @@ void TFrmMain::showProgress(int part, int partCount) {
 
 void TFrmMain::showBytes(qint64 done, qint64 total) {
     if (!meter_ || meter_->totalBytes() != total) meter_.emplace(total);
-    if (!meter_->update(done)) return;
+    if (meter_->update(done)) {
+        drawProgress();
+    } else if (!progressRedraw_->isActive()) {
+        // Drawn a little later, so that the figures a run stops at (for a question) are shown.
+        progressRedraw_->start();
+    }
+}
+
+void TFrmMain::drawProgress() {
+    if (!meter_) return;
     LblProgress->setText(QString::fromStdString(ProgressLineText(*meter_, partText_)));
+    const std::int64_t total = meter_->totalBytes();
     Gauge->setMaximum(kGaugeSteps);
-    Gauge->setValue(total > 0 ? static_cast<int>(done * kGaugeSteps / total) : kGaugeSteps);
+    Gauge->setValue(total > 0 ? static_cast<int>(meter_->doneBytes() * kGaugeSteps / total)
+                              : kGaugeSteps);
 }
 
 void TFrmMain::stopRun() {
@@ -130,6 +142,7 @@ void TFrmMain::runWhileBusy(QToolButton* stopButton, const char* partKey,
         stopButton_ = nullptr;
         // The next run's hooks take their token from a fresh source.
         stop_ = std::stop_source();
+        progressRedraw_->stop();
         meter_.reset();
         Gauge->setValue(0);
         LblProgress->clear();

@@ -12,7 +12,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QSplitter>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -104,11 +103,8 @@ QComboBox* EditableBox(const char* name, const QStringList& items) {
     box->setCompleter(nullptr);
     box->addItems(items);
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // A wide window widens the views, not the boxes: they stand left-aligned in their column.
     box->setMinimumContentsLength(8);
-    // Wide enough for the longest preset and a byte count; a wide window widens the views, not
-    // the boxes.
-    box->setMaximumWidth(box->fontMetrics().averageCharWidth() * 24 +
-                         box->style()->pixelMetric(QStyle::PM_ScrollBarExtent) * 2);
     box->setCurrentIndex(-1);
     return box;
 }
@@ -313,12 +309,12 @@ QWidget* TFrmMain::createTargetOptions() {
         return label;
     };
     grid->addWidget(captioned("LblDstSize", QStringLiteral("Dateigröße (Byte)"), CbxDstSize), 0, 0);
-    grid->addWidget(CbxDstSize, 0, 1);
+    grid->addWidget(CbxDstSize, 0, 1, Qt::AlignLeft);
     grid->addWidget(captioned("LblDstCount", QStringLiteral("Dateianzahl"), CbxDstCount), 1, 0);
-    grid->addWidget(CbxDstCount, 1, 1);
+    grid->addWidget(CbxDstCount, 1, 1, Qt::AlignLeft);
     grid->addWidget(BtnRecalc, 1, 2);
     grid->addWidget(captioned("LblDstExt", QStringLiteral("Dateiendung"), CbxDstExt), 2, 0);
-    grid->addWidget(CbxDstExt, 2, 1);
+    grid->addWidget(CbxDstExt, 2, 1, Qt::AlignLeft);
     grid->addWidget(captioned("LblBatchFile", QStringLiteral("Batch-Datei"), ChkBatch), 3, 0);
     grid->addWidget(targetFiles, 3, 1, 1, 2);
     QLabel* recoveryCaption =
