@@ -17,6 +17,7 @@
 
 #include "platform/file_error.h"
 #include "split/split_run.h"
+#include "support/missing_programs.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
@@ -491,7 +492,9 @@ TEST_F(CliJoinTest, AKilledJoinLeavesNoPartialFileAndNothingTheNextJoinTripsOver
 // karvelin-cli in German with no terminal, under strace with the given injections.
 ProgramRun RunCliUnderStrace(const std::string& folder, const std::vector<std::string>& injections,
                              const std::vector<std::string>& args) {
-    std::vector<std::string> all{"-f", "-qq", "-o", "/dev/null"};
+    // LeakSanitizer cannot work under ptrace; in a sanitizer build it would fail every run.
+    std::vector<std::string> all{"-f",        "-qq", "-o",
+                                 "/dev/null", "-E",  "ASAN_OPTIONS=detect_leaks=0"};
     for (const std::string& injection : injections) {
         all.push_back("-e");
         all.push_back("inject=" + injection);
@@ -502,7 +505,7 @@ ProgramRun RunCliUnderStrace(const std::string& folder, const std::vector<std::s
 }
 
 TEST_F(CliJoinTest, AfterTheRenameTheFileIsJoinedAndWhatFailedLaterIsToldBesideIt) {
-    if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "needs " << kStrace;
+    KARVELIN_SKIP_WITHOUT_PROGRAMS(kStrace);
     struct Case {
         const char* what;
         std::string injection;
@@ -546,7 +549,7 @@ TEST_F(CliJoinTest, AfterTheRenameTheFileIsJoinedAndWhatFailedLaterIsToldBesideI
 }
 
 TEST_F(CliJoinTest, AnUnfinishedSplitIsAnIncompleteSetNotADiskToWaitFor) {
-    if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "needs " << kStrace;
+    KARVELIN_SKIP_WITHOUT_PROGRAMS(kStrace);
     // Killed as it copies the third part: the parts before, the descriptor and its mark stay.
     RunProgram(kStrace, {"-f", "-qq", "-o", "/dev/null", "-e",
                          "inject=copy_file_range:signal=KILL:when=3", KARVELIN_CLI_PATH, "split",
@@ -586,7 +589,7 @@ TEST_F(CliJoinTest, AReportThatCannotBeWrittenIsAFileError) {
 }
 
 TEST_F(CliJoinTest, WithoutNoReplaceRenamesAFilePlantedDuringTheJoinIsNeverReplaced) {
-    if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "needs " << kStrace;
+    KARVELIN_SKIP_WITHOUT_PROGRAMS(kStrace);
     SplitIntoParts();
     // As on a file system without RENAME_NOREPLACE (FUSE), then also without hard links (FAT).
     const std::vector<std::vector<std::string>> fileSystems{
