@@ -62,12 +62,17 @@ std::map<std::string, std::string> Contents(const std::string& folder) {
 class CliJoinTest : public ::testing::Test {
 protected:
     // data.zip cut into parts/data.001..005 with data.KVL and data.bat.
-    void SplitIntoParts() {
+    void SplitIntoParts() { SplitIntoParts("data.zip", bytes, kPartSize); }
+
+    // `content` as the source `name`, split into parts of `partSize`.
+    void SplitIntoParts(const std::string& name, const std::string& content,
+                        std::int64_t partSize) {
+        WriteFile(source.file(name), content);
         SplitRequest request;
-        request.sourcePath = source.file("data.zip");
-        request.sourceSize = kSourceSize;
-        request.partSize = kPartSize;
-        request.targetPath = parts.file("data.zip");
+        request.sourcePath = source.file(name);
+        request.sourceSize = static_cast<std::int64_t>(content.size());
+        request.partSize = partSize;
+        request.targetPath = parts.file(name);
         ASSERT_TRUE(RunSplit(request, {}).completed);
     }
 
@@ -406,14 +411,7 @@ SignalledRun SignalWhenSaid(const std::string& folder, const std::vector<std::st
 
 TEST_F(CliJoinTest, CtrlCMidJoinLeavesNoFileAndChangesNothing) {
     constexpr std::int64_t kLargePart = std::int64_t{32} << 20;
-    const std::string large = PatternBytes(3 * kLargePart, 7);
-    WriteFile(source.file("large.iso"), large);
-    SplitRequest request;
-    request.sourcePath = source.file("large.iso");
-    request.sourceSize = static_cast<std::int64_t>(large.size());
-    request.partSize = kLargePart;
-    request.targetPath = parts.file("large.iso");
-    ASSERT_TRUE(RunSplit(request, {}).completed);
+    SplitIntoParts("large.iso", PatternBytes(3 * kLargePart, 7), kLargePart);
     const auto set = Contents(parts.path());
 
     for (const int signal : {SIGINT, SIGTERM}) {
@@ -435,13 +433,7 @@ TEST_F(CliJoinTest, CtrlCMidJoinLeavesNoFileAndChangesNothing) {
 TEST_F(CliJoinTest, AKilledJoinLeavesNoPartialFileAndNothingTheNextJoinTripsOver) {
     constexpr std::int64_t kBigPart = 4 << 20;
     const std::string big = PatternBytes(8 * kBigPart, 5);
-    WriteFile(source.file("big.iso"), big);
-    SplitRequest request;
-    request.sourcePath = source.file("big.iso");
-    request.sourceSize = static_cast<std::int64_t>(big.size());
-    request.partSize = kBigPart;
-    request.targetPath = parts.file("big.iso");
-    ASSERT_TRUE(RunSplit(request, {}).completed);
+    SplitIntoParts("big.iso", big, kBigPart);
     const auto set = Contents(parts.path());
     const std::string earlier = "an earlier big.iso";
 
