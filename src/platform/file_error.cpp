@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "lang/message_text.h"
+#include "platform/quota_errno.h"
 
 namespace karvelin {
 
@@ -39,7 +40,7 @@ std::string SystemErrorText(int errorNumber) {
                 "Rechte der Datei.";
             break;
         case ENOSPC:
-        case EDQUOT:
+        case kQuotaExceeded:
             what = "Auf dem Datenträger ist kein Platz mehr.";
             hint = "Schaffen Sie Platz oder wählen Sie einen anderen Zielordner.";
             break;

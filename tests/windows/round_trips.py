@@ -10,14 +10,20 @@ round trip and "N passed, N failed" at the end; exits 1 when any failed.
 """
 
 import os
+import pty
+import re
+import select
 import shutil
 import subprocess
 import sys
+import time
 
 CLI = os.path.abspath(sys.argv[1])
 SCRATCH = os.path.abspath(sys.argv[2])
 ENVIRONMENT = dict(os.environ, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
 FLOPPY_BYTES = 1474560
+# Wine's console draws with escape sequences (cursor, clearing) around the text.
+ESCAPES = re.compile(rb"\x1b\[[0-9;?]*[A-Za-z]")
 
 
 def pattern(size, seed):
@@ -100,7 +106,80 @@ def map_floppy(mount_point):
                     "floppy", "/f"], env=ENVIRONMENT, capture_output=True, check=True)
 
 
-def floppy_spanning():
+def run_on_terminal(folder, args, on_question, seconds=120):
+    """Runs the CLI with a terminal for its input; `on_question(text)` gives each answer.
+    Returns the exit code and everything shown."""
+    main, side = pty.openpty()
+    process = subprocess.Popen(["wine", CLI, *args], cwd=folder, env=ENVIRONMENT, stdin=side,
+                               stdout=side, stderr=side)
+    os.close(side)
+    shown = unanswered = b""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline and process.poll() is None:
+        if not select.select([main], [], [], 0.5)[0]:
+            continue
+        try:
+            chunk = os.read(main, 4096)
+        except OSError:
+            break
+        shown += chunk
+        unanswered += chunk
+        question = ESCAPES.sub(b"", unanswered).rstrip()
+        if question.endswith(b"]"):
+            # Typed once Wine's console reads: keys typed before would stay with the terminal.
+            time.sleep(1)
+            os.write(main, on_question(question.decode("utf-8", "replace")).encode() + b"\r")
+            unanswered = b""
+    if process.poll() is None:
+        process.kill()
+    code = process.wait()
+    os.close(main)
+    return code, ESCAPES.sub(b"", shown).decode("utf-8", "replace")
+
+
+def floppy_spanning_with_disk_changes():
+    """A split onto A: across three disks, the user changing the disk at each prompt, then a
+    join of what the three disks hold."""
+    folder = fresh_folder("floppies")
+    floppy = os.path.join(folder, "drive-a")
+    map_floppy(floppy)
+    name = "Größe-ф.zip"
+    source = pattern(3_000_000, 4)
+    with open(os.path.join(folder, name), "wb") as out:
+        out.write(source)
+    disks = []
+
+    def answer(question):
+        if question.endswith("Delete them? [y/N]"):
+            return "n"  # the disk's files stay; the next disk is asked for
+        if question.endswith("Continue? [y/N]"):
+            disks.append(os.path.join(folder, f"disk{len(disks) + 1}"))
+            shutil.copytree(floppy, disks[-1])
+            for entry in os.listdir(floppy):
+                os.remove(os.path.join(floppy, entry))
+            return "y"
+        raise AssertionError(f"unexpected question: {question}")
+
+    # Without the checksum file: with it, Wine's console takes no answer after the first part
+    # (see the README).
+    code, shown = run_on_terminal(
+        folder, ["split", name, "--size", "1400000", "--no-checksum", "--to", "A:\\"], answer)
+    if code != 0:
+        raise AssertionError(f"split onto three disks exited {code}: {shown}")
+    disks.append(floppy)
+    if len(disks) != 3 or "Next to be written: A:\\Größe-ф.003." not in shown:
+        raise AssertionError(f"{len(disks)} disks, not 3: {shown}")
+    gathered = fresh_folder("floppies-gathered")
+    for disk in disks:
+        for entry in os.listdir(disk):
+            shutil.copy(os.path.join(disk, entry), gathered)
+    expect(cli(gathered, "join", "Größe-ф.001"), "join of the three disks")
+    with open(os.path.join(gathered, name), "rb") as joined:
+        if joined.read() != source:
+            raise AssertionError("the file joined from three disks differs from the source")
+
+
+def floppy_split_without_a_terminal():
     """A split onto A: fills the first disk and asks for the next. Without a terminal to answer,
     the question gets its stopping answer: the run ends unfinished, and says so."""
     folder = fresh_folder("floppy")
@@ -132,7 +211,8 @@ def main():
                    dict(os.environ, KARVELIN_MOUNT_NAMESPACE="1"))
     os.makedirs(SCRATCH, exist_ok=True)
     passed = failed = 0
-    for trip in (names_with_umlauts_and_cyrillic, batch_file_under_cmd, floppy_spanning):
+    for trip in (names_with_umlauts_and_cyrillic, batch_file_under_cmd,
+                 floppy_split_without_a_terminal, floppy_spanning_with_disk_changes):
         try:
             trip()
             print(f"ok: {trip.__name__}", flush=True)
