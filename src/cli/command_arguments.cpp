@@ -11,8 +11,8 @@ namespace karvelin::cli {
 
 std::variant<ParsedOptions, int> ReadCommandArguments(const std::string& command,
                                                       const std::vector<std::string>& args,
-                                                      const std::vector<OptionSpec>& specs) {
-    auto parsed = ParseOptions(args, specs);
+                                                      const std::vector<OptionRule>& rules) {
+    auto parsed = ParseOptions(args, rules);
     if (const auto* problem = std::get_if<std::string>(&parsed)) {
         std::cerr << UsageProblemText(*problem, command);
         return kUsageError;

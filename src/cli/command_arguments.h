@@ -13,6 +13,6 @@ namespace karvelin::cli {
 // has then been printed.
 std::variant<ParsedOptions, int> ReadCommandArguments(const std::string& command,
                                                       const std::vector<std::string>& args,
-                                                      const std::vector<OptionSpec>& specs);
+                                                      const std::vector<OptionRule>& rules);
 
 }  // namespace karvelin::cli

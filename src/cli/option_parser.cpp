@@ -13,7 +13,7 @@ std::optional<std::string> ParsedOptions::value(const std::string& name) const {
 }
 
 std::variant<ParsedOptions, std::string> ParseOptions(const std::vector<std::string>& args,
-                                                      const std::vector<OptionSpec>& specs) {
+                                                      const std::vector<OptionRule>& rules) {
     ParsedOptions parsed;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -32,11 +32,11 @@ std::variant<ParsedOptions, std::string> ParseOptions(const std::vector<std::str
         }
         const std::size_t equals = arg.starts_with("--") ? arg.find('=') : std::string::npos;
         const std::string name = arg.substr(0, equals);
-        const auto spec = std::find_if(specs.begin(), specs.end(),
-                                       [&name](const OptionSpec& s) { return s.name == name; });
-        if (spec == specs.end()) return Message("unbekannte Option '%s'", {name});
+        const auto rule = std::find_if(rules.begin(), rules.end(),
+                                       [&name](const OptionRule& s) { return s.name == name; });
+        if (rule == rules.end()) return Message("unbekannte Option '%s'", {name});
         if (parsed.has(name)) return Message("die Option %s ist mehrfach angegeben", {name});
-        if (!spec->takesValue) {
+        if (!rule->takesValue) {
             if (equals != std::string::npos) {
                 return Message("die Option %s nimmt keinen Wert", {name});
             }

@@ -8,7 +8,7 @@
 
 namespace karvelin::cli {
 
-struct OptionSpec {
+struct OptionRule {
     std::string name;  // "--size"
     bool takesValue = false;
 };
@@ -28,6 +28,6 @@ struct ParsedOptions {
 // problem is one line naming the argument: an unknown option, a missing value, a value for a
 // switch, an option given twice.
 std::variant<ParsedOptions, std::string> ParseOptions(const std::vector<std::string>& args,
-                                                      const std::vector<OptionSpec>& specs);
+                                                      const std::vector<OptionRule>& rules);
 
 }  // namespace karvelin::cli
