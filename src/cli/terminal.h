@@ -1,5 +1,7 @@
 #pragma once
 
+#include <stop_token>
+
 namespace karvelin::cli {
 
 // Whether a person is at the other end: questions are asked only when standard input is a
@@ -16,5 +18,7 @@ void PrepareTerminal();
 void CatchStopSignals();
 // Whether such a stop was asked for.
 bool StopWasAsked();
+// The same stop as a token, for a command that takes one.
+std::stop_token StopSignalToken();
 
 }  // namespace karvelin::cli

@@ -11,6 +11,8 @@ namespace karvelin {
 
 // Bytes gone through of the bytes a run has to go through; called on the run's thread.
 using ProgressSink = std::function<void(std::int64_t done, std::int64_t total)>;
+// Part `part` of `partCount` is begun; called on the run's thread.
+using PartSink = std::function<void(int part, int partCount)>;
 
 // What a command runs with besides its options: where its questions go, the drives it asks
 // about, where its progress goes and what stops it.
@@ -19,6 +21,7 @@ struct RunContext {
     const Drives& drives;
     ProgressSink progress = {};
     std::stop_token stop = {};
+    PartSink partBegun = {};
 };
 
 // What the end of a command means to whoever started it; karvelin-cli's exit codes follow it.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 
 #include "join/join_facts.h"
@@ -47,6 +48,8 @@ struct JoinHooks {
     CopyPulse pulse;
     // Asked between parts and between chunks of a copy; true stops the join.
     std::function<bool()> stopRequested;
+    // Stops the join as stopRequested does, and also ends the hashes it waits for.
+    std::stop_token stop;
 };
 
 enum class JoinOutcome {
