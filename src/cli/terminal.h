@@ -18,7 +18,8 @@ void PrepareTerminal();
 void CatchStopSignals();
 // Whether such a stop was asked for.
 bool StopWasAsked();
-// The same stop as a token, for a command that takes one.
+// Stopped once such a stop was asked for. Its callbacks run on a thread of their own, never in
+// a signal handler, so they may take locks.
 std::stop_token StopSignalToken();
 
 }  // namespace karvelin::cli

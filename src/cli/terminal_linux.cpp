@@ -15,45 +15,27 @@ namespace {
 std::atomic<bool> stopAsked{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
-// The handler's byte to the thread that requests the stop: a stop runs the callbacks of
-// whoever waits for it, which a signal handler must not.
-int wakeUp[2] = {-1, -1};
+// The handler's only way to wake the thread that stops the token: write() is safe in it.
+int stopPipe[2] = {-1, -1};
 
-// Never destroyed: a signal during the program's exit may still reach it.
-std::stop_source& SignalStopSource() {
-    static auto* source = new std::stop_source;
-    return *source;
+std::stop_source& StopSource() {
+    static std::stop_source source;
+    return source;
 }
 
 void AskToStop(int) {
-    const int savedErrno = errno;
     stopAsked.store(true);
-    if (wakeUp[1] >= 0) {
-        const char byte = 0;
-        [[maybe_unused]] const ssize_t ignored = write(wakeUp[1], &byte, 1);
-    }
-    errno = savedErrno;
+    const char byte = 1;
+    // Should it fail, the flag still says so.
+    [[maybe_unused]] const ssize_t written = write(stopPipe[1], &byte, 1);
 }
 
-// A thread that waits for the handler's byte. It never takes the signal itself, so a question
-// on the main thread is still cut short by it.
-void StartStopRequester() {
-    if (pipe2(wakeUp, O_CLOEXEC) != 0) return;
-    sigset_t stops;
-    sigset_t previous;
-    sigemptyset(&stops);
-    sigaddset(&stops, SIGINT);
-    sigaddset(&stops, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stops, &previous);
-    std::thread([] {
-        char byte = 0;
-        ssize_t got = 0;
-        do {
-            got = read(wakeUp[0], &byte, 1);
-        } while (got < 0 && errno == EINTR);
-        if (got == 1) SignalStopSource().request_stop();
-    }).detach();
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+// Waits for the handler's byte, then stops the token, whose callbacks may take locks.
+void StopTokenOnSignal() {
+    char byte = 0;
+    while (read(stopPipe[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    StopSource().request_stop();
 }
 
 }  // namespace
@@ -66,7 +48,8 @@ bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 void PrepareTerminal() {}
 
 void CatchStopSignals() {
-    StartStopRequester();
+    StopSource();
+    if (pipe2(stopPipe, O_CLOEXEC) == 0) std::thread(StopTokenOnSignal).detach();
     struct sigaction action {};
     action.sa_handler = AskToStop;
     sigemptyset(&action.sa_mask);
@@ -79,6 +62,6 @@ void CatchStopSignals() {
 
 bool StopWasAsked() { return stopAsked.load(); }
 
-std::stop_token StopSignalToken() { return SignalStopSource().get_token(); }
+std::stop_token StopSignalToken() { return StopSource().get_token(); }
 
 }  // namespace karvelin::cli
