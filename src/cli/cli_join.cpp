@@ -12,11 +12,8 @@
 #include "cli/terminal.h"
 #include "cli/terminal_prompts.h"
 #include "commands/join_command.h"
-#include "commands/resolved_paths.h"
-#include "join/part_set.h"
 #include "lang/message_text.h"
 #include "platform/drives.h"
-#include "platform/paths.h"
 
 namespace karvelin::cli {
 
@@ -52,15 +49,6 @@ std::variant<JoinCall, int> ReadJoinArguments(const std::vector<std::string>& ar
     call.options.fromZero = parsed.has("--from-000");
     call.overwrite = parsed.has("--yes");
     return call;
-}
-
-// The next-disk prompt names the part looked for: part 1 until the first one begins, then the
-// one after the part begun last. Made only when that prompt shows.
-std::string AwaitedPart(const JoinOptions& options, int part) {
-    const std::string file = ResolvedFilePath(options.file);
-    const PartSetMembers members(FolderOf(file), PartSetBaseName(FileNameOf(file)),
-                                 options.fromZero ? 0 : 1);
-    return Message("Gesucht wird %s.", {members.folder() + members.partName(part)});
 }
 
 // The window asks for what is missing in its fields; here it comes with an option.
@@ -110,17 +98,17 @@ int RunJoinCommand(const std::vector<std::string>& args, TerminalPrompts& termin
 
     ProgressLine progress;
     RunPrompts prompts(terminal, progress, call.overwrite);
-    prompts.setAwaitedPart([&call] { return AwaitedPart(call.options, 1); });
-    RunContext context{prompts, SystemDrives(), [&progress](std::int64_t done, std::int64_t total) {
-                           progress.bytes(done, total);
-                       }};
-    context.stop = StopSignalToken();
-    context.partBegun = [&call, &prompts, &progress](int part, int partCount) {
-        if (part < partCount) {
-            prompts.setAwaitedPart([&call, part] { return AwaitedPart(call.options, part + 1); });
-        }
-        progress.part("Kitten: Teil %d von %d", part, partCount);
-    };
+    RunContext context{
+        prompts, SystemDrives(),
+        [&progress](std::int64_t done, std::int64_t total) { progress.bytes(done, total); },
+        StopSignalToken(),
+        [&progress](int part, int partCount) {
+            progress.part("Kitten: Teil %d von %d", part, partCount);
+        },
+        // The next-disk question names the part it waits for.
+        [&prompts](const std::string& path) {
+            prompts.setAwaitedPart([path] { return Message("Gesucht wird %s.", {path}); });
+        }};
     const JoinCommandOutcome outcome = karvelin::RunJoinCommand(call.options, context);
     progress.erase();
     Report(outcome);

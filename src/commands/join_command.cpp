@@ -70,6 +70,7 @@ JoinHooks HooksFor(const RunContext& context) {
     };
     hooks.drives = &context.drives;
     hooks.progress = context.partBegun;
+    hooks.fileAhead = context.fileAhead;
     hooks.bytesDone = context.progress;
     hooks.stop = context.stop;
     return hooks;

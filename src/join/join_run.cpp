@@ -563,6 +563,7 @@ private:
         unsigned firstPartMode = kNewFilePermissions;
         for (int i = 1; i <= request_.partCount; ++i) {
             stopIfAsked();
+            if (hooks_.fileAhead) hooks_.fileAhead(members_.folder() + members_.partName(i));
             std::optional<std::string> found = members_.findPart(i);
             if (!found && splitLeftUnfinished()) {
                 return damaged({Key("Das Splitten dieses Satzes wurde nicht beendet; %s fehlt."),

@@ -42,6 +42,8 @@ struct JoinHooks {
     const Drives* drives = nullptr;
     // Part `part` of `partCount` is begun.
     std::function<void(int part, int partCount)> progress;
+    // The part looked for next, named before a next-disk question may ask for it.
+    std::function<void(const std::string& path)> fileAhead;
     // Bytes in the joined file so far, of the total; where the drive can be pulled, bytes whose
     // write-back has started. Called between chunks of a copy.
     std::function<void(std::int64_t done, std::int64_t total)> bytesDone;
