@@ -26,7 +26,7 @@
 #include <string>
 #include <thread>
 
-#include "app/frm_main.h"
+#include "app/main_window/frm_main.h"
 
 namespace {
 

@@ -40,7 +40,7 @@ large=$work_dir/large
 rm -rf "$program" "$many"
 mkdir -p "$program" "$many" "$large"
 cp "$build_dir/karvelin" "$build_dir"/*.lng "$build_dir/karvelin.hlp" "$program/"
-cp "$source_dir/src/app/help/whatsnew.htm" "$program/" 2>/dev/null || true
+cp "$source_dir/src/app/desktop/help/whatsnew.htm" "$program/" 2>/dev/null || true
 cleanup() {
     rm -rf "$program" "$many" "$large"/big.0* "$large"/big.KVL "$large"/big.bat
     if [[ -n ${xvfb_pid:-} ]]; then kill "$xvfb_pid"; fi

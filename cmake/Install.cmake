@@ -25,8 +25,8 @@ endforeach()
 # The entry the program writes for one user adds the file type itself; the one for everybody
 # carries it from the start.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             ${CMAKE_SOURCE_DIR}/src/app/karvelin.desktop)
-file(READ ${CMAKE_SOURCE_DIR}/src/app/karvelin.desktop KARVELIN_DESKTOP_ENTRY)
+             ${CMAKE_SOURCE_DIR}/src/app/desktop/karvelin.desktop)
+file(READ ${CMAKE_SOURCE_DIR}/src/app/desktop/karvelin.desktop KARVELIN_DESKTOP_ENTRY)
 file(WRITE ${KARVELIN_PACKAGING}/karvelin.desktop
      "${KARVELIN_DESKTOP_ENTRY}MimeType=application/x-karvelin;\n")
 install(FILES ${KARVELIN_PACKAGING}/karvelin.desktop DESTINATION share/applications)
@@ -36,7 +36,7 @@ configure_file(packaging/karvelin.metainfo.xml.in
 install(FILES ${KARVELIN_PACKAGING}/${KARVELIN_APPSTREAM_ID}.metainfo.xml
         DESTINATION share/metainfo)
 
-install(FILES src/app/karvelin.svg DESTINATION share/icons/hicolor/scalable/apps)
+install(FILES src/app/desktop/karvelin.svg DESTINATION share/icons/hicolor/scalable/apps)
 set(KARVELIN_ICON_SIZES 16 22 24 32 48 64 128 256)
 find_program(KARVELIN_RSVG_CONVERT rsvg-convert)
 if(KARVELIN_RSVG_CONVERT)
@@ -46,8 +46,8 @@ if(KARVELIN_RSVG_CONVERT)
     add_custom_command(OUTPUT ${icon}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${KARVELIN_PACKAGING}/icons/${size}x${size}
       COMMAND ${KARVELIN_RSVG_CONVERT} -w ${size} -h ${size} -o ${icon}
-              ${CMAKE_SOURCE_DIR}/src/app/karvelin.svg
-      DEPENDS ${CMAKE_SOURCE_DIR}/src/app/karvelin.svg VERBATIM)
+              ${CMAKE_SOURCE_DIR}/src/app/desktop/karvelin.svg
+      DEPENDS ${CMAKE_SOURCE_DIR}/src/app/desktop/karvelin.svg VERBATIM)
     list(APPEND icons ${icon})
     install(FILES ${icon} DESTINATION share/icons/hicolor/${size}x${size}/apps)
   endforeach()
@@ -107,7 +107,7 @@ if(KARVELIN_BUILD_TESTS)
                            ${KARVELIN_PACKAGING}/${KARVELIN_APPSTREAM_ID}.metainfo.xml)
   karvelin_validation_test(desktop_entry_validates desktop-file-validate
                            ${KARVELIN_PACKAGING}/karvelin.desktop
-                           ${CMAKE_SOURCE_DIR}/src/app/karvelin.desktop)
+                           ${CMAKE_SOURCE_DIR}/src/app/desktop/karvelin.desktop)
   set_tests_properties(desktop_entry_validates PROPERTIES FAIL_REGULAR_EXPRESSION "error|warning")
   # Any warning of the formatter is a fault in the page.
   foreach(page karvelin karvelin-cli)

@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "app/startup.h"
+#include "app/startup/startup.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "app/language.h"
+#include "app/language/language.h"
 #include "fuzz_scratch.h"
 #include "lang/message_text.h"
 #include "lang/translatable_properties.h"

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/frm_info.h"
+#include "app/dialogs/frm_info.h"
 #include "frm_main_fixture.h"
 
 namespace karvelin::test {

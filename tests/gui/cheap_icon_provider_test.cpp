@@ -1,4 +1,4 @@
-#include "app/cheap_icon_provider.h"
+#include "app/views/cheap_icon_provider.h"
 
 #include <gtest/gtest.h>
 

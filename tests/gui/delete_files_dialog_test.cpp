@@ -1,4 +1,4 @@
-#include "app/delete_files_dialog.h"
+#include "app/dialogs/delete_files_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 #include <QWindow>
 #include <filesystem>
 
-#include "app/qt_prompts.h"
+#include "app/dialogs/qt_prompts.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 

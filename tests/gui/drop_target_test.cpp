@@ -1,4 +1,4 @@
-#include "app/drop_target.h"
+#include "app/main_window/drop_target.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -7,7 +7,7 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include "app/folder_tree.h"
+#include "app/views/folder_tree.h"
 #include "frm_main_fixture.h"
 
 namespace karvelin::test {

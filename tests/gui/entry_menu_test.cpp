@@ -1,4 +1,4 @@
-#include "app/entry_menu.h"
+#include "app/views/entry_menu.h"
 
 #include <QAction>
 #include <QApplication>

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/frm_info.h"
-#include "app/settings_store.h"
+#include "app/desktop/settings_store.h"
+#include "app/dialogs/frm_info.h"
 #include "frm_main_fixture.h"
 #include "lang/message_text.h"
 

@@ -1,4 +1,4 @@
-#include "app/file_list.h"
+#include "app/views/file_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/folder_tree.h"
+#include "app/views/folder_tree.h"
 
 #include <gtest/gtest.h>
 

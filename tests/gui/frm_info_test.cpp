@@ -1,4 +1,4 @@
-#include "app/frm_info.h"
+#include "app/dialogs/frm_info.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include "app/frm_main.h"
-#include "app/language.h"
-#include "app/qt_prompts.h"
+#include "app/dialogs/qt_prompts.h"
+#include "app/language/language.h"
+#include "app/main_window/frm_main.h"
 #include "lang/message_text.h"
 #include "lang/product_links.h"
 #include "settings/settings.h"

@@ -17,8 +17,8 @@
 #include <ostream>
 #include <string>
 
-#include "app/file_list.h"
-#include "app/frm_main.h"
+#include "app/main_window/frm_main.h"
+#include "app/views/file_list.h"
 #include "support/fake_drives.h"
 #include "support/message_language.h"
 #include "support/scripted_prompts.h"

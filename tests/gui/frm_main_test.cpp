@@ -12,7 +12,7 @@
 #include <QTreeView>
 #include <filesystem>
 
-#include "app/help.h"
+#include "app/desktop/help.h"
 #include "frm_main_fixture.h"
 #include "support/message_language.h"
 

@@ -1,4 +1,4 @@
-#include "app/help.h"
+#include "app/desktop/help.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ using test::ScriptedPrompts;
 using test::TempFolder;
 using test::WriteFile;
 
-const QString kShippedHelp = QStringLiteral(KARVELIN_SOURCE_DIR "/src/app/help");
+const QString kShippedHelp = QStringLiteral(KARVELIN_SOURCE_DIR "/src/app/desktop/help");
 
 // Stands in for the desktop's browser: remembers what it was asked to open.
 class UrlCatcher : public QObject {

@@ -1,4 +1,4 @@
-#include "app/prompt_bridge.h"
+#include "app/run/prompt_bridge.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/qt_prompts.h"
+#include "app/dialogs/qt_prompts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/settings_store.h"
+#include "app/desktop/settings_store.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <QSplitter>
 #include <QTest>
 
-#include "app/frm_main.h"
+#include "app/main_window/frm_main.h"
 #include "support/message_language.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"

@@ -1,4 +1,4 @@
-#include "app/shell_integration.h"
+#include "app/desktop/shell_integration.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -14,8 +14,8 @@
 #include <tuple>
 #include <utility>
 
-#include "app/frm_info.h"
-#include "app/startup.h"
+#include "app/dialogs/frm_info.h"
+#include "app/startup/startup.h"
 #include "support/fake_drives.h"
 #include "support/missing_programs.h"
 #include "support/scripted_prompts.h"
@@ -254,8 +254,9 @@ TEST_F(ShellIntegrationTest, OkLeavesTheInstalledMenuEntryIconAndTypeAlone) {
     const std::string entry = "data/applications/karvelin.desktop";
     const std::string icon = "data/icons/hicolor/scalable/apps/karvelin.svg";
     const std::string type = "data/mime/packages/karvelin.xml";
-    const std::string installedEntry = ReadFile(KARVELIN_SOURCE_DIR "/src/app/karvelin.desktop");
-    const std::string installedIcon = ReadFile(KARVELIN_SOURCE_DIR "/src/app/karvelin.svg");
+    const std::string installedEntry =
+        ReadFile(KARVELIN_SOURCE_DIR "/src/app/desktop/karvelin.desktop");
+    const std::string installedIcon = ReadFile(KARVELIN_SOURCE_DIR "/src/app/desktop/karvelin.svg");
     const std::string installedType = ReadFile(KARVELIN_SOURCE_DIR "/packaging/karvelin-mime.xml");
     for (const auto& [file, content] :
          {std::pair{entry, installedEntry}, std::pair{icon, installedIcon},

@@ -1,4 +1,4 @@
-#include "app/startup_command.h"
+#include "app/startup/startup_command.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/startup.h"
+#include "app/startup/startup.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +15,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/frm_info.h"
-#include "app/frm_main.h"
-#include "app/help.h"
-#include "app/language.h"
-#include "app/qt_prompts.h"
-#include "app/settings_store.h"
+#include "app/desktop/help.h"
+#include "app/desktop/settings_store.h"
+#include "app/dialogs/frm_info.h"
+#include "app/dialogs/qt_prompts.h"
+#include "app/language/language.h"
+#include "app/main_window/frm_main.h"
 #include "lang/message_text.h"
 #include "platform/ansi_codec.h"
 #include "platform/profile_file.h"
@@ -418,7 +418,7 @@ TEST_F(StartupTest, MissingNewsNamesTheWebAddressOfTheLanguage) {
 // The help window speaks the language in force: the stored one, or the one tried in the dialog.
 TEST_F(StartupTest, HelpFollowsTheLanguageInForce) {
     for (const char* name : {"karvelin.hlp", "karvelin_en.hlp"}) {
-        QFile::copy(QStringLiteral(KARVELIN_SOURCE_DIR "/src/app/help/") + name,
+        QFile::copy(QStringLiteral(KARVELIN_SOURCE_DIR "/src/app/desktop/help/") + name,
                     Q(program.file(name)));
     }
     WriteSettings("[Options]\r\nLanguage=1\r\n");

@@ -160,10 +160,8 @@ def floppy_spanning_with_disk_changes():
             return "y"
         raise AssertionError(f"unexpected question: {question}")
 
-    # Without the checksum file: with it, Wine's console takes no answer after the first part
-    # (see the README).
     code, shown = run_on_terminal(
-        folder, ["split", name, "--size", "1400000", "--no-checksum", "--to", "A:\\"], answer)
+        folder, ["split", name, "--size", "1400000", "--to", "A:\\"], answer)
     if code != 0:
         raise AssertionError(f"split onto three disks exited {code}: {shown}")
     disks.append(floppy)

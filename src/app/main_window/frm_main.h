@@ -1,0 +1,270 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+
+#include "app/main_window/selected_source.h"
+#include "commands/progress_meter.h"
+#include "join/join_facts.h"
+#include "settings/settings.h"
+
+class QCheckBox;
+class QSpinBox;
+class QKeyEvent;
+class QTimer;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QAction;
+class QProgressBar;
+class QRadioButton;
+class QSplitter;
+class QToolButton;
+class QWidget;
+
+namespace karvelin {
+
+class BusyInputGuard;
+class Drives;
+class FileList;
+class FolderTree;
+class PromptBridge;
+class Prompts;
+class QtPrompts;
+class RunThread;
+
+// The main window: the source side (folder tree, file list, facts about the selected file), the
+// target side (plan fields, target choice, folder tree and list), the toolbar and the progress
+// bar. It holds the selected source and the join facts as values; the controls show them and take
+// the user's plan. Splits and joins run on a thread of their own.
+class TFrmMain : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TFrmMain(QWidget* parent = nullptr);
+    ~TFrmMain() override;
+
+    // Where questions and messages go, and which drives are asked about free space; by default
+    // real message boxes and this machine's drives. Both must outlive the window.
+    void setPrompts(Prompts& prompts);
+    void setDrives(const Drives& drives);
+
+    QString sourceFolder() const;
+    void setSourceFolder(const QString& folder);
+    QString targetFolder() const;
+    void setTargetFolder(const QString& folder);
+
+    // Selects the folder of `path` in TreeSrc and the file in LstSrc once the list has it, then
+    // evaluates the selection and calls `done` (possibly before returning). When no entry is
+    // named exactly so, the first one whose name begins with it is taken.
+    void selectSourceFile(const QString& path, std::function<void(bool found)> done);
+
+    // The web address written into the batch file.
+    void setWebAddress(const QString& address);
+    // Asked when the window is about to close; false keeps it open.
+    void setCloseHandler(std::function<bool()> handler);
+
+    // The file lists read their entries again, so the types of the set members are named in the
+    // language now loaded.
+    void LanguageChanged();
+
+    // Tooltips, section titles and grid lines in the file lists.
+    void applyDisplayOptions(bool hints, bool showSrcDst, bool gridLines);
+
+    // The window's part of the settings: place and size, dividers, both folders, the target
+    // choice and the switches it shows. Reading only the options takes just the switches a
+    // cancelled settings dialog restores.
+    void takeSettings(const Settings& settings, SettingsReading reading);
+    void giveSettings(Settings& settings) const;
+
+    // The commands of a start with a file: Split and Join with the part size and the target
+    // given as values (no target: the source folder). `finished` is told whether the run ended
+    // without an unexpected error.
+    void StartSplit(const QString& partSize, const std::optional<QString>& target,
+                    const std::function<void(bool ended)>& finished);
+    void StartJoin(const std::optional<QString>& target,
+                   const std::function<void(bool ended)>& finished);
+    // The part-size box becomes the active control, ready for typing.
+    void focusPartSize();
+
+    // Source selection and busy state.
+    void LbxSrcFileChange();
+    void TreeSrcChange();
+    void TreeDstChange();
+    void RadSameDirClick();
+    void SetBusy(bool busy);
+
+    // The plan fields.
+    void CbxDstSizeExit();
+    void CbxDstCountExit();
+    void CbxDstExtExit();
+
+    // Told when a split or join command is over: false when an unexpected error (a file that
+    // cannot be read or written) ended it, so an automatic command leaves the window open.
+    using CommandDone = std::function<void(bool ended)>;
+
+    // The commands. A run goes on after they return; `done` follows once it is over (at once
+    // when the command refused to start).
+    void BtnSplitClick(CommandDone done = {});
+    void BtnUnSplitClick(CommandDone done = {});
+    // Checks the selected set against its checksum file and shows every part's state.
+    void BtnVerifyClick(CommandDone done = {});
+    void BtnAktualisierenClick();
+    void BtnNewFolderClick();
+    void BtnOptimizeClick();
+    void BtnCloseClick();
+
+    // A split or join is running.
+    bool isBusy() const { return busy_; }
+    // Asks the running command to stop; it ends as soon as it can, in a defined state.
+    void stopRun();
+
+signals:
+    void infoRequested();
+    void helpRequested(int context);
+    void newsRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    void chainTabOrder();
+    // A toolbar button showing the program's picture `icon`.
+    QToolButton* toolButton(const char* name, const char* icon, const QString& hint);
+    QWidget* createToolbar();
+    QWidget* createSourceOptions();
+    QWidget* createTargetOptions();
+    QSplitter* createSidePanes(const char* name, QLabel* title, QWidget* options, QWidget* tree,
+                               QWidget* list, QWidget* strip);
+    void wireControls();
+    void wireViewExtras();
+    void setViewPrompts();
+    void runFromMenu(const QString& path, bool join);
+    void verifyFile(const QString& path, CommandDone done);
+
+    void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void OpenContextMenuByKey();
+    void ShowFreeSpace(QLabel* label, const QString& folder);
+    void UpdateTargetFreeSpace();
+    void LstSrcRefilled();
+    void LstSrcKeyUp(const QKeyEvent& key);
+    // False when the list's selection has moved on since the controls were filled; they are
+    // filled for it now, and a command waits for the user to see them.
+    bool selectionEvaluated();
+    void clearPlanFields();
+
+    // The selected source is still on disk, its size taken anew; when it is gone the user is
+    // told and nothing stays selected.
+    bool sourceStillThere();
+    std::int64_t sourceSize() const { return source_ ? source_->size : 0; }
+    QString selectedSourcePath() const;
+    // The folder the commands write to: the source folder or the one chosen in TreeDst.
+    QString chosenTargetFolder();
+    // Runs `work` on the run thread inside the busy state. On the UI thread afterwards, still
+    // busy: `completed` when `work` returned, else the refusal or error it threw is shown.
+    // `stopButton` becomes the Stop button meanwhile; `partKey` ("Teil %d von %d") leads the
+    // progress line while the run reports parts.
+    void runWhileBusy(QToolButton* stopButton, const char* partKey, std::function<void()> work,
+                      std::function<void()> completed, CommandDone done);
+    // TreeDst moves to the folder written last when the target is the chosen folder.
+    void followTarget(const std::string& targetPath);
+    void showProgress(int part, int partCount);
+    void showBytes(qint64 done, qint64 total);
+    void drawProgress();
+    // The views stop following the disk while a run writes, and read it again afterwards.
+    void holdViewsStill(bool still);
+    void readViewsAgain();
+
+    // What the user may type into CbxDstExt; an extension read from a descriptor is shown whole.
+    static constexpr int kTypedExtensionLength = 15;
+
+    std::unique_ptr<QtPrompts> ownPrompts_;
+    Prompts* prompts_;
+    // The run's questions reach prompts_ on the UI thread through here.
+    PromptBridge* bridge_;
+    RunThread* run_;
+    BusyInputGuard* inputGuard_;
+    const Drives* drives_;
+    QString webAddress_;
+    std::function<bool()> closeHandler_;
+    bool busy_ = false;
+    // The run's way to be stopped, its Stop button and what that button said before.
+    std::stop_source stop_;
+    QToolButton* stopButton_ = nullptr;
+    QString stopButtonCaption_;
+    // The user closed the window and stopped the run: it closes once the run is over.
+    bool closeAfterRun_ = false;
+    // The figures of the run's progress line.
+    std::optional<ProgressMeter> meter_;
+    QTimer* progressRedraw_ = nullptr;
+    // The part begun last (0: none yet, or a run not in parts) and how its line reads.
+    int part_ = 0;
+    int partCount_ = 0;
+    const char* partKey_ = "";
+    bool hints_ = true;
+    bool keyPreviewInstalled_ = false;
+    bool skipNextRelease_ = false;
+    // Letters typed to find a file are weighed once the typing pauses.
+    QTimer* typeAhead_ = nullptr;
+    // The selection the controls were last filled for.
+    QString evaluatedPath_;
+    // What that selection is: the source a split reads, and for a member of a part set the facts
+    // a join runs on. Nothing when no file (or no readable set) is selected.
+    std::optional<SelectedSource> source_;
+    std::optional<JoinFacts> joinFacts_;
+
+    QWidget* PnlTop = nullptr;
+    QToolButton* BtnSplit = nullptr;
+    QToolButton* BtnUnSplit = nullptr;
+    QToolButton* BtnVerify = nullptr;
+    QToolButton* BtnAktualisieren = nullptr;
+    QToolButton* BtnOptimize = nullptr;
+    QToolButton* BtnInfo = nullptr;
+    QToolButton* BtnHelp = nullptr;
+    QMenu* PopUp = nullptr;
+    QAction* MnuHelp = nullptr;
+    QAction* MnuNew = nullptr;
+    QToolButton* BtnClose = nullptr;
+
+    QSplitter* SplitClient = nullptr;
+    QSplitter* SplitSrc = nullptr;
+    QSplitter* SplitDst = nullptr;
+
+    QLabel* PnlSrc = nullptr;
+    QLabel* LblFileName = nullptr;
+    QLabel* LblSrcSize = nullptr;
+    QLabel* LblSrcCount = nullptr;
+    QCheckBox* ChkDelete = nullptr;
+    FolderTree* TreeSrc = nullptr;
+    FileList* LstSrc = nullptr;
+    QLabel* LblSrcDiskFree = nullptr;
+
+    QLabel* PnlDst = nullptr;
+    QComboBox* CbxDstSize = nullptr;
+    QComboBox* CbxDstCount = nullptr;
+    QToolButton* BtnRecalc = nullptr;
+    QComboBox* CbxDstExt = nullptr;
+    QCheckBox* ChkBatch = nullptr;
+    QCheckBox* CbxChecksum = nullptr;
+    QSpinBox* EdtRecovery = nullptr;
+    QRadioButton* RadSameDir = nullptr;
+    QRadioButton* RadOtherDir = nullptr;
+    QToolButton* BtnNewFolder = nullptr;
+    FolderTree* TreeDst = nullptr;
+    FileList* LstDst = nullptr;
+    QLabel* LblDstDiskFree = nullptr;
+
+    QProgressBar* Gauge = nullptr;
+    QLabel* LblProgress = nullptr;
+};
+
+}  // namespace karvelin
