@@ -386,11 +386,12 @@ TEST(CliSplit, HelpDescribesSplitAndJoinInEitherLanguage) {
              Case{"de",
                   {"karvelin-cli split QUELLE (--size GRÖSSE|MEDIUM | --count N)",
                    "karvelin-cli join DATEI", "--no-batch", "Rückgabewerte", "oft\n",
-                   "weniger als N Teile", "--lang de|en", "beendet die Optionen"}},
+                   "weniger als N Teile", "--lang de|en", "beendet die Optionen",
+                   "als --option=WERT stehen"}},
              Case{"en",
                   {"karvelin-cli split SOURCE (--size SIZE|PRESET | --count N)",
                    "karvelin-cli join FILE", "--no-batch", "Exit codes", "often fewer",
-                   "--lang de|en", "ends the options"}},
+                   "--lang de|en", "ends the options", "written --option=VALUE"}},
          }) {
         SCOPED_TRACE(c.language);
         const ProgramRun run = RunProgram(KARVELIN_CLI_PATH, {"--help", "--lang", c.language});
