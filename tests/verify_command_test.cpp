@@ -144,5 +144,45 @@ TEST_F(VerifyCommandTest, NoSetMemberOrNoFileIsRefusedWithoutHashing) {
     EXPECT_NE(missing.message.find("none.KVL"), std::string::npos) << missing.message;
 }
 
+// The advice follows what the recovery data can do: rebuild the damaged parts, or not.
+TEST(VerifyCommand, TheAdviceAgreesWithWhetherTheRecoveryDataCanRepair) {
+    struct Case {
+        std::vector<std::string> damaged;
+        bool copyAgain;
+        std::string lastLineEnd;
+    };
+    const std::vector<Case> cases = {
+        {{"data.002"}, false, "die Teile lassen sich wiederherstellen."},
+        {{"data.001", "data.002", "data.004"},
+         true,
+         "die Teile lassen sich nicht wiederherstellen."},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        constexpr std::int64_t kPartSize = 65536;
+        WriteFile(folder.file("data.bin"), test::PatternBytes(4 * kPartSize + 500, 5));
+        SplitRequest request;
+        request.sourcePath = folder.file("data.bin");
+        request.sourceSize = 4 * kPartSize + 500;
+        request.partSize = kPartSize;
+        request.targetPath = folder.file("data.bin");
+        request.writeBatch = false;
+        request.recoveryAmount = 1;
+        ASSERT_TRUE(RunSplit(request, {}).completed);
+        for (const std::string& name : c.damaged) {
+            std::string bytes = test::ReadFile(folder.file(name));
+            bytes[100] ^= 1;
+            WriteFile(folder.file(name), bytes);
+        }
+        ScriptedPrompts prompts;
+        const VerifyOutcome outcome =
+            RunVerify({folder.file("data.KVL")}, {prompts, SystemDrives()});
+        EXPECT_EQ(outcome.exit, ExitMeaning::Damaged) << outcome.message;
+        EXPECT_EQ(outcome.message.find("Bitte kopieren Sie") != std::string::npos, c.copyAgain)
+            << outcome.message;
+        EXPECT_TRUE(outcome.message.ends_with(c.lastLineEnd)) << outcome.message;
+    }
+}
+
 }  // namespace
 }  // namespace karvelin
