@@ -4,12 +4,11 @@
 
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <stop_token>
 
 #include "platform/paths.h"
 #include "split/split_descriptor.h"
-#include "split/split_run.h"
+#include "support/recovery_set.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 
@@ -23,15 +22,6 @@ using test::ScriptedPrompts;
 using test::TempFolder;
 using test::WriteFile;
 
-// Every file of a folder with its bytes, to tell that a run changed nothing.
-std::map<std::string, std::string> Contents(const std::string& folder) {
-    std::map<std::string, std::string> contents;
-    for (const auto& entry : fs::directory_iterator(NativePath(folder))) {
-        contents[Utf8Path(entry.path().filename())] = ReadFile(Utf8Path(entry.path()));
-    }
-    return contents;
-}
-
 // A file split into parts of `partSize` in `parts`, with descriptor and checksum file and
 // recovery data for `recoveryAmount` lost parts; the source itself is not kept beside them.
 class JoinCommandTest : public ::testing::Test {
@@ -39,14 +29,7 @@ public:
     void split(std::int64_t size, std::int64_t partSize, int recoveryAmount = 0) {
         source = PatternBytes(size, 3);
         WriteFile(origin.file("data.zip"), source);
-        SplitRequest request;
-        request.sourcePath = origin.file("data.zip");
-        request.sourceSize = size;
-        request.partSize = partSize;
-        request.targetPath = parts.file("data.zip");
-        request.writeBatch = false;
-        request.recoveryAmount = recoveryAmount;
-        ASSERT_TRUE(RunSplit(request, {}).completed);
+        test::SplitWithRecovery(origin.file("data.zip"), parts.path(), partSize, recoveryAmount);
     }
 
     JoinCommandOutcome join(JoinOptions options, ProgressSink progress = {},
@@ -99,9 +82,8 @@ TEST_F(JoinCommandTest, EachEndHasItsMessageAndExitMeaning) {
          MessageKind::Information, joined, true},
         {"a byte changed", [](JoinCommandTest& t, JoinOptions&) { t.damagePart(2); },
          ExitMeaning::Damaged, MessageKind::Warning,
-         [](const std::string& text) {
-             return text.find("data.002") != std::string::npos &&
-                    text.find("beschädigt") != std::string::npos;
+         [damaged](const std::string& text) {
+             return damaged(text) && text.find("data.002") != std::string::npos;
          },
          false},
         {"a part missing, the user cancels at the next-disk question",
@@ -236,7 +218,7 @@ TEST_F(JoinCommandTest, WithoutTheQuestionTheRecoveryDataRebuildAtOnce) {
 TEST_F(JoinCommandTest, AStopAtAnyMomentLeavesNothingNewAndChangesNothing) {
     constexpr std::int64_t kPartSize = std::int64_t{6} << 20;
     split(2 * kPartSize + 1000, kPartSize);
-    const auto partsBefore = Contents(parts.path());
+    const auto partsBefore = test::FolderContents(parts.path());
     struct Moment {
         const char* what;
         std::function<bool(std::int64_t done, std::int64_t total)> stopsAt;
@@ -270,7 +252,7 @@ TEST_F(JoinCommandTest, AStopAtAnyMomentLeavesNothingNewAndChangesNothing) {
             EXPECT_LT(stoppedAt, kPartSize) << "stopped within the first part";
         }
         EXPECT_TRUE(test::FileNames(target.path()).empty()) << moment.what;
-        EXPECT_EQ(Contents(parts.path()), partsBefore) << moment.what;
+        EXPECT_EQ(test::FolderContents(parts.path()), partsBefore) << moment.what;
         EXPECT_TRUE(prompts.shown.empty()) << moment.what;
     }
 }

@@ -155,6 +155,7 @@ const std::vector<std::string> kMessageKeys = {
     "Zugriff (eine Datei namens - ist ./-)",
     "die Standardeingabe (-) nennt keinen Satz (eine Datei namens - ist ./-)",
     "Das Prüfen wurde abgebrochen.",
+    "Das Wiederherstellen wurde abgebrochen; es wurde nichts verändert.",
     // runs that can be watched and stopped
     "wurde in den Ordnern",
     "%d von 1 Teil",

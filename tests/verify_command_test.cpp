@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "split/split_run.h"
 #include "support/fake_drives.h"
+#include "support/recovery_set.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 
@@ -161,14 +162,7 @@ TEST(VerifyCommand, TheAdviceAgreesWithWhetherTheRecoveryDataCanRepair) {
         TempFolder folder;
         constexpr std::int64_t kPartSize = 65536;
         WriteFile(folder.file("data.bin"), test::PatternBytes(4 * kPartSize + 500, 5));
-        SplitRequest request;
-        request.sourcePath = folder.file("data.bin");
-        request.sourceSize = 4 * kPartSize + 500;
-        request.partSize = kPartSize;
-        request.targetPath = folder.file("data.bin");
-        request.writeBatch = false;
-        request.recoveryAmount = 1;
-        ASSERT_TRUE(RunSplit(request, {}).completed);
+        test::SplitWithRecovery(folder.file("data.bin"), folder.path(), kPartSize, 1);
         for (const std::string& name : c.damaged) {
             std::string bytes = test::ReadFile(folder.file(name));
             bytes[100] ^= 1;
