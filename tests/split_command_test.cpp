@@ -319,12 +319,14 @@ TEST_F(SplitCommandTest, AStopTakesBackWhatTheRunWrote) {
         std::int64_t atBytes = -1;  // stops at the first report of at least these bytes
         std::string beforeFile;     // stops before the check of a file whose name holds this
         bool wroteFiles = true;
+        bool writeChecksum = true;
     };
     const Case cases[] = {
         {"before part 1", 0, true, -1, "", false},
         {"mid-part", 0, false, 1, "", true},
         // Every byte is in the parts; their hashes may still be under way.
         {"during hashing", 0, false, size, "", true},
+        {"after the last part, with nothing to hash", 0, false, size, "", true, false},
         {"while the recovery files are written", 1, false, -1, ".vol", true},
     };
     for (const Case& c : cases) {
@@ -334,6 +336,7 @@ TEST_F(SplitCommandTest, AStopTakesBackWhatTheRunWrote) {
         given.targetFolder = target.path();
         given.sizeText = std::to_string(kStoppablePart);
         given.recoveryAmount = c.recoveryAmount;
+        given.writeChecksum = c.writeChecksum;
         std::stop_source stopping;
         if (c.beforeTheRun) stopping.request_stop();
         std::int64_t firstReport = -1;

@@ -48,7 +48,7 @@ bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 void PrepareTerminal() {}
 
 void CatchStopSignals() {
-    StopSource();
+    StopSource();  // made before any signal can come
     if (pipe2(stopPipe, O_CLOEXEC) == 0) std::thread(StopTokenOnSignal).detach();
     struct sigaction action {};
     action.sa_handler = AskToStop;

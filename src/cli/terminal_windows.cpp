@@ -128,7 +128,7 @@ void PrepareTerminal() {
 }
 
 void CatchStopSignals() {
-    StopSource();
+    StopSource();  // made before any signal can come
     SetConsoleCtrlHandler(AskToStop, TRUE);
 }
 

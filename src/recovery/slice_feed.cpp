@@ -1,9 +1,9 @@
 #include "recovery/slice_feed.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
+
+#include "recovery/crc32.h"
 
 namespace karvelin {
 
@@ -13,42 +13,33 @@ namespace {
 constexpr std::uint64_t kStageBytes = std::uint64_t{1} << 20;
 constexpr std::uint64_t kStageLead = 16;  // room to place the stage's bytes aligned as in the slice
 
-std::uint32_t Crc(std::uint32_t crc, const void* bytes, std::size_t length) {
-    while (length > 0) {
-        const auto step = static_cast<uInt>(std::min<std::size_t>(length, 1U << 30));
-        crc = static_cast<std::uint32_t>(crc32(crc, static_cast<const Bytef*>(bytes), step));
-        bytes = static_cast<const char*>(bytes) + step;
-        length -= step;
-    }
-    return crc;
-}
-
 }  // namespace
 
 SliceFeed::SliceFeed(std::uint64_t sliceSize, RecoveryEncoder* encoder, std::uint64_t firstSlice)
-    : sliceSize_(sliceSize),
-      encoder_(encoder),
-      slice_(firstSlice),
-      sliceCrc_(static_cast<std::uint32_t>(crc32(0, nullptr, 0))) {
+    : sliceSize_(sliceSize), encoder_(encoder), slice_(firstSlice), sliceCrc_(0) {
     if (encoder_) stage_.emplace(1, kStageBytes + kStageLead + 2);
 }
 
 void SliceFeed::feed(const char* bytes, std::size_t length) {
-    whole_.update(bytes, length);
-    if (length_ < par2::kHeadBytes) {
-        head_.update(bytes, std::min<std::uint64_t>(length, par2::kHeadBytes - length_));
-    }
-    length_ += length;
     while (length > 0) {
         std::uint64_t step = std::min<std::uint64_t>(length, sliceSize_ - inSlice_);
         if (encoder_) step = std::min(step, kStageBytes - staged_);
-        sliceMd5_.update(bytes, step);
-        sliceCrc_ = Crc(sliceCrc_, bytes, step);
+        // The head's digest is the whole file's hash as it stands after the head.
+        if (length_ < par2::kHeadBytes) step = std::min(step, par2::kHeadBytes - length_);
+        // A file's first slice is a prefix of the file: its digest comes from the file's hash.
+        if (length_ < sliceSize_) {
+            whole_.update(bytes, step);
+        } else {
+            Md5::UpdateBoth(whole_, sliceMd5_, bytes, step);
+        }
+        sliceCrc_ = Crc32(sliceCrc_, bytes, step);
         if (encoder_) {
             const std::uint64_t lead = (inSlice_ - staged_) % kStageLead;
             std::memcpy(stage_->region(0) + lead + staged_, bytes, step);
             staged_ += step;
         }
+        length_ += step;
+        if (length_ == par2::kHeadBytes) headMd5_ = Md5(whole_).finish();
         inSlice_ += step;
         bytes += step;
         length -= step;
@@ -68,16 +59,18 @@ void SliceFeed::flushStage() {
 }
 
 void SliceFeed::endSlice() {
+    const bool first = length_ <= sliceSize_;
+    if (first) sliceMd5_ = whole_;
     // The last slice counts as zero-padded to the slice size.
     static const std::vector<char> zeros(std::size_t{1} << 16, '\0');
     for (std::uint64_t left = sliceSize_ - inSlice_; left > 0;) {
         const auto step = static_cast<std::size_t>(std::min<std::uint64_t>(left, zeros.size()));
         sliceMd5_.update(zeros.data(), step);
-        sliceCrc_ = Crc(sliceCrc_, zeros.data(), step);
+        sliceCrc_ = Crc32(sliceCrc_, zeros.data(), step);
         left -= step;
     }
     slices_.push_back({sliceMd5_.finish(), sliceCrc_});
-    sliceCrc_ = static_cast<std::uint32_t>(crc32(0, nullptr, 0));
+    sliceCrc_ = 0;
     inSlice_ = 0;
     ++slice_;
 }
@@ -86,8 +79,8 @@ void SliceFeed::finish() {
     if (encoder_) flushStage();
     if (inSlice_ > 0) endSlice();
     stage_.reset();
+    if (length_ < par2::kHeadBytes) headMd5_ = Md5(whole_).finish();
     md5_ = whole_.finish();
-    headMd5_ = head_.finish();
 }
 
 }  // namespace karvelin
