@@ -165,9 +165,7 @@ private:
     // The selected source is still on disk, its size taken anew; when it is gone the user is
     // told and nothing stays selected.
     bool sourceStillThere();
-    std::int64_t sourceSize() const {
-        return selection_.source ? selection_.source->size : 0;
-    }
+    std::int64_t sourceSize() const { return selection_.source ? selection_.source->size : 0; }
     QString selectedSourcePath() const;
     // The folder the commands write to: the source folder or the one chosen in TreeDst.
     QString chosenTargetFolder();
@@ -182,8 +180,8 @@ private:
     // `stopButton` becomes the Stop button meanwhile; `partKey` ("Teil %d von %d") leads the
     // progress line while the run reports parts. With `followTarget`, TreeDst moves to the
     // folder of the file written.
-    void runWhileBusy(QToolButton* stopButton, const char* partKey, RunWork work,
-                      bool followTarget, CommandDone done);
+    void runWhileBusy(QToolButton* stopButton, const char* partKey, RunWork work, bool followTarget,
+                      CommandDone done);
     void showOutcome(const RunOutcome& outcome);
     void showProgress(int part, int partCount);
     void showBytes(qint64 done, qint64 total);

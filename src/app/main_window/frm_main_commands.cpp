@@ -152,9 +152,10 @@ void TFrmMain::showOutcome(const RunOutcome& outcome) {
 bool TFrmMain::sourceStillThere() {
     const QFileInfo file(selection_.source->path);
     if (!file.isFile()) {
-        prompts_->show(MessageKind::Warning,
-                       Message("Die Datei »%s« ist nicht vorhanden.", {ToCorePath(selection_.source->path)}),
-                       Buttons::Ok);
+        prompts_->show(
+            MessageKind::Warning,
+            Message("Die Datei »%s« ist nicht vorhanden.", {ToCorePath(selection_.source->path)}),
+            Buttons::Ok);
         LstSrc->clearFileSelection();
         LbxSrcFileChange();
         return false;
@@ -211,8 +212,7 @@ void TFrmMain::BtnUnSplitClick(CommandDone done) {
     joinInto(std::nullopt, RadOtherDir->isChecked(), std::move(done));
 }
 
-void TFrmMain::joinInto(const std::optional<QString>& target, bool followTarget,
-                        CommandDone done) {
+void TFrmMain::joinInto(const std::optional<QString>& target, bool followTarget, CommandDone done) {
     const auto notStarted = [&done] {
         if (done) done(true);
     };
@@ -232,8 +232,8 @@ void TFrmMain::joinInto(const std::optional<QString>& target, bool followTarget,
     request.extension = ToCorePath(planFields_->extension());
     request.targetFolder = ToCorePath(folder);
     request.deleteParts = ChkDelete->isChecked();
-    runWhileBusy(BtnUnSplit, "Kitten: Teil %d von %d", JoinWork(std::move(request)),
-                 followTarget, std::move(done));
+    runWhileBusy(BtnUnSplit, "Kitten: Teil %d von %d", JoinWork(std::move(request)), followTarget,
+                 std::move(done));
 }
 
 void TFrmMain::BtnVerifyClick(CommandDone done) {

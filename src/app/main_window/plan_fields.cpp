@@ -109,8 +109,7 @@ void PlanFields::showSize(const QString& text, std::optional<std::int64_t> bytes
 
 void PlanFields::showCountOf(const QString& text, std::int64_t bytes) {
     count_.setEditText(QString::number(PartCountForSize(sourceSize_, bytes)));
-    if (size_.findText(QString::number(bytes), Qt::MatchFixedString | Qt::MatchCaseSensitive) <
-        0) {
+    if (size_.findText(QString::number(bytes), Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0) {
         ListAtTop(size_, text);
     }
 }

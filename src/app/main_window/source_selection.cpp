@@ -5,8 +5,8 @@
 
 #include "app/core_path.h"
 #include "join/part_set.h"
-#include "split/split_descriptor.h"
 #include "platform/paths.h"
+#include "split/split_descriptor.h"
 
 namespace karvelin {
 

@@ -41,19 +41,20 @@ bool CommandRun::start(RunWork work) {
     const PartSink parts = [thread = thread_](int part, int partCount) {
         thread->reportProgress(part, partCount);
     };
-    thread_->start([work = std::move(work), context, parts, outcome] { *outcome = work(context, parts); },
-                   [this, outcome](std::exception_ptr thrown) {
-                       try {
-                           if (thrown) std::rethrow_exception(thrown);
-                       } catch (const std::exception& error) {
-                           // A file error, with the system's own text; what was written stays.
-                           *outcome = RunOutcome{};
-                           outcome->exit = ExitMeaning::FileError;
-                           outcome->kind = MessageKind::Error;
-                           outcome->message = error.what();
-                       }
-                       emit finished(*outcome);
-                   });
+    thread_->start(
+        [work = std::move(work), context, parts, outcome] { *outcome = work(context, parts); },
+        [this, outcome](std::exception_ptr thrown) {
+            try {
+                if (thrown) std::rethrow_exception(thrown);
+            } catch (const std::exception& error) {
+                // A file error, with the system's own text; what was written stays.
+                *outcome = RunOutcome{};
+                outcome->exit = ExitMeaning::FileError;
+                outcome->kind = MessageKind::Error;
+                outcome->message = error.what();
+            }
+            emit finished(*outcome);
+        });
     return true;
 }
 

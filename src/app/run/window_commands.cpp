@@ -30,10 +30,10 @@ RunOutcome SplitOutcome(const SplitRequest& request, const SplitResult& result) 
                     SplitEndedEarlyMessage(request, result));
     }
     // A file of an earlier set that stayed may still be taken for one of this set's.
-    RunOutcome outcome = Said(
-        ExitMeaning::Completed,
-        result.earlierFilesKept.empty() ? MessageKind::Information : MessageKind::Warning,
-        SplitClosingMessage(request, result));
+    RunOutcome outcome =
+        Said(ExitMeaning::Completed,
+             result.earlierFilesKept.empty() ? MessageKind::Information : MessageKind::Warning,
+             SplitClosingMessage(request, result));
     outcome.writtenPath = result.targetPath;
     return outcome;
 }
@@ -42,10 +42,9 @@ RunOutcome JoinOutcomeOf(const JoinResult& result) {
     switch (result.outcome) {
         case JoinOutcome::Joined: {
             // Joined, but a step after it failed: the message says which, as a warning.
-            RunOutcome outcome =
-                Said(ExitMeaning::Completed,
-                     result.inDoubt ? MessageKind::Warning : MessageKind::Information,
-                     result.message);
+            RunOutcome outcome = Said(
+                ExitMeaning::Completed,
+                result.inDoubt ? MessageKind::Warning : MessageKind::Information, result.message);
             outcome.writtenPath = result.targetPath;
             outcome.selectionUsedUp = true;
             return outcome;
@@ -54,8 +53,7 @@ RunOutcome JoinOutcomeOf(const JoinResult& result) {
             // A damaged set is no success: a warning, and the parts stay as they are.
             return Said(ExitMeaning::Damaged, MessageKind::Warning, result.message);
         case JoinOutcome::Stopped:
-            return Said(ExitMeaning::Stopped, MessageKind::Information,
-                        JoinStoppedMessage(result));
+            return Said(ExitMeaning::Stopped, MessageKind::Information, JoinStoppedMessage(result));
         case JoinOutcome::NotOverwritten: {
             // A kept target is reported once the window is idle again.
             RunOutcome outcome = Said(ExitMeaning::Stopped, MessageKind::Plain, result.message);
@@ -74,12 +72,10 @@ RunOutcome VerifyOutcomeOf(const VerifyOutcome& verified) {
     if (verified.exit == ExitMeaning::UsageError || verified.exit == ExitMeaning::FileError) {
         return Said(verified.exit, MessageKind::Error, verified.message);
     }
-    RunOutcome outcome =
-        Said(verified.exit,
-             verified.exit == ExitMeaning::Damaged ? MessageKind::Warning
-                                                   : MessageKind::Information,
-             verified.notice.empty() ? verified.message
-                                     : verified.notice + '\r' + verified.message);
+    RunOutcome outcome = Said(
+        verified.exit,
+        verified.exit == ExitMeaning::Damaged ? MessageKind::Warning : MessageKind::Information,
+        verified.notice.empty() ? verified.message : verified.notice + '\r' + verified.message);
     outcome.lines.emplace();
     for (const PartCheck& check : verified.checks) outcome.lines->push_back(PartCheckLine(check));
     return outcome;
