@@ -1,9 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 
 #include "karvelin/version_number.h"
@@ -12,6 +16,8 @@
 #include "support/run_program.h"
 #include "support/small_drive.h"
 #include "support/temp_folder.h"
+
+extern char** environ;
 
 namespace karvelin {
 namespace {
@@ -380,11 +386,12 @@ TEST(CliSplit, HelpDescribesSplitAndJoinInEitherLanguage) {
              Case{"de",
                   {"karvelin-cli split QUELLE (--size GRÖSSE|MEDIUM | --count N)",
                    "karvelin-cli join DATEI", "--no-batch", "Rückgabewerte", "oft\n",
-                   "weniger als N Teile", "--lang de|en", "beendet die Optionen"}},
+                   "weniger als N Teile", "--lang de|en", "beendet die Optionen",
+                   "als --option=WERT stehen"}},
              Case{"en",
                   {"karvelin-cli split SOURCE (--size SIZE|PRESET | --count N)",
                    "karvelin-cli join FILE", "--no-batch", "Exit codes", "often fewer",
-                   "--lang de|en", "ends the options"}},
+                   "--lang de|en", "ends the options", "written --option=VALUE"}},
          }) {
         SCOPED_TRACE(c.language);
         const ProgramRun run = RunProgram(KARVELIN_CLI_PATH, {"--help", "--lang", c.language});
@@ -444,6 +451,55 @@ TEST(CliSplit, AResplitNamesTheOlderFilesItRemovedAndFailsOnOneThatStays) {
                            " konnte nicht entfernt werden: " + SystemErrorText(EPERM) + "\n");
     EXPECT_EQ(FileNames(folder.path()),
               (std::set<std::string>{"f.bin", "f.001", "f.002", "f.003", "f.KVL", "f.sha256"}));
+}
+
+TEST(CliSplit, CtrlCMidSplitTakesBackWhatItWrote) {
+    constexpr std::int64_t kLargePart = std::int64_t{64} << 20;
+    TempFolder src, dst;
+    WriteFile(src.file("large.iso"), PatternBytes(3 * kLargePart));
+
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        const std::string errPath = src.file("err.txt");
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::vector<std::string> argv{KARVELIN_CLI_PATH,
+                                      "--lang",
+                                      "de",
+                                      "split",
+                                      src.file("large.iso"),
+                                      "--size",
+                                      std::to_string(kLargePart),
+                                      "--to",
+                                      dst.path()};
+        std::vector<char*> pointers;
+        for (std::string& arg : argv) pointers.push_back(arg.data());
+        pointers.push_back(nullptr);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, KARVELIN_CLI_PATH, &actions, nullptr, pointers.data(), environ),
+                  0);
+        posix_spawn_file_actions_destroy(&actions);
+        // Stopped once the first part has bytes: two more parts are still to come.
+        int status = 0;
+        std::error_code error;
+        while (fs::file_size(dst.file("large.001"), error) == 0 || error) {
+            if (waitpid(pid, &status, WNOHANG) == pid) break;
+            usleep(100);
+        }
+        kill(pid, signal);
+        waitpid(pid, &status, 0);
+
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(ReadFile(errPath),
+                  "karvelin-cli: Das Splitten von large.iso wurde abgebrochen. Die Teildateien und "
+                  "die KVL-Datei dieses Laufs wurden wieder entfernt.\n");
+        EXPECT_TRUE(FileNames(dst.path()).empty());
+    }
 }
 
 }  // namespace

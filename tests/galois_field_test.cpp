@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <vector>
+
+#include "recovery/galois_region.h"
 
 namespace karvelin::gf16 {
 namespace {
@@ -32,6 +35,36 @@ TEST(GaloisField, RegionsAddProductsWordByWord) {
         const auto word = static_cast<std::uint16_t>(from[2 * w] | from[2 * w + 1] << 8);
         const auto got = static_cast<std::uint16_t>(to[2 * w] | to[2 * w + 1] << 8);
         EXPECT_EQ(got, Multiply(word, 0x1234) ^ 0x5A5A) << w;
+    }
+}
+
+// Every way this CPU has, on lengths around the vector width and at every word within 16 bytes,
+// against products taken word by word.
+TEST(GaloisField, EveryRegionKernelAddsTheSameProducts) {
+    std::vector<detail::RegionMultiplyAdd> kernels{detail::PortableMultiplyAdd};
+    if (detail::VectorMultiplyAdd() != nullptr) kernels.push_back(detail::VectorMultiplyAdd());
+    std::mt19937 random(5);
+    std::vector<std::uint8_t> source(4096 + 64), target(source.size()), expected(source.size());
+    for (std::uint8_t& byte : source) byte = static_cast<std::uint8_t>(random());
+    const std::uint16_t randomFactor = static_cast<std::uint16_t>(random() | 1);
+    for (const detail::RegionMultiplyAdd kernel : kernels) {
+        for (const std::uint16_t factor : {0, 1, 2, 0x100B, 0x8000, 0xFFFF, int{randomFactor}}) {
+            for (const std::size_t bytes : {0, 2, 14, 16, 18, 62, 64, 66, 126, 128, 130, 4096}) {
+                for (std::size_t offset = 0; offset < 16; offset += 2) {
+                    for (std::uint8_t& byte : target) byte = static_cast<std::uint8_t>(random());
+                    expected = target;
+                    for (std::size_t at = offset; at < offset + bytes; at += 2) {
+                        const auto word =
+                            static_cast<std::uint16_t>(source[at] | source[at + 1] << 8);
+                        const std::uint16_t product = Multiply(word, factor);
+                        expected[at] ^= static_cast<std::uint8_t>(product & 0xFF);
+                        expected[at + 1] ^= static_cast<std::uint8_t>(product >> 8);
+                    }
+                    kernel(source.data() + offset, target.data() + offset, factor, bytes);
+                    ASSERT_EQ(target, expected) << factor << " " << bytes << " " << offset;
+                }
+            }
+        }
     }
 }
 

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +17,7 @@ KARVELIN_GCC_BUG_105616_END
 
 #include "lang/message_text.h"
 #include "lang/translatable_properties.h"
+#include "platform/ansi_codec.h"
 #include "platform/profile_file.h"
 #include "support/message_language.h"
 #include "support/temp_folder.h"
@@ -22,190 +27,35 @@ namespace {
 
 const std::string kLanguageFolder = KARVELIN_SOURCE_DIR "/src/lang/";
 
-// Every message key the program looks up, as built in.
-const std::vector<std::string> kMessageKeys = {
-    "Der Wert muss größer als 0 sein.",
-    "Größe oder Anzahl der Zieldateien muss angegeben werden.",
-    "Sie können die Datei in maximal 999 splitten.",
-    "wurde im Ordner",
-    "in %d Teile geteilt.",
-    "Die KVL-Datei konnte nicht gelesen und deshalb die",
-    "Dateiendung für die Zieldatei nicht ermittelt werden.",
-    "Bitte geben Sie die Endung von Hand ein.",
-    "Die Dateiendung für die Zieldatei muss angegeben werden.",
-    "Wollen Sie die bestehende Datei %s überschreiben?",
-    "Die Datei %s wurde nicht zusammengesetzt.",
-    "Bitte legen Sie den nächsten Datenträger ein.",
-    "wurde zusammengesetzt.",
-    "Die Teildateien wurden gelöscht.",
-    "Sie können keine weiteren Teildateien nach %s splitten.",
-    "Möchten Sie den Zielordner wechseln?",
-    "Sie können keine Dateien nach %s kitten.",
-    "Folgende Dateien/Ordner befinden sich auf %s. Sollen sie gelöscht werden?",
-    "%.0n Bytes frei",
-    "Geben Sie einen gültigen Split-Verzeichnispfad ein.",
-    "Geben Sie einen gültigen Kitt-Verzeichnispfad ein.",
-    "Die Datei »%s« ist nicht vorhanden.",
-    "Aktuelle Versionen finden sie unter",
-    "Die Datei %s ist eine Teildatei und wird nicht automatisch gesplittet.",
-    "Die Datei %s ist in der Dateiliste nicht zu finden.",
-    "Die Datei %s wurde nicht zusammengesetzt, denn die Teildateien sind beschädigt oder "
-    "unvollständig:",
-    "Es wurde keine Datei gelöscht oder ersetzt.",
-    "Die frühere Datei dieses Namens wurde gelöscht, um Platz zu schaffen; sonst wurde keine "
-    "Datei gelöscht oder ersetzt.",
-    "Die Teildatei %s ist %d Bytes groß, erwartet wurden %d Bytes.",
-    "Die Teildateien sind zusammen %d Bytes groß, die KVL-Datei nennt %d Bytes.",
-    "Die Teildatei %s hat sich während des Kittens geändert (vorher %d Bytes, jetzt %d Bytes).",
-    "Neben den Teildateien liegt %s, ohne KVL-Datei ist nicht zu erkennen, ob sie dazugehört.",
-    "%s gehört nicht zu den Teildateien und wurde nicht mitgekittet.",
-    "Keine gewöhnliche Datei, sondern eine Pipe oder ein Gerät.",
-    "Warnung",
-    "Fehler",
-    "Information",
-    "Bestätigung",
-    "Öffnen",
-    "Ordner im Dateimanager öffnen",
-    "Splitten",
-    "Kitten",
-    "Umbenennen",
-    "In den Papierkorb verschieben",
-    "Aktualisieren",
-    "Eigenschaften",
-    "%s konnte nicht geöffnet werden.",
-    "Soll %s in den Papierkorb verschoben werden?",
-    "%s konnte nicht in den Papierkorb verschoben werden.",
-    "Name: %s",
-    "Ordner: %s",
-    "Größe: %.0n Bytes",
-    "Geändert am: %s",
-    "Teildatei",
-    "Beschreibungsdatei",
-    "Batch-Datei",
-    "Prüfsummen-Datei",
-    "Neuen Ordner erstellen",
-    // the settings dialog's Info tab, the help window, the window's errors
-    "Die jeweils aktuelle Version von Karvelin",
-    "erhalten Sie kostenlos unter der",
-    "folgenden Adresse im Internet:",
-    "Die Hilfedatei „%s“ ist nicht vorhanden.",
-    "Das Verzeichnis kann nicht erstellt werden",
-    "nach %s kann nicht geschrieben werden",
-    "'%s' ist kein gültiger Integerwert",
-    "Die Zieldatei %s trägt den Namen der Batch-Datei dieser Teildateien.",
-    "Die Zieldatei %s trägt den Namen der Prüfsummen-Datei dieser Teildateien.",
-    "Die Zieldatei %s trägt den Namen der KVL-Datei dieser Teildateien.",
-    "nicht die Datei, die gekittet wurde",
-    "Aber diese Dateien wurden nicht gelöscht:",
-    "Das Splitten dieses Satzes wurde nicht beendet; %s fehlt.",
-    "Aber danach meldete das System für %s: %s; ob die Datei vollständig auf dem Datenträger "
-    "steht, ist nicht sicher.",
-    "Die Teildateien wurden deshalb nicht gelöscht.",
-    "Auf dem Laufwerk ist nur Platz für die zusammengesetzte Datei, wenn die bestehende Datei %s "
-    "vorher gelöscht wird.",
-    "Die Teildateien sind vollständig und stimmen mit der Prüfsummen-Datei überein.",
-    "Die Teildateien sind vollständig; ohne Prüfsummen-Datei sind sie nicht auf Schäden geprüft.",
-    "Schlägt das Kitten danach fehl, ist die bestehende Datei verloren; die Teildateien bleiben "
-    "erhalten.",
-    "Soll die bestehende Datei jetzt gelöscht werden?",
-    "Die frühere Datei %s wurde gelöscht, um Platz zu schaffen; die Teildateien sind unverändert "
-    "erhalten.",
-    "Die Ausgabe konnte nicht geschrieben werden: %s",
-    "Neuer Ordner",
-    // karvelin-cli
-    "j/N",
-    "Weiter?",
-    "(kein Terminal für die Antwort)",
-    "Zielordner auswählen",
-    "Zielordner auswählen, leer zum Abbrechen:",
-    "Zielordner auswählen (bisher %s), leer zum Abbrechen:",
-    "bleibt erhalten",
-    "enthält Dateien, die erhalten bleiben",
-    "Löschen?",
-    "Als Nächstes wird %s geschrieben.",
-    "Gesucht wird %s.",
-    "Teil %d von %d",
-    "Kitten: Teil %d von %d",
-    "Das Kitten wurde beendet: %s fehlt; nichts wurde zusammengesetzt oder gelöscht.",
-    "%s ist weder eine KVL-Datei noch eine Prüfsummen-Datei (.sha256) noch eine Teildatei "
-    "(.001, .002, …).",
-    "Geben Sie die Endung mit --ext an, zum Beispiel --ext zip.",
-    "Mit --ext geben Sie eine andere Endung an, mit --to einen anderen Zielordner.",
-    "Die Teildateien wurden nicht geprüft, da %s keine von ihnen nennt.",
-    "Neben den Teildateien liegen mehrere Prüfsummen-Dateien, von denen keine eindeutig zu diesem "
-    "Satz gehört:",
-    "Der Name %s ist für den Zielordner zu lang.",
-    "Bitte geben Sie der Datei einen kürzeren Namen.",
-    "Splitten Sie ohne Prüfsummen-Datei, oder geben Sie der Datei einen kürzeren Namen.",
-    "Ohne Prüfsummen-Datei splitten Sie mit --no-checksum.",
-    "Entfernt wurden Dateien eines früheren Splits dieses Namens:",
-    "Die Datei %s konnte nicht entfernt werden: %s",
-    "Auf %s passen nur Dateien bis %d Bytes (Dateisystem FAT). Wählen Sie eine kleinere Teilgröße, "
-    "etwa „FAT32 4GB“.",
-    "in %d Teil geteilt.",
-    "unbekannte Option '%s'",
-    "unbekannter Befehl '%s'",
-    "die Option %s ist mehrfach angegeben",
-    "die Option %s nimmt keinen Wert",
-    "die Option %s braucht einen Wert",
-    "siehe %s",
-    "--lang nimmt einmal de oder en",
-    "ungültige Größe: '%s'",
-    "die Standardeingabe (-) lässt sich nicht splitten, Teile brauchen eine Datei mit wahlfreiem "
-    "Zugriff (eine Datei namens - ist ./-)",
-    "die Standardeingabe (-) nennt keinen Satz (eine Datei namens - ist ./-)",
-    "Das Prüfen wurde abgebrochen.",
-    // runs that can be watched and stopped
-    "wurde in den Ordnern",
-    "%d von 1 Teil",
-    "%d von %d Teilen",
-    "Teil %d liegt in %s.",
-    "Teile %d bis %d liegen in %s.",
-    "Teil %d liegt auf Datenträger %d in %s.",
-    "Teile %d bis %d liegen auf Datenträger %d in %s.",
-    "Das Splitten von %s wurde abgebrochen.",
-    "Das Splitten von %s wurde nach %s beendet.",
-    "Die Teildateien und die KVL-Datei dieses Laufs wurden wieder entfernt.",
-    "Es wurde keine Datei geschrieben.",
-    "Noch vorhanden sind %s:",
-    "Der Satz ist unvollständig.",
-    "Das Kitten wurde abgebrochen: %s wurde nicht angelegt, und sonst wurde nichts verändert.",
-    "Abbrechen",
-    "Ein Vorgang läuft noch. Soll er abgebrochen und Karvelin beendet werden?",
-    "%s von %s",
-    "noch %s",
-    ",",
-    "Für eine leere Datei werden keine Wiederherstellungsdaten geschrieben.",
-    "Die Teildateien sind zu klein für Wiederherstellungsdaten; wählen Sie größere Teile.",
-    "Die Wiederherstellungsdaten wären zu groß; wählen Sie kleinere Teile oder eine kleinere "
-    "Menge.",
-    "Aus den Wiederherstellungsdaten neu erstellt: %s",
-    "Es fehlen %d Teildateien und %d sind beschädigt; die %d vorhandenen Wiederherstellungsblöcke "
-    "reichen nicht aus, um %d verlorene Blöcke zu ersetzen. Es wurde nichts verändert.",
-    "Mit den vorhandenen Wiederherstellungsblöcken lassen sich diese verlorenen Blöcke nicht "
-    "eindeutig berechnen. Es wurde nichts verändert.",
-    "Die verlorenen Blöcke sind zu groß, um sie im Speicher zu berechnen. Es wurde nichts "
-    "verändert.",
-    "Die neu berechnete Teildatei %s stimmt nicht mit ihren Prüfsummen überein; die "
-    "Wiederherstellungsdaten gehören nicht zu diesen Teilen. Es wurde nichts verändert.",
-    "Wiederherstellungsdaten: %d Blöcke, alle Teildateien sind unversehrt.",
-    "%d Teildateien fehlen, %d sind beschädigt; die %d Wiederherstellungsblöcke reichen für die %d "
-    "verlorenen Blöcke: die Teile lassen sich wiederherstellen.",
-    "%d Teildateien fehlen, %d sind beschädigt; die %d Wiederherstellungsblöcke reichen nicht für "
-    "die %d verlorenen Blöcke: die Teile lassen sich nicht wiederherstellen.",
-    "Die Wiederherstellungsdaten in %d Dateien (%s …) ersetzen bis zu %d verlorene Teildateien.",
-    "Sie liegen auf Datenträger %d.",
-    "Sie liegen auf den Datenträgern %d bis %d.",
-    "Zu %s gibt es keine Wiederherstellungsdaten.",
-    "ungültige Menge: '%s'",
-    "Sollen die Teildateien jetzt aus den Wiederherstellungsdaten wiederhergestellt werden?",
-    "Prüfen",
-    "Neben den Teildateien liegt %s. Sind die Teile ab .000 nummeriert (wie bei split -d), sodass "
-    "sie der erste Teil ist?",
-    "Mit --from-000 ist %s der erste Teil.",
-    "Das Splitten wurde nach allen Teilen beendet, bevor alle Wiederherstellungsdaten geschrieben "
-    "waren.",
-};
+std::string Trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The keys of `section` in the language file `name`, in the file's order, as the reading rules
+// see them: the first "=" ends a key, and blanks and tabs around it do not count.
+std::vector<std::string> SectionKeys(const std::string& name, const std::string& section) {
+    std::vector<std::string> keys;
+    bool inSection = false;
+    std::istringstream lines(test::ReadFile(kLanguageFolder + name));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.ends_with('\r')) line.pop_back();
+        line = StoredTextToUtf8(line);
+        if (Trimmed(line).starts_with('[')) {
+            inSection = Trimmed(line) == "[" + section + "]";
+        } else if (const std::size_t equals = line.find('='); inSection && equals != line.npos) {
+            keys.push_back(Trimmed(line.substr(0, equals)));
+        }
+    }
+    return keys;
+}
+
+// Every message key the program looks up, as built in: the German file is their one list.
+const std::vector<std::string>& MessageKeys() {
+    static const std::vector<std::string> keys = SectionKeys("deutsch.lng", "Messages");
+    return keys;
+}
 
 std::vector<std::string> Placeholders(const std::string& text) {
     static const std::regex placeholder("%(s|d|\\.0n)");
@@ -230,7 +80,7 @@ TEST_P(LanguageFileTest, TranslatesEveryListedProperty) {
 }
 
 TEST_P(LanguageFileTest, EveryMessageKeepsItsPlaceholdersInOrder) {
-    for (const std::string& key : kMessageKeys) {
+    for (const std::string& key : MessageKeys()) {
         const auto translation = file.readString("Messages", key);
         ASSERT_TRUE(translation.has_value()) << key;
         EXPECT_FALSE(translation->empty()) << key;
@@ -247,7 +97,7 @@ TEST(LanguageFiles, GermanFileRepeatsTheBuiltInMessages) {
     const std::map<std::string, std::string> mended = {
         {"Aktuelle Versionen finden sie unter", "Aktuelle Versionen finden Sie unter"},
     };
-    for (const std::string& key : kMessageKeys) {
+    for (const std::string& key : MessageKeys()) {
         const auto shown = mended.find(key);
         EXPECT_EQ(german.readString("Messages", key, ""),
                   shown == mended.end() ? key : shown->second);
@@ -258,7 +108,7 @@ TEST(LanguageFiles, EnglishFileTranslatesEverything) {
     const ProfileFile english(kLanguageFolder + "english.lng");
     // Words that English spells the same way.
     const std::vector<std::string> same = {"Information", "Name: %s"};
-    for (const std::string& key : kMessageKeys) {
+    for (const std::string& key : MessageKeys()) {
         if (std::find(same.begin(), same.end(), key) != same.end()) {
             EXPECT_EQ(english.readString("Messages", key, ""), key);
             continue;
@@ -274,44 +124,135 @@ TEST(LanguageFiles, EnglishFileTranslatesEverything) {
     }
 }
 
-// Every text the program's code looks up by a literal key (Message, Key, MessageText), found in
-// the sources: a new text without its line in both language files fails here, not in a window.
-std::vector<std::string> MessageKeysInSources() {
-    // The call, then one or more adjacent string literals (a long text goes over lines).
-    static const std::regex call(
-        R"re(\b(?:Message|Key|MessageText)\(\s*((?:"(?:[^"\\]|\\.)*"\s*)+)[,)])re");
+// The text of a literal's inside; nothing when it holds an escape other than \" and \\, which
+// a language file could not hold.
+std::optional<std::string> Unescaped(const std::string& escaped) {
+    std::string text;
+    for (std::size_t i = 0; i < escaped.size(); ++i) {
+        if (escaped[i] == '\\' &&
+            (++i == escaped.size() || (escaped[i] != '"' && escaped[i] != '\\'))) {
+            return std::nullopt;
+        }
+        text += escaped[i];
+    }
+    return text;
+}
+
+// Adjacent string literals (a long text goes over lines) as the compiler joins them.
+std::optional<std::string> JoinedLiterals(const std::string& literals) {
     static const std::regex literal(R"re("((?:[^"\\]|\\.)*)")re");
-    std::vector<std::string> keys;
+    std::string escaped;
+    for (auto part = std::sregex_iterator(literals.begin(), literals.end(), literal);
+         part != std::sregex_iterator(); ++part) {
+        escaped += (*part)[1].str();
+    }
+    return Unescaped(escaped);
+}
+
+// Every string literal of the C++ source `text`, adjacent ones joined. Comments, character
+// literals, digit separators and raw strings are passed over, so a quote in them opens nothing.
+std::vector<std::string> StringLiterals(const std::string& text) {
+    std::vector<std::string> found;
+    std::optional<std::string> joined;  // the escaped inside of the literals read so far
+    const auto end = [&] {
+        if (joined) {
+            if (auto literal = Unescaped(*joined)) found.push_back(*literal);
+        }
+        joined.reset();
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const bool afterWord = i > 0 && std::isalnum(static_cast<unsigned char>(text[i - 1]));
+        if (text.compare(i, 2, "//") == 0) {
+            i = text.find('\n', i);
+        } else if (text.compare(i, 2, "/*") == 0) {
+            i = text.find("*/", i);
+            if (i != std::string::npos) i += 2;
+        } else if (text[i] == '"' && i > 0 && text[i - 1] == 'R') {
+            end();
+            const std::string closing = ")" + text.substr(i + 1, text.find('(', i) - i - 1) + "\"";
+            i = text.find(closing, i);
+            if (i != std::string::npos) i += closing.size();
+        } else if (text[i] == '"' || (text[i] == '\'' && !afterWord)) {
+            const char quote = text[i];
+            std::size_t close = i + 1;
+            while (close < text.size() && text[close] != quote)
+                close += text[close] == '\\' ? 2 : 1;
+            if (quote == '"') {
+                joined = joined.value_or("") + text.substr(i + 1, close - i - 1);
+            } else {
+                end();
+            }
+            i = close + 1;
+        } else {
+            if (!std::isspace(static_cast<unsigned char>(text[i]))) end();
+            ++i;
+        }
+    }
+    end();
+    return found;
+}
+
+// The program's sources, each as its text.
+std::vector<std::string> Sources() {
+    std::vector<std::string> sources;
     for (const auto& entry :
          std::filesystem::recursive_directory_iterator(KARVELIN_SOURCE_DIR "/src")) {
         const std::string extension = entry.path().extension().string();
-        if (extension != ".cpp" && extension != ".h") continue;
-        const std::string text = test::ReadFile(entry.path().string());
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), call);
-             it != std::sregex_iterator(); ++it) {
-            const std::string literals = (*it)[1].str();
-            std::string key;
-            for (auto part = std::sregex_iterator(literals.begin(), literals.end(), literal);
-                 part != std::sregex_iterator(); ++part) {
-                key += (*part)[1].str();
-            }
-            keys.push_back(key);
+        if (extension == ".cpp" || extension == ".h") {
+            sources.push_back(test::ReadFile(entry.path().string()));
         }
     }
-    return keys;
+    return sources;
 }
 
+// Every text the program's code looks up by a literal key (Message, Key, MessageText), found in
+// the sources: a new text without its line in both language files fails here, not in a window.
 TEST(LanguageFiles, HoldEveryMessageTheCodeLooksUp) {
+    static const std::regex call(
+        R"re(\b(?:Message|Key|MessageText)\(\s*((?:"(?:[^"\\]|\\.)*"\s*)+)[,)])re");
     const ProfileFile german(kLanguageFolder + "deutsch.lng");
     const ProfileFile english(kLanguageFolder + "english.lng");
-    const std::vector<std::string> keys = MessageKeysInSources();
-    EXPECT_GT(keys.size(), kMessageKeys.size() / 2) << "the sources were not read";
+    std::vector<std::string> keys;
+    for (const std::string& text : Sources()) {
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), call);
+             it != std::sregex_iterator(); ++it) {
+            if (auto key = JoinedLiterals((*it)[1].str())) keys.push_back(*key);
+        }
+    }
+    EXPECT_GT(keys.size(), MessageKeys().size() / 2) << "the sources were not read";
     const std::string absent = "\x01";
     for (const std::string& key : keys) {
-        // A key with an escape in its literal stands unescaped in the files: not compared here.
-        if (key.find('\\') != std::string::npos) continue;
         EXPECT_NE(german.readString("Messages", key, absent), absent) << key;
         EXPECT_NE(english.readString("Messages", key, absent), absent) << key;
+    }
+}
+
+// A key that no text of the program spells any more is a translation nobody sees.
+TEST(LanguageFiles, HoldNoMessageTheCodeNoLongerHas) {
+    std::set<std::string> texts;
+    for (const std::string& source : Sources()) {
+        for (std::string& literal : StringLiterals(source)) texts.insert(std::move(literal));
+    }
+    for (const std::string& key : MessageKeys()) EXPECT_TRUE(texts.contains(key)) << key;
+}
+
+// Both files list the same keys in the same order, each once: a second line of a key is never
+// read, and a key missing from one file shows German there.
+TEST(LanguageFiles, ListTheSameKeysInTheSameOrderEachOnce) {
+    for (const char* section : {"Translations", "Messages"}) {
+        SCOPED_TRACE(section);
+        const std::vector<std::string> german = SectionKeys("deutsch.lng", section);
+        EXPECT_EQ(SectionKeys("english.lng", section), german);
+        std::set<std::string> seen;
+        for (const std::string& key : german) EXPECT_TRUE(seen.insert(key).second) << key;
+    }
+}
+
+TEST(LanguageFiles, TranslateNoPropertyBeyondTheListedOnes) {
+    std::set<std::string> listed;
+    for (const std::string& entry : ProgramTranslatableProperties()) listed.insert(Trimmed(entry));
+    for (const std::string& key : SectionKeys("deutsch.lng", "Translations")) {
+        EXPECT_TRUE(listed.contains(key)) << key;
     }
 }
 

@@ -6,9 +6,8 @@
 
 namespace karvelin::cli {
 
-// The language karvelin-cli speaks, chosen once at start. Its help and usage lines are its own
-// texts in both languages, too long for the one-line entries of a language file; every shorter
-// text goes through the message lookup.
+// The language karvelin-cli speaks, chosen once at start. Its texts, help and usage lines too,
+// come from the message lookup.
 void SetCliLanguage(Language language);
 Language CliLanguage();
 

@@ -6,6 +6,7 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_texts.h"
 #include "cli/command_arguments.h"
+#include "cli/terminal.h"
 #include "cli/terminal_prompts.h"
 #include "commands/verify_command.h"
 
@@ -20,7 +21,8 @@ int RunVerifyCommand(const std::vector<std::string>& args) {
         return kUsageError;
     }
     TerminalPrompts prompts;  // verify asks nothing
-    const VerifyOutcome outcome = RunVerify({files[0]}, {prompts, SystemDrives()});
+    const VerifyOutcome outcome =
+        RunVerify({files[0]}, {prompts, SystemDrives(), {}, StopSignalToken()});
     if (!outcome.notice.empty()) std::cout << TerminalText(outcome.notice) << '\n';
     for (const PartCheck& check : outcome.checks) std::cout << PartCheckLine(check) << '\n';
     if (outcome.exit == ExitMeaning::UsageError || outcome.exit == ExitMeaning::FileError) {

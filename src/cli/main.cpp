@@ -103,10 +103,10 @@ int main(int argc, char** argv) {
         return kUsageError;
     }
     const std::vector<std::string> rest(args.begin() + 1, args.end());
+    CatchStopSignals();
     if (args[0] == "verify") return WithOutputWritten(RunVerifyCommand(rest));
     if (args[0] == "repair") return WithOutputWritten(RunRepairCommand(rest));
     TerminalPrompts prompts;
-    CatchStopSignals();
     int exitCode = kFileError;
     try {
         exitCode =

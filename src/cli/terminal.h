@@ -1,5 +1,7 @@
 #pragma once
 
+#include <stop_token>
+
 namespace karvelin::cli {
 
 // Whether a person is at the other end: questions are asked only when standard input is a
@@ -16,5 +18,8 @@ void PrepareTerminal();
 void CatchStopSignals();
 // Whether such a stop was asked for.
 bool StopWasAsked();
+// Stopped once such a stop was asked for. Its callbacks run on a thread of their own, never in
+// a signal handler, so they may take locks.
+std::stop_token StopSignalToken();
 
 }  // namespace karvelin::cli

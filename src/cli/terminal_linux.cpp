@@ -1,7 +1,10 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <thread>
 
 #include "cli/terminal.h"
 
@@ -12,7 +15,28 @@ namespace {
 std::atomic<bool> stopAsked{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
-void AskToStop(int) { stopAsked.store(true); }
+// The handler's only way to wake the thread that stops the token: write() is safe in it.
+int stopPipe[2] = {-1, -1};
+
+std::stop_source& StopSource() {
+    static std::stop_source source;
+    return source;
+}
+
+void AskToStop(int) {
+    stopAsked.store(true);
+    const char byte = 1;
+    // Should it fail, the flag still says so.
+    [[maybe_unused]] const ssize_t written = write(stopPipe[1], &byte, 1);
+}
+
+// Waits for the handler's byte, then stops the token, whose callbacks may take locks.
+void StopTokenOnSignal() {
+    char byte = 0;
+    while (read(stopPipe[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    StopSource().request_stop();
+}
 
 }  // namespace
 
@@ -24,6 +48,8 @@ bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 void PrepareTerminal() {}
 
 void CatchStopSignals() {
+    StopSource();  // made before any signal can come
+    if (pipe2(stopPipe, O_CLOEXEC) == 0) std::thread(StopTokenOnSignal).detach();
     struct sigaction action {};
     action.sa_handler = AskToStop;
     sigemptyset(&action.sa_mask);
@@ -35,5 +61,7 @@ void CatchStopSignals() {
 }
 
 bool StopWasAsked() { return stopAsked.load(); }
+
+std::stop_token StopSignalToken() { return StopSource().get_token(); }
 
 }  // namespace karvelin::cli

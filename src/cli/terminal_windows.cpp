@@ -14,10 +14,17 @@ namespace {
 
 std::atomic<bool> stopAsked{false};
 
+std::stop_source& StopSource() {
+    static std::stop_source source;
+    return source;
+}
+
 BOOL WINAPI AskToStop(DWORD event) {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
     // The second one ends the program as the system would.
     if (stopAsked.exchange(true)) return FALSE;
+    // The handler runs on a thread of its own, where the token's callbacks may take locks.
+    StopSource().request_stop();
     return TRUE;
 }
 
@@ -120,8 +127,13 @@ void PrepareTerminal() {
         std::cin.rdbuf(new ConsoleInput(GetStdHandle(STD_INPUT_HANDLE)));
 }
 
-void CatchStopSignals() { SetConsoleCtrlHandler(AskToStop, TRUE); }
+void CatchStopSignals() {
+    StopSource();  // made before any signal can come
+    SetConsoleCtrlHandler(AskToStop, TRUE);
+}
 
 bool StopWasAsked() { return stopAsked.load(); }
+
+std::stop_token StopSignalToken() { return StopSource().get_token(); }
 
 }  // namespace karvelin::cli

@@ -7,6 +7,7 @@
 #include "join/join_facts.h"
 #include "join/join_verification.h"
 #include "join/part_set.h"
+#include "join/part_sizes.h"
 #include "join/set_checksum_file.h"
 #include "lang/message_text.h"
 #include "platform/file_error.h"
@@ -103,7 +104,7 @@ VerifyOutcome Verify(const std::string& file, const RunContext& context) {
     JoinVerification verification(members, extent.count, UsableCores());
     const std::stop_callback stopHashing(context.stop, [&verification] { verification.stop(); });
     verification.checksumFileFound(checksums);
-    std::int64_t totalSize = 0;
+    std::vector<std::int64_t> sizes;
     bool complete = true;
     for (int i = 1; i <= extent.count; ++i) {
         const std::optional<std::string> part = members.findPart(i);
@@ -115,8 +116,10 @@ VerifyOutcome Verify(const std::string& file, const RunContext& context) {
         const std::int64_t size = opened.size();
         verification.partBegun(i, opened);
         verification.partCopied(i, opened, size);
-        totalSize += size;
+        sizes.push_back(size);
     }
+    std::int64_t totalSize = 0;
+    for (const std::int64_t size : sizes) totalSize += size;
     std::int64_t hashed = 0;
     for (int i = 1; i <= extent.count; ++i) {
         hashed += verification.settlePart(i);
@@ -132,18 +135,22 @@ VerifyOutcome Verify(const std::string& file, const RunContext& context) {
         if (check.state == PartState::Ok) ++okParts;
     }
     bool intact = AllPartsOk(verdict.checks) && extent.descriptorProblem.empty();
-    if (complete && extent.recordedSize && *extent.recordedSize != totalSize) {
-        AddLine(
-            outcome.message,
-            Message("Die Teildateien sind zusammen %d Bytes groß, die KVL-Datei nennt %d Bytes.",
-                    {totalSize, *extent.recordedSize}));
-        intact = false;
+    if (complete && extent.recordedSize) {
+        if (const auto fault = PartSizesFault(members, sizes, *extent.recordedSize)) {
+            AddLine(outcome.message, *fault);
+            intact = false;
+        }
     }
     AddLine(outcome.message, Message("%d von %d Teildateien sind in Ordnung.",
                                      {std::int64_t{okParts}, std::int64_t{extent.count}}));
-    AddLine(outcome.message,
-            intact ? Message("Der Satz ist vollständig und unbeschädigt.")
-                   : Message("Bitte kopieren Sie die genannten Teildateien noch einmal."));
+    // Where the recovery data can rebuild the parts, their line says so instead of a new copy.
+    const bool repairable = recovery && !recovery->allIntact() && recovery->enoughData();
+    if (intact) {
+        AddLine(outcome.message, Message("Der Satz ist vollständig und unbeschädigt."));
+    } else if (!repairable) {
+        AddLine(outcome.message,
+                Message("Bitte kopieren Sie die genannten Teildateien noch einmal."));
+    }
     if (recovery) AddLine(outcome.message, RepairabilityMessage(*recovery));
     outcome.exit = intact ? ExitMeaning::Completed : ExitMeaning::Damaged;
     return outcome;

@@ -4,12 +4,15 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 #include "join/join_verification.h"
 #include "join/part_set.h"
+#include "join/part_sizes.h"
 #include "join/set_checksum_file.h"
 #include "lang/message_text.h"
 #include "platform/file_error.h"
@@ -28,6 +31,9 @@ namespace {
 
 // Thrown from inside a copy when the user stops the join; caught by RunJoin.
 struct StopSignal {};
+
+// Ends a verification's hashes within a read when the join is stopped.
+using HashStop = std::stop_callback<std::function<void()>>;
 
 bool FileExists(const std::string& path) {
     std::error_code error;
@@ -206,45 +212,6 @@ std::string DamagedMessage(const std::string& target, const SetFault& fault,
         args);
 }
 
-std::int64_t Sum(const std::vector<std::int64_t>& sizes) {
-    std::int64_t sum = 0;
-    for (const std::int64_t size : sizes) sum += size;
-    return sum;
-}
-
-// What is wrong with part sizes that do not add up to the recorded total, naming a part where
-// the sizes point at one: every part but the last holds the part size, the last the rest. The
-// part size is the one among the parts' own sizes that explains most of them.
-SetFault SizeFault(const PartSetMembers& members, const std::vector<std::int64_t>& sizes,
-                   std::int64_t total) {
-    const std::size_t count = sizes.size();
-    const auto expected = [&](std::int64_t partSize, std::size_t k) {
-        return k + 1 < count ? partSize : total - partSize * static_cast<std::int64_t>(count - 1);
-    };
-    std::vector<std::int64_t> candidates(sizes.begin(), sizes.end() - 1);
-    if (count == 1) candidates.push_back(total);
-    std::optional<std::int64_t> partSize;
-    std::size_t bestMatches = 0;
-    for (const std::int64_t candidate : candidates) {
-        const std::int64_t last = expected(candidate, count - 1);
-        if (last <= 0 || last > candidate) continue;
-        std::size_t matches = 0;
-        for (std::size_t k = 0; k < count; ++k) matches += sizes[k] == expected(candidate, k);
-        if (!partSize || matches > bestMatches) {
-            partSize = candidate;
-            bestMatches = matches;
-        }
-    }
-    for (std::size_t k = 0; partSize && k < count; ++k) {
-        if (sizes[k] == expected(*partSize, k)) continue;
-        return {Key("Die Teildatei %s ist %d Bytes groß, erwartet wurden %d Bytes."),
-                {members.folder() + members.partName(static_cast<int>(k) + 1), sizes[k],
-                 expected(*partSize, k)}};
-    }
-    return {Key("Die Teildateien sind zusammen %d Bytes groß, die KVL-Datei nennt %d Bytes."),
-            {Sum(sizes), total}};
-}
-
 // A member the deletion left, and why.
 struct KeptFile {
     std::string path;
@@ -372,6 +339,11 @@ public:
             result_.outcome = JoinOutcome::Stopped;
             return result_;
         } catch (const FileError& error) {
+            // A stop ends the hashes under way with an error of their own.
+            if (!oldFileGone_ && stopAsked()) {
+                result_.outcome = JoinOutcome::Stopped;
+                return result_;
+            }
             if (!oldFileGone_) throw;
             throw FileError(
                 error.path(),
@@ -384,10 +356,8 @@ public:
 
 private:
     JoinResult runSteps() {
+        stopIfAsked();
         RefuseTargetInsideTheSet(result_.targetPath, members_, request_.partCount);
-        std::optional<bool> replacing = MayReplace(result_.targetPath, prompts_);
-        if (!replacing) return notOverwritten();
-
         if (!request_.fromZero) zeroPart_ = members_.findPart(0);
         if (zeroPart_ && !request_.recordedTotal) {
             if (!takesZeroAsFirstPart()) {
@@ -407,8 +377,15 @@ private:
         if (request_.recordedTotal && survey_.allPresent) {
             std::vector<std::int64_t> sizes;
             for (const auto& [number, size] : survey_.sizes) sizes.push_back(size);
-            if (Sum(sizes) != request_.totalSize) return damaged(sizeFault(sizes));
+            if (const auto fault = PartSizesFault(members_, sizes, request_.totalSize)) {
+                return damaged({Literal(*fault)});
+            }
         }
+        // Asked once the parts are known to be there at the right sizes, so that no one agrees
+        // to replace a file for a set that cannot be joined. Their checksums would cost a whole
+        // read of the set first; they are compared as the parts are copied.
+        std::optional<bool> replacing = MayReplace(result_.targetPath, prompts_);
+        if (!replacing) return notOverwritten();
 
         // A join killed before its rename leaves its whole file under a hidden name; it takes room.
         RemoveAbandonedHiddenFiles(FolderOf(result_.targetPath), startedAt_);
@@ -441,6 +418,8 @@ private:
         // Every part is hashed beside its copy when there is a checksum file to compare with,
         // or when a later disk may still bring one.
         JoinVerification verification(members_, request_.partCount);
+        std::optional<HashStop> stopHashing;
+        stopHashing.emplace(hooks_.stop, [&verification] { verification.stop(); });
         verification.checksumFileFound(setsChecksumFile());
         const bool hashing = verification.needed(survey_.sizes.contains(request_.partCount));
 
@@ -453,6 +432,9 @@ private:
             *replacing || deleteOldFirst || request_.deleteParts || writeBackAsItGoes_;
 
         if (deleteOldFirst) {
+            // From here on the join runs to its end, its hashes too.
+            stopHashing.reset();
+            stopIfAsked();
             std::error_code error;
             fs::remove(NativePath(result_.targetPath), error);
             if (error) throw FileError::FromCode(result_.targetPath, error);
@@ -552,6 +534,7 @@ private:
     // checksums are found now, while it is still there. Costs one more read, only here.
     std::optional<JoinResult> checkBeforeTheOldFileGoes(bool& checkedAgainstSums) {
         JoinVerification early(members_, request_.partCount);
+        const HashStop stopHashing(hooks_.stop, [&early] { early.stop(); });
         early.checksumFileFound(setsChecksumFile());
         if (!early.needed(true)) return std::nullopt;
         checkedAgainstSums = true;
@@ -580,6 +563,7 @@ private:
         unsigned firstPartMode = kNewFilePermissions;
         for (int i = 1; i <= request_.partCount; ++i) {
             stopIfAsked();
+            if (hooks_.fileAhead) hooks_.fileAhead(members_.folder() + members_.partName(i));
             std::optional<std::string> found = members_.findPart(i);
             if (!found && splitLeftUnfinished()) {
                 return damaged({Key("Das Splitten dieses Satzes wurde nicht beendet; %s fehlt."),
@@ -634,8 +618,10 @@ private:
             // A part shorter than a pulse's stretch still starts on its way to the device.
             if (writeBackAsItGoes_) joined.file().startWriteBack();
         }
-        if (request_.recordedTotal && result_.bytesWritten != request_.totalSize) {
-            return damaged(sizeFault(copiedSizes));
+        if (request_.recordedTotal) {
+            if (const auto fault = PartSizesFault(members_, copiedSizes, request_.totalSize)) {
+                return damaged({Literal(*fault)});
+            }
         }
         const JoinVerdict verdict = verification.finish();
         if (verdict.kind == JoinVerdict::Kind::Damaged) {
@@ -647,10 +633,6 @@ private:
         return std::nullopt;
     }
 
-    SetFault sizeFault(const std::vector<std::int64_t>& sizes) const {
-        return SizeFault(members_, sizes, request_.totalSize);
-    }
-
     // The total is what the set's facts say; a set without a descriptor may hold more.
     void reportBytes(std::int64_t done) const {
         if (hooks_.bytesDone) hooks_.bytesDone(done, std::max(request_.totalSize, done));
@@ -660,7 +642,11 @@ private:
     // runs to its end.
     void stopIfAsked() const {
         if (oldFileGone_) return;
-        if (hooks_.stopRequested && hooks_.stopRequested()) throw StopSignal{};
+        if (stopAsked()) throw StopSignal{};
+    }
+
+    bool stopAsked() const {
+        return hooks_.stop.stop_requested() || (hooks_.stopRequested && hooks_.stopRequested());
     }
 
     // The kept target's message is shown by the caller once the window is idle again.

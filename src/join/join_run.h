@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 
 #include "join/join_facts.h"
@@ -41,12 +42,16 @@ struct JoinHooks {
     const Drives* drives = nullptr;
     // Part `part` of `partCount` is begun.
     std::function<void(int part, int partCount)> progress;
+    // The part looked for next, named before a next-disk question may ask for it.
+    std::function<void(const std::string& path)> fileAhead;
     // Bytes in the joined file so far, of the total; where the drive can be pulled, bytes whose
     // write-back has started. Called between chunks of a copy.
     std::function<void(std::int64_t done, std::int64_t total)> bytesDone;
     CopyPulse pulse;
     // Asked between parts and between chunks of a copy; true stops the join.
     std::function<bool()> stopRequested;
+    // Stops the join as stopRequested does, and also ends the hashes it waits for.
+    std::stop_token stop;
 };
 
 enum class JoinOutcome {

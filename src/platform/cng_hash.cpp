@@ -21,11 +21,7 @@ BCRYPT_ALG_HANDLE OpenProvider(LPCWSTR name) {
 }
 
 // Each provider is opened once and shared; CNG allows that across threads.
-BCRYPT_ALG_HANDLE Provider(Algorithm algorithm) {
-    if (algorithm == Algorithm::Md5) {
-        static const BCRYPT_ALG_HANDLE md5 = OpenProvider(BCRYPT_MD5_ALGORITHM);
-        return md5;
-    }
+BCRYPT_ALG_HANDLE Provider(Algorithm) {
     static const BCRYPT_ALG_HANDLE sha256 = OpenProvider(BCRYPT_SHA256_ALGORITHM);
     return sha256;
 }

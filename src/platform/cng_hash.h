@@ -6,7 +6,7 @@
 // A CNG hash behind an untyped pointer, for the Windows files of the hash classes.
 namespace karvelin::cng {
 
-enum class Algorithm { Sha256, Md5 };
+enum class Algorithm { Sha256 };
 
 // A fresh hash; throws std::runtime_error when the system has no such algorithm.
 void* NewHash(Algorithm algorithm);

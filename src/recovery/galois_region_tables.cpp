@@ -1,12 +1,14 @@
 #include <array>
 
 #include "recovery/galois_field.h"
+#include "recovery/galois_region.h"
 
 // Regions by two tables per factor, one for each byte of a word: where gf-complete is not to be
 // had (the Windows build). Slower than its vector code, the same products.
-namespace karvelin::gf16 {
+namespace karvelin::gf16::detail {
 
-void MultiplyAdd(const void* source, void* target, std::uint16_t factor, std::size_t bytes) {
+void PortableMultiplyAdd(const void* source, void* target, std::uint16_t factor,
+                         std::size_t bytes) {
     if (factor == 0 || bytes == 0) return;
     std::array<std::uint16_t, 256> low{};
     std::array<std::uint16_t, 256> high{};
@@ -23,4 +25,4 @@ void MultiplyAdd(const void* source, void* target, std::uint16_t factor, std::si
     }
 }
 
-}  // namespace karvelin::gf16
+}  // namespace karvelin::gf16::detail

@@ -15,6 +15,9 @@ namespace karvelin {
 
 namespace {
 
+// Between two pulses of a volume's writing.
+constexpr std::size_t kPulseBytes = std::size_t{4} << 20;
+
 std::uint64_t InputSlicesOf(const std::vector<PlannedPart>& parts, std::uint64_t sliceSize) {
     std::uint64_t count = 0;
     for (const PlannedPart& part : parts) count += par2::SliceCountOf(part.length, sliceSize);
@@ -124,11 +127,12 @@ std::vector<RecoveryWriter::OutputFile> RecoveryWriter::outputFiles(
 }
 
 void RecoveryWriter::write(std::size_t index, const std::string& path,
-                           const NewFileOptions& options) const {
+                           const NewFileOptions& options, const CopyPulse& pulse) const {
     TemporaryFile temporary = TemporaryFile::CreateFor(path);
     File& file = temporary.file();
     file.write(criticalPackets());
     if (index > 0) {
+        std::size_t sincePulse = 0;
         const std::uint32_t first = std::accumulate(layout_.volumeSlices.begin(),
                                                     layout_.volumeSlices.begin() + (index - 1), 0U);
         for (std::uint32_t exponent = first; exponent < first + layout_.volumeSlices[index - 1];
@@ -139,6 +143,11 @@ void RecoveryWriter::write(std::size_t index, const std::string& path,
             hash.update(slice);
             file.write(par2::RecoverySliceHead(setId_, exponent, layout_.sliceSize, hash.finish()));
             file.write(slice);
+            sincePulse += slice.size();
+            if (pulse && sincePulse >= kPulseBytes) {
+                pulse();
+                sincePulse = 0;
+            }
         }
     }
     file.write(

@@ -44,8 +44,10 @@ public:
     };
     std::vector<OutputFile> outputFiles(const std::string& targetPath) const;
     // Writes output file `index` at `path` (a temporary file first, then renamed). Once every
-    // part is done. Throws FileError.
-    void write(std::size_t index, const std::string& path, const NewFileOptions& options) const;
+    // part is done. `pulse` is called every few MiB; what it throws leaves no file. Throws
+    // FileError.
+    void write(std::size_t index, const std::string& path, const NewFileOptions& options,
+               const CopyPulse& pulse = {}) const;
 
 private:
     std::string criticalPackets() const;

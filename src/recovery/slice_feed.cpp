@@ -34,21 +34,25 @@ SliceFeed::SliceFeed(std::uint64_t sliceSize, RecoveryEncoder* encoder, std::uin
 }
 
 void SliceFeed::feed(const char* bytes, std::size_t length) {
-    whole_.update(bytes, length);
-    if (length_ < par2::kHeadBytes) {
-        head_.update(bytes, std::min<std::uint64_t>(length, par2::kHeadBytes - length_));
-    }
-    length_ += length;
     while (length > 0) {
         std::uint64_t step = std::min<std::uint64_t>(length, sliceSize_ - inSlice_);
         if (encoder_) step = std::min(step, kStageBytes - staged_);
-        sliceMd5_.update(bytes, step);
+        // The head's digest is the whole file's hash as it stands after the head.
+        if (length_ < par2::kHeadBytes) step = std::min(step, par2::kHeadBytes - length_);
+        // A file's first slice is a prefix of the file: its digest comes from the file's hash.
+        if (length_ < sliceSize_) {
+            whole_.update(bytes, step);
+        } else {
+            Md5::UpdateBoth(whole_, sliceMd5_, bytes, step);
+        }
         sliceCrc_ = Crc(sliceCrc_, bytes, step);
         if (encoder_) {
             const std::uint64_t lead = (inSlice_ - staged_) % kStageLead;
             std::memcpy(stage_->region(0) + lead + staged_, bytes, step);
             staged_ += step;
         }
+        length_ += step;
+        if (length_ == par2::kHeadBytes) headMd5_ = Md5(whole_).finish();
         inSlice_ += step;
         bytes += step;
         length -= step;
@@ -68,6 +72,8 @@ void SliceFeed::flushStage() {
 }
 
 void SliceFeed::endSlice() {
+    const bool first = length_ <= sliceSize_;
+    if (first) sliceMd5_ = whole_;
     // The last slice counts as zero-padded to the slice size.
     static const std::vector<char> zeros(std::size_t{1} << 16, '\0');
     for (std::uint64_t left = sliceSize_ - inSlice_; left > 0;) {
@@ -86,8 +92,8 @@ void SliceFeed::finish() {
     if (encoder_) flushStage();
     if (inSlice_ > 0) endSlice();
     stage_.reset();
+    if (length_ < par2::kHeadBytes) headMd5_ = Md5(whole_).finish();
     md5_ = whole_.finish();
-    headMd5_ = head_.finish();
 }
 
 }  // namespace karvelin

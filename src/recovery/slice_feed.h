@@ -39,8 +39,7 @@ private:
     std::uint64_t staged_ = 0;             // of them, waiting in the stage for the encoder
     std::optional<AlignedRegions> stage_;  // only with an encoder
     Md5 whole_;
-    Md5 head_;
-    Md5 sliceMd5_;
+    Md5 sliceMd5_;  // of the slice being fed, but for the file's first
     std::uint32_t sliceCrc_;
     std::uint64_t length_ = 0;
     Md5Digest md5_{};

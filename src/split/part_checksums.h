@@ -28,6 +28,8 @@ public:
     void settle();
     // Waits for every hash, then writes the checksum file at `path`. Throws FileError.
     void write(const std::string& path, const NewFileOptions& options);
+    // Ends every hash within a read, so that settle() throws FileError. Safe from any thread.
+    void stop() { hasher_.stop(); }
 
 private:
     struct Pending {

@@ -338,23 +338,34 @@ private:
     int disk_ = 1;
 };
 
+// What a run has written so far and where: the files to keep at a target check, the files to
+// take back after a stop, the disks.
+struct WrittenSoFar {
+    std::vector<std::string>& keep;
+    std::vector<OwnFile>& own;
+    DiskCount& disks;
+};
+
 // The recovery files after the last part, each checked for room as a part is. False when the
-// user stopped at a check.
+// user stopped at a check; `stopIfAsked` is called before each file and while it is written.
 bool WriteRecoveryFiles(const RecoveryWriter& writer, const SplitRequest& request,
-                        const SplitHooks& hooks, const TargetWriting& writing,
-                        WrittenFolders& folders, std::vector<std::string>& keep, DiskCount& disks,
+                        const SplitHooks& hooks, const CopyPulse& stopIfAsked,
+                        const TargetWriting& writing, WrittenFolders& folders, WrittenSoFar written,
                         EarlierSetRemoval& removal, SplitResult& result) {
     const std::size_t count = writer.outputFiles(result.targetPath).size();
     for (std::size_t index = 0; index < count; ++index) {
+        stopIfAsked();
         const std::uint64_t bytes = writer.outputFiles(result.targetPath)[index].bytes;
         if (writing.asksForAnotherDisk(result.targetPath, static_cast<std::int64_t>(bytes))) {
             folders.leaveDisk(removal);
         }
+        if (hooks.fileAhead) hooks.fileAhead(writer.outputFiles(result.targetPath)[index].path);
         if (hooks.checkTarget &&
-            !hooks.checkTarget(result.targetPath, static_cast<std::int64_t>(bytes), keep)) {
+            !hooks.checkTarget(result.targetPath, static_cast<std::int64_t>(bytes), written.keep)) {
             return false;
         }
-        disks.checked();
+        stopIfAsked();
+        written.disks.checked();
         writing.refuseIfTooLarge(result.targetPath, static_cast<std::int64_t>(bytes));
         const std::string path = writer.outputFiles(result.targetPath)[index].path;
         RefuseIfSource(path, request.sourcePath);
@@ -362,13 +373,14 @@ bool WriteRecoveryFiles(const RecoveryWriter& writer, const SplitRequest& reques
         WrittenFolder& folder =
             folders.enter(result.targetPath, {writing.permissions, durable}, request.writeChecksum);
         folder.written.insert(FileNameOf(path));
-        writer.write(index, path, {writing.permissions, durable});
-        keep.push_back(path);
-        disks.wrote(path);
+        writer.write(index, path, {writing.permissions, durable}, stopIfAsked);
+        if (const auto identity = IdentityAt(path)) written.own.push_back({path, *identity});
+        written.keep.push_back(path);
+        written.disks.wrote(path);
         result.recoveryFiles.push_back(path);
         if (writing.removableAt(result.targetPath)) {
-            if (result.recoveryFirstDisk == 0) result.recoveryFirstDisk = disks.disk();
-            result.recoveryLastDisk = disks.disk();
+            if (result.recoveryFirstDisk == 0) result.recoveryFirstDisk = written.disks.disk();
+            result.recoveryLastDisk = written.disks.disk();
         }
     }
     return true;
@@ -387,9 +399,10 @@ bool StillOurs(const OwnFile& file) {
     }
 }
 
-// A stopped run takes back what it wrote where that can still be reached: its parts and its
-// descriptor, and the mark of every folder where no member of the set is left. The parts that
-// stay (on a disk already taken out, or not removable) stay in `result.partPlaces`.
+// A stopped run takes back what it wrote where that can still be reached: its parts, its
+// descriptor and its recovery files, and the mark of every folder where no member of the set is
+// left. The parts that stay (on a disk already taken out, or not removable) stay in
+// `result.partPlaces`, the recovery files that stay in `result.recoveryFiles`.
 void TakeBackStoppedRun(const std::vector<OwnFile>& own, WrittenFolders& folders,
                         const std::string& baseName, SplitResult& result) {
     std::map<int, PartPlace> left;
@@ -397,6 +410,7 @@ void TakeBackStoppedRun(const std::vector<OwnFile>& own, WrittenFolders& folders
         std::error_code error;
         const bool removed =
             StillOurs(file) && std::filesystem::remove(NativePath(file.path), error);
+        if (removed) std::erase(result.recoveryFiles, file.path);
         const std::optional<int> part = PartNumberOf(FileNameOf(file.path));
         if (!removed && part && result.partPlaces.contains(*part)) {
             left[*part] = result.partPlaces[*part];
@@ -470,15 +484,33 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
     writing.refuseIfTooLarge(result.targetPath, std::min(request.partSize, request.sourceSize));
     EarlierSetRemoval removal;
     std::vector<OwnFile> own;
-    const auto stopIfAsked = [&hooks] {
-        if (hooks.stopRequested && hooks.stopRequested()) throw StopSignal{};
+    const auto stopAsked = [&hooks] {
+        return hooks.stop.stop_requested() || (hooks.stopRequested && hooks.stopRequested());
     };
+    const CopyPulse stopIfAsked = [&stopAsked] {
+        if (stopAsked()) throw StopSignal{};
+    };
+    // A hash waited for ends at once, so a stop does not wait for the hashing to catch up.
+    std::optional<std::stop_callback<std::function<void()>>> stopHashing;
+    if (checksums) stopHashing.emplace(hooks.stop, [&checksums] { checksums->stop(); });
+    const auto takeBack = [&] {
+        // No hash may still read a part that goes now.
+        stopHashing.reset();
+        checksums.reset();
+        recovery.reset();
+        TakeBackStoppedRun(own, folders, baseName, result);
+        return result;
+    };
+    bool partsWritten = false;
     try {
         do {
             stopIfAsked();
             if (result.partsWritten > 0 &&
                 writing.asksForAnotherDisk(result.targetPath, request.partSize)) {
                 folders.leaveDisk(removal);
+            }
+            if (hooks.fileAhead) {
+                hooks.fileAhead(PartFileName(result.targetPath, result.partsWritten + 1));
             }
             if (hooks.checkTarget &&
                 !hooks.checkTarget(result.targetPath, request.partSize, keep)) {
@@ -535,39 +567,46 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
             if (hooks.bytesDone) hooks.bytesDone(offset, request.sourceSize);
             partNames.push_back(FileNameOf(partPath));
         } while (offset < request.sourceSize);
+        partsWritten = true;
+
+        // Written while we read it, the parts may hold neither the old bytes nor the new ones.
+        if (source.stamp() != sourceStamp) {
+            throw FileError(request.sourcePath, Message(kSourceChanged));
+        }
+        // On the device before the set is marked finished and the run reports it.
+        FlushParts(partsToFlush);
+        // Hashed before an older set's files go, so a part that cannot be read back leaves them.
+        if (checksums) checksums->settle();
+        if (recovery) {
+            for (int part = 1; part <= result.partCount; ++part) {
+                recovery->partDone(static_cast<std::size_t>(part - 1),
+                                   PartFileName(result.targetPath, part));
+            }
+            if (!WriteRecoveryFiles(*recovery, request, hooks, stopIfAsked, writing, folders,
+                                    {keep, own, disks}, removal, result)) {
+                return result;
+            }
+        }
+        // The last moment a stop takes the set back: from here on an older set's files go.
+        stopIfAsked();
     } catch (const StopSignal&) {
-        // No hash may still read a part that goes now.
-        checksums.reset();
-        recovery.reset();
-        TakeBackStoppedRun(own, folders, baseName, result);
-        return result;
+        return takeBack();
     } catch (const FileError& error) {
-        // The part being written keeps what reached it; the caller says what stands.
+        // A hash ended by the stop fails as a read.
+        if (stopAsked()) return takeBack();
+        if (partsWritten) throw;
+        // The part being written keeps what reached it; the caller says what stands. Whatever
+        // else holds its name (a folder) is no part of this run.
         const int begun = result.partsWritten + 1;
+        const std::string begunPath = PartFileName(result.targetPath, begun);
         std::error_code missing;
-        if (!std::filesystem::exists(NativePath(PartFileName(result.targetPath, begun)), missing)) {
+        if (own.empty() || own.back().path != begunPath ||
+            !std::filesystem::exists(NativePath(begunPath), missing)) {
             result.partPlaces.erase(begun);
         }
         throw SplitFailed(error, result);
     }
-    // Written while we read it, the parts may hold neither the old bytes nor the new ones.
-    if (source.stamp() != sourceStamp) {
-        throw FileError(request.sourcePath, Message(kSourceChanged));
-    }
-    // On the device before the set is marked finished and the run reports it.
-    FlushParts(partsToFlush);
-
-    if (recovery) {
-        checksums->settle();
-        for (int part = 1; part <= result.partCount; ++part) {
-            recovery->partDone(static_cast<std::size_t>(part - 1),
-                               PartFileName(result.targetPath, part));
-        }
-        if (!WriteRecoveryFiles(*recovery, request, hooks, writing, folders, keep, disks, removal,
-                                result)) {
-            return result;
-        }
-    }
+    stopHashing.reset();
     const NewFileOptions lastFolder{writing.permissions, writing.durableAt(result.targetPath)};
     if (request.writeBatch) {
         // The part names hold nothing but the source name's characters, digits and a dot.

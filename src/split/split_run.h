@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,11 @@ struct SplitHooks {
     // Asked before every part and between chunks of a copy; true stops the run, which then takes
     // back what it wrote.
     std::function<bool()> stopRequested;
+    // Stops the run as stopRequested does, and also reaches the hashing of the parts and the
+    // writing of the recovery files.
+    std::stop_token stop;
+    // The file the run writes next, a part or a recovery file, named before its target check.
+    std::function<void(const std::string& path)> fileAhead;
     // The drives the target lies on, the system's when none is given. On a hot-pluggable one
     // every file is on the device before the next check and before the run returns.
     const Drives* drives = nullptr;
@@ -116,11 +122,11 @@ private:
 // the source's permission bits. Until the set is complete it is marked unfinished in every folder
 // it writes; once it is, the members of an older set of its name go from those folders. A disk the
 // next one is asked for is left that way already: with its share of the set, without mark and
-// without the older set's files. A stop removes the parts and the descriptor it wrote wherever
-// they can still be reached, and the mark where no member of the set is left; a file of an older
-// set stays as it was. Throws SplitFailed on a file error while writing the parts, FileError on
-// another one, and when the source changed
-// while it was split (what was written stays), and SplitRefused as above.
+// without the older set's files. A stop, up to the moment an older set's files begin to go,
+// removes the parts, the descriptor and the recovery files it wrote wherever they can still be
+// reached, and the mark where no member of the set is left; a file of an older set stays as it
+// was. Throws SplitFailed on a file error while writing the parts, FileError on another one, and
+// when the source changed while it was split (what was written stays), and SplitRefused as above.
 SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks);
 
 // What the recovery files written hold, and on a removable drive which disks hold them.

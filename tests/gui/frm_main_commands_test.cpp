@@ -583,14 +583,14 @@ TEST_F(CommandsTest, ADamagedSetShowsAWarningAndDeletesNothingEvenWhenAskedTo) {
     const auto before = FileNames(source.path());
     ASSERT_TRUE(select("data.001"));
     control<QCheckBox>("ChkDelete")->setChecked(true);
-    prompts.answer(Answer::Yes);
 
     press(Qt::Key_K, Qt::ControlModifier);
     ASSERT_TRUE(idle());
 
-    ASSERT_EQ(prompts.shown.size(), 2u);
-    EXPECT_EQ(prompts.shown[1].kind, MessageKind::Warning);
-    EXPECT_EQ(prompts.shown[1].text,
+    // The sizes are checked before the question whether to replace data.zip: none is asked.
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].kind, MessageKind::Warning);
+    EXPECT_EQ(prompts.shown[0].text,
               "Die Datei " + source.file("data.zip") +
                   " wurde nicht zusammengesetzt, denn die Teildateien sind beschädigt oder "
                   "unvollständig:\rDie Teildatei " +

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The ways of multiplying a region, behind gf16::MultiplyAdd, which picks the fastest this CPU
+// runs. Each takes what MultiplyAdd takes.
+namespace karvelin::gf16::detail {
+
+using RegionMultiplyAdd = void (*)(const void* source, void* target, std::uint16_t factor,
+                                   std::size_t bytes);
+
+// Runs everywhere: gf-complete, or tables of our own where it is not to be had.
+void PortableMultiplyAdd(const void* source, void* target, std::uint16_t factor, std::size_t bytes);
+
+// The CPU's GF(2) matrix instructions on its widest vectors; nothing where the CPU or the build
+// lacks them.
+RegionMultiplyAdd VectorMultiplyAdd();
+
+}  // namespace karvelin::gf16::detail
