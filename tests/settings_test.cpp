@@ -107,6 +107,31 @@ TEST(Settings, FolderNamesOfEveryScriptSurviveByteForByte) {
     EXPECT_EQ(ReadSettings(file, "/"), settings);
 }
 
+// Every value away from its default: a field the file has no key for comes back as the default.
+TEST(Settings, EveryValueSurvivesASaveAndARead) {
+    TempFolder folder;
+    ProfileFile file(folder.file("karvelin.INI"));
+    Settings settings = Placed();
+    settings.showSrcDst = false;
+    settings.hints = false;
+    settings.batch = false;
+    settings.gridLines = true;
+    settings.sendTo = true;
+    settings.automatic = true;
+    settings.kittSel = true;
+    settings.splitSel = true;
+    settings.dstSize = "CDROM 650MB";
+    settings.deleteParts = true;
+    settings.language = 1;
+    settings.checksum = false;
+    settings.recovery = 3;
+    settings.kittFolder = "/joined";
+    settings.splitFolder = "/parts";
+    settings.srcDst = false;
+    WriteSettings(file, settings);
+    EXPECT_EQ(ReadSettings(file, "/"), settings);
+}
+
 TEST(Settings, ReadingOnlyTheOptionsKeepsTheWindowsPlaceFoldersAndTarget) {
     Settings current = Placed();
     current.deleteParts = true;

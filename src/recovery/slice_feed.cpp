@@ -1,9 +1,9 @@
 #include "recovery/slice_feed.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
+
+#include "recovery/crc32.h"
 
 namespace karvelin {
 
@@ -13,23 +13,10 @@ namespace {
 constexpr std::uint64_t kStageBytes = std::uint64_t{1} << 20;
 constexpr std::uint64_t kStageLead = 16;  // room to place the stage's bytes aligned as in the slice
 
-std::uint32_t Crc(std::uint32_t crc, const void* bytes, std::size_t length) {
-    while (length > 0) {
-        const auto step = static_cast<uInt>(std::min<std::size_t>(length, 1U << 30));
-        crc = static_cast<std::uint32_t>(crc32(crc, static_cast<const Bytef*>(bytes), step));
-        bytes = static_cast<const char*>(bytes) + step;
-        length -= step;
-    }
-    return crc;
-}
-
 }  // namespace
 
 SliceFeed::SliceFeed(std::uint64_t sliceSize, RecoveryEncoder* encoder, std::uint64_t firstSlice)
-    : sliceSize_(sliceSize),
-      encoder_(encoder),
-      slice_(firstSlice),
-      sliceCrc_(static_cast<std::uint32_t>(crc32(0, nullptr, 0))) {
+    : sliceSize_(sliceSize), encoder_(encoder), slice_(firstSlice), sliceCrc_(0) {
     if (encoder_) stage_.emplace(1, kStageBytes + kStageLead + 2);
 }
 
@@ -45,7 +32,7 @@ void SliceFeed::feed(const char* bytes, std::size_t length) {
         } else {
             Md5::UpdateBoth(whole_, sliceMd5_, bytes, step);
         }
-        sliceCrc_ = Crc(sliceCrc_, bytes, step);
+        sliceCrc_ = Crc32(sliceCrc_, bytes, step);
         if (encoder_) {
             const std::uint64_t lead = (inSlice_ - staged_) % kStageLead;
             std::memcpy(stage_->region(0) + lead + staged_, bytes, step);
@@ -79,11 +66,11 @@ void SliceFeed::endSlice() {
     for (std::uint64_t left = sliceSize_ - inSlice_; left > 0;) {
         const auto step = static_cast<std::size_t>(std::min<std::uint64_t>(left, zeros.size()));
         sliceMd5_.update(zeros.data(), step);
-        sliceCrc_ = Crc(sliceCrc_, zeros.data(), step);
+        sliceCrc_ = Crc32(sliceCrc_, zeros.data(), step);
         left -= step;
     }
     slices_.push_back({sliceMd5_.finish(), sliceCrc_});
-    sliceCrc_ = static_cast<std::uint32_t>(crc32(0, nullptr, 0));
+    sliceCrc_ = 0;
     inSlice_ = 0;
     ++slice_;
 }

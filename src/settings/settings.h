@@ -10,12 +10,14 @@ class ProfileFile;
 // The language shown while the user has chosen none: deutsch.
 inline constexpr int kDefaultLanguage = 0;
 
-// Every option the program keeps from one run to the next, with its default when the settings
-// file lacks it. The windows show these values and hand them back; none of them lives in a
-// control.
+// Every option the program keeps from one run to the next. The windows show these values and
+// hand them back; none of them lives in a control. The keys, their defaults and how each is read
+// are the table of SettingKeys().
 struct Settings {
-    // [Window]. Missing geometry leaves the window as it is; a missing splitter position halves
-    // the splitter.
+    // Every key's default, the tree folders empty.
+    Settings();
+
+    // [Window]
     std::optional<int> left;
     std::optional<int> top;
     std::optional<int> height;
@@ -23,36 +25,34 @@ struct Settings {
     std::optional<int> splitClient;
     std::optional<int> splitSrc;
     std::optional<int> splitDst;
-    bool showSrcDst = true;  // section titles over the source and target halves
-    bool hints = true;       // tooltips
+    bool showSrcDst{};  // section titles over the source and target halves
+    bool hints{};       // tooltips
 
     // [Options]
-    bool batch = true;  // write the rejoin batch file
-    bool gridLines = false;
-    bool sendTo = false;               // file-type association and Send To entries
-    bool automatic = false;            // split a file given on the command line at once
-    bool kittSel = false;              // join into kittFolder instead of the descriptor's folder
-    bool splitSel = false;             // split into splitFolder instead of the source folder
-    std::string dstSize = "3.5\" HD";  // default part size: a media name or a byte count
-    bool deleteParts = false;          // delete the parts after joining
-    // 0 deutsch, 1 english; any other selects none. Nothing until the user chooses, so the
-    // command line keeps following the locale.
+    bool batch{};  // write the rejoin batch file
+    bool gridLines{};
+    bool sendTo{};        // file-type association and Send To entries
+    bool automatic{};     // split a file given on the command line at once
+    bool kittSel{};       // join into kittFolder instead of the descriptor's folder
+    bool splitSel{};      // split into splitFolder instead of the source folder
+    std::string dstSize;  // default part size: a media name or a byte count
+    bool deleteParts{};   // delete the parts after joining
+    // 0 deutsch, 1 english; any other selects none; nothing until the user chooses.
     std::optional<int> language;
-    bool checksum = true;  // a split writes NAME.sha256 beside its parts
-    int recovery = 0;      // the lost parts a split's recovery data rebuilds; 0 writes none
+    bool checksum{};  // a split writes NAME.sha256 beside its parts
+    int recovery{};   // the lost parts a split's recovery data rebuilds; 0 writes none
 
     // [Paths]
     std::string kittFolder;
     std::string splitFolder;
-    std::string src;     // folder of the source tree; the home folder when missing
-    std::string dst;     // folder of the target tree; the home folder when missing
-    bool srcDst = true;  // the target is the source folder
+    std::string src;  // folder of the source tree
+    std::string dst;  // folder of the target tree
+    bool srcDst{};    // the target is the source folder
 
     bool operator==(const Settings&) const = default;
 };
 
-// Which keys a reading takes: every one at start-up; after a cancelled settings dialog only the
-// options, so the window keeps its place, its folders and its target choice.
+// Which keys a reading takes: every one at start-up, or only those the settings dialog holds.
 enum class SettingsReading { StartUp, Options };
 
 // The settings of `file`; a missing file or key gives the default, a value that is no number
