@@ -38,6 +38,25 @@ void StopTokenOnSignal() {
     StopSource().request_stop();
 }
 
+// The watcher starts with the stop signals blocked and keeps them so: a signal taken on it
+// would interrupt nothing, while on the main thread it gives up a question waiting for its
+// answer.
+void StartStopWatcher() {
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigset_t previous;
+    pthread_sigmask(SIG_BLOCK, &stopSignals, &previous);
+    try {
+        std::thread(StopTokenOnSignal).detach();
+    } catch (...) {
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+        throw;
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
 }  // namespace
 
 bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
@@ -49,7 +68,7 @@ void PrepareTerminal() {}
 
 void CatchStopSignals() {
     StopSource();  // made before any signal can come
-    if (pipe2(stopPipe, O_CLOEXEC) == 0) std::thread(StopTokenOnSignal).detach();
+    if (pipe2(stopPipe, O_CLOEXEC) == 0) StartStopWatcher();
     struct sigaction action {};
     action.sa_handler = AskToStop;
     sigemptyset(&action.sa_mask);

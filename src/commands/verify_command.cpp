@@ -50,6 +50,16 @@ SetExtent ExtentOf(const PartSetMembers& members, const std::string& name,
     return extent;
 }
 
+// The part the recovery check reads as part `number`, when it reads the file at `path`.
+const RecoveryPart* CheckedPart(const std::optional<RecoveryFinding>& recovery, int number,
+                                const std::string& path) {
+    if (!recovery) return nullptr;
+    for (const RecoveryPart& part : recovery->parts) {
+        if (part.number == number && part.path == path) return &part;
+    }
+    return nullptr;
+}
+
 void AddLine(std::string& text, const std::string& line) {
     if (!text.empty()) text += '\r';
     text += line;
@@ -78,7 +88,38 @@ VerifyOutcome Verify(const std::string& file, const RunContext& context) {
                      Message("Die Teildateien wurden nicht geprüft, da %s keine von ihnen nennt.",
                              {*checksums.usersOwn}));
     }
-    const std::optional<RecoveryFinding> recovery = CheckWithRecovery(members, context.stop);
+    std::optional<RecoveryFinding> recovery = FindRecoveryData(members, context.stop);
+    const std::string unusable =
+        checksums.file ? UnusableChecksumFileMessage(checksums.file->list, checksums.file->path)
+                       : std::string();
+    const bool checksumsServe = checksums.file && unusable.empty();
+    // The parts read once: the recovery check takes their set digests on its reading.
+    SetExtent extent;
+    std::vector<std::optional<std::string>> partPaths;
+    std::int64_t restBytes = 0;  // of the parts the recovery check does not read
+    std::int64_t checkedBytes = 0;
+    if (checksumsServe) {
+        extent = ExtentOf(members, name, checksums.file->list);
+        for (int i = 1; i <= extent.count; ++i) {
+            partPaths.push_back(members.findPart(i));
+            if (partPaths.back() && !CheckedPart(recovery, i, *partPaths.back())) {
+                std::error_code error;
+                const std::uintmax_t size =
+                    fs::file_size(NativePath(*partPaths.back()), error);
+                if (!error) restBytes += static_cast<std::int64_t>(size);
+            }
+        }
+    }
+    if (recovery) {
+        RecoveryReading reading{context.stop, checksumsServe, {}};
+        if (context.progress) {
+            reading.progress = [&](std::uint64_t done, std::uint64_t total) {
+                checkedBytes = static_cast<std::int64_t>(done);
+                context.progress(checkedBytes, static_cast<std::int64_t>(total) + restBytes);
+            };
+        }
+        CheckRecoveryParts(*recovery, reading);
+    }
     if (!checksums.file && recovery) {
         // The recovery data's checksums serve instead.
         VerifyOutcome outcome =
@@ -93,37 +134,40 @@ VerifyOutcome Verify(const std::string& file, const RunContext& context) {
                              "geprüft werden.",
                              {members.folder() + members.baseName()}));
     }
-    const ChecksumList* list = &checksums.file->list;
-    if (std::string unusable = UnusableChecksumFileMessage(*list, checksums.file->path);
-        !unusable.empty()) {
-        return Ended(ExitMeaning::Damaged, std::move(unusable));
-    }
-    const SetExtent extent = ExtentOf(members, name, *list);
+    if (!unusable.empty()) return Ended(ExitMeaning::Damaged, unusable);
 
     // Nothing is copied beside the hashing: every core may hash.
     JoinVerification verification(members, extent.count, UsableCores());
     const std::stop_callback stopHashing(context.stop, [&verification] { verification.stop(); });
     verification.checksumFileFound(checksums);
     std::vector<std::int64_t> sizes;
+    std::vector<bool> takenFromCheck;
     bool complete = true;
     for (int i = 1; i <= extent.count; ++i) {
-        const std::optional<std::string> part = members.findPart(i);
+        const std::optional<std::string>& part = partPaths[static_cast<std::size_t>(i - 1)];
+        takenFromCheck.push_back(false);
         if (!part) {
             complete = false;
             continue;
         }
         const File opened = File::OpenForReading(*part);
         const std::int64_t size = opened.size();
-        verification.partBegun(i, opened);
+        const RecoveryPart* checked = CheckedPart(recovery, i, *part);
+        if (checked && checked->setDigest) {
+            verification.partHashed(i, opened, *checked->setDigest);
+            takenFromCheck.back() = true;
+        } else {
+            verification.partBegun(i, opened);
+        }
         verification.partCopied(i, opened, size);
         sizes.push_back(size);
     }
-    std::int64_t totalSize = 0;
-    for (const std::int64_t size : sizes) totalSize += size;
     std::int64_t hashed = 0;
     for (int i = 1; i <= extent.count; ++i) {
-        hashed += verification.settlePart(i);
-        if (context.progress) context.progress(hashed, totalSize);
+        const std::int64_t bytes = verification.settlePart(i);
+        if (takenFromCheck[static_cast<std::size_t>(i - 1)]) continue;
+        hashed += bytes;
+        if (context.progress) context.progress(checkedBytes + hashed, checkedBytes + restBytes);
     }
     const JoinVerdict verdict = verification.finish();
 

@@ -67,6 +67,13 @@ void JoinVerification::partBegun(int number, const File& part) {
     startHash(entry, part);
 }
 
+void JoinVerification::partHashed(int number, const File& part, const FileDigest& digest) {
+    Part& entry = parts_.at(static_cast<std::size_t>(number - 1));
+    entry.name = FileNameOf(part.path());
+    entry.hash = {};
+    entry.digest = digest;
+}
+
 void JoinVerification::hashAhead(int number, const PartSetMembers& members) {
     std::int64_t ahead = 0;
     const int last = std::min(static_cast<int>(parts_.size()), number + hasher_.maxWorkers());

@@ -47,6 +47,9 @@ public:
     // Part `number`, opened as `part`, is about to be copied: its hash starts beside the copy,
     // unless one started ahead on this very file, unchanged since.
     void partBegun(int number, const File& part);
+    // Part `number`, opened as `part`, was hashed to `digest` on a reading of its own, such as
+    // a check with recovery data: it is not read again.
+    void partHashed(int number, const File& part, const FileDigest& digest);
     // Starts hashing the parts after `number` that are at hand, ahead of the copy, so that the
     // last hash ends soon after the last copy; as many as the workers take and the page cache
     // keeps. It stops at the first part not at hand, so no part of a disk about to be changed is

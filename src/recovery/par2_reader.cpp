@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/file.h"
+#include "recovery/recovery_stopped.h"
 
 namespace karvelin::par2 {
 
@@ -37,10 +38,11 @@ struct Gathering {
 
 class PacketScanner {
 public:
-    PacketScanner(const std::string& path, Gathering& gathering)
+    PacketScanner(const std::string& path, Gathering& gathering, std::stop_token stop)
         : file_(File::OpenForReading(path)),
           size_(file_.size()),
           gathering_(gathering),
+          stop_(std::move(stop)),
           buffer_(kReadBytes) {}
 
     void scan() {
@@ -140,13 +142,16 @@ private:
         return size_;
     }
 
+    // Every read passes here: a stop ends the scan within one of them.
     std::size_t read(std::uint64_t offset, void* target, std::size_t length) {
+        if (stop_.stop_requested()) throw RecoveryStopped{};
         return file_.readAt(static_cast<std::int64_t>(offset), static_cast<char*>(target), length);
     }
 
     File file_;
     std::uint64_t size_;
     Gathering& gathering_;
+    std::stop_token stop_;
     std::vector<char> buffer_;
     std::array<std::uint8_t, 4> exponent_{};
 };
@@ -186,9 +191,10 @@ std::uint64_t RecoverySet::inputSliceCount() const {
     return count;
 }
 
-std::vector<RecoverySet> ReadRecoverySets(const std::vector<std::string>& paths) {
+std::vector<RecoverySet> ReadRecoverySets(const std::vector<std::string>& paths,
+                                          std::stop_token stop) {
     Gathering gathering;
-    for (const std::string& path : paths) PacketScanner(path, gathering).scan();
+    for (const std::string& path : paths) PacketScanner(path, gathering, stop).scan();
     std::vector<RecoverySet> sets;
     for (const auto& [setId, parts] : gathering.sets) {
         if (std::optional<RecoverySet> set = CompleteSet(setId, parts))

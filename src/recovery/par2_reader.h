@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,10 @@ struct RecoverySet {
 // is whole: magic, a length the file holds, its MD5, a body of the form its type has, and a set
 // whose Main packet it fits. Anything else is passed over packet by packet, reading on at the
 // next magic, so a damaged file still gives what is sound in it. Memory stays within a few MiB
-// whatever the files claim. Throws FileError when a file cannot be read.
-std::vector<RecoverySet> ReadRecoverySets(const std::vector<std::string>& paths);
+// whatever the files claim. Throws FileError when a file cannot be read, RecoveryStopped when
+// `stop` ends it.
+std::vector<RecoverySet> ReadRecoverySets(const std::vector<std::string>& paths,
+                                          std::stop_token stop = {});
 
 // The number of slices a file of `length` bytes has.
 std::uint64_t SliceCountOf(std::uint64_t length, std::uint64_t sliceSize);

@@ -1,11 +1,14 @@
 #include "recovery/recovery_check.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "platform/file.h"
 #include "platform/paths.h"
+#include "platform/set_digest.h"
 #include "recovery/parallel_for.h"
 #include "recovery/slice_feed.h"
 
@@ -39,29 +42,74 @@ bool DescribesPartsOf(const par2::RecoverySet& set, const std::string& baseName)
     return std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end();
 }
 
-void CheckPart(const par2::RecoverySet& set, RecoveryPart& part, const std::stop_token& stop) {
+// A part is read to its end only for its set digest; the recovery data speak of its length.
+std::uint64_t BytesToRead(std::uint64_t size, const par2::RecoverySetFile& expected,
+                          bool setDigest) {
+    return setDigest ? size : std::min(size, expected.description.length);
+}
+
+// Whether the check reads the part at all: a folder or device under a part's name holds no
+// part; the repair puts one there.
+bool IsReadable(const RecoveryPart& part) {
+    std::error_code error;
+    return part.path && std::filesystem::is_regular_file(NativePath(*part.path), error);
+}
+
+// The bytes read on every thread, told on the calling thread only, as progress must be.
+class ReadCount {
+public:
+    ReadCount(const RecoveryProgress& progress, std::uint64_t total)
+        : progress_(progress), total_(total), caller_(std::this_thread::get_id()) {}
+
+    void add(std::uint64_t bytes) {
+        const std::uint64_t done = done_ += bytes;
+        if (progress_ && std::this_thread::get_id() == caller_) progress_(done, total_);
+    }
+    void tellEnd() const {
+        if (progress_) progress_(done_, total_);
+    }
+
+private:
+    const RecoveryProgress& progress_;
+    std::uint64_t total_;
+    std::thread::id caller_;
+    std::atomic<std::uint64_t> done_{0};
+};
+
+void CheckPart(const par2::RecoverySet& set, RecoveryPart& part, const RecoveryReading& reading,
+               ReadCount& count) {
     const par2::RecoverySetFile& expected = set.files[part.file];
     part.goodSlices.assign(expected.slices.size(), false);
-    if (!part.path) return;
-    std::error_code error;
-    // A folder or device under a part's name holds no part; the repair puts one there.
-    if (!std::filesystem::is_regular_file(NativePath(*part.path), error)) return;
+    if (!IsReadable(part)) return;
     const File file = File::OpenForReading(*part.path);
     const std::uint64_t size = static_cast<std::uint64_t>(file.size());
     const std::uint64_t length = std::min(size, expected.description.length);
     SliceFeed feed(set.sliceSize, nullptr, 0);
+    std::optional<SetHasher> whole;
+    if (reading.setDigests) whole.emplace();
     std::vector<char> buffer(kReadBytes);
-    for (std::uint64_t offset = 0; offset < length;) {
-        if (stop.stop_requested()) throw RecoveryStopped{};
-        const auto wanted =
-            static_cast<std::size_t>(std::min<std::uint64_t>(length - offset, buffer.size()));
+    std::uint64_t offset = 0;
+    // For the set digest the reading goes on to the end as it is found, as a hash of the whole
+    // file would.
+    while (whole || offset < length) {
+        if (reading.stop.stop_requested()) throw RecoveryStopped{};
+        const std::size_t wanted =
+            whole ? buffer.size()
+                  : static_cast<std::size_t>(
+                        std::min<std::uint64_t>(length - offset, buffer.size()));
         const std::size_t got =
             file.readAt(static_cast<std::int64_t>(offset), buffer.data(), wanted);
         if (got == 0) break;
-        feed.feed(buffer.data(), got);
+        if (offset < length) {
+            feed.feed(buffer.data(),
+                      static_cast<std::size_t>(std::min<std::uint64_t>(got, length - offset)));
+        }
+        if (whole) whole->update(buffer.data(), got);
         offset += got;
+        count.add(got);
     }
     feed.finish();
+    if (whole) part.setDigest = FileDigest{whole->finish(), static_cast<std::int64_t>(offset)};
     bool allGood = feed.slices().size() == expected.slices.size();
     for (std::size_t slice = 0; slice < expected.slices.size(); ++slice) {
         part.goodSlices[slice] = slice < feed.slices().size() &&
@@ -118,11 +166,11 @@ bool RecoveryFileDescribesPartsOf(const std::string& path, const std::string& ba
     });
 }
 
-std::optional<RecoveryFinding> CheckWithRecovery(const PartSetMembers& members,
-                                                 std::stop_token stop) {
+std::optional<RecoveryFinding> FindRecoveryData(const PartSetMembers& members,
+                                                std::stop_token stop) {
     const std::vector<std::string> files = FindRecoveryFiles(members);
     if (files.empty()) return std::nullopt;
-    std::vector<par2::RecoverySet> sets = par2::ReadRecoverySets(files);
+    std::vector<par2::RecoverySet> sets = par2::ReadRecoverySets(files, stop);
     std::erase_if(sets, [&](const par2::RecoverySet& set) {
         return !DescribesPartsOf(set, members.baseName());
     });
@@ -135,12 +183,32 @@ std::optional<RecoveryFinding> CheckWithRecovery(const PartSetMembers& members,
     for (std::size_t file = 0; file < finding.set.files.size(); ++file) {
         const std::string& name = finding.set.files[file].description.name;
         const int number = *PartNumberOf(name);
-        finding.parts.push_back({file, number, name, members.findPart(number), false, {}});
+        finding.parts.push_back({file, number, name, members.findPart(number), false, {}, {}});
     }
     std::sort(finding.parts.begin(), finding.parts.end(),
               [](const RecoveryPart& a, const RecoveryPart& b) { return a.number < b.number; });
-    ParallelFor(finding.parts.size(),
-                [&](std::size_t index) { CheckPart(finding.set, finding.parts[index], stop); });
+    return finding;
+}
+
+void CheckRecoveryParts(RecoveryFinding& finding, const RecoveryReading& reading) {
+    std::uint64_t total = 0;
+    for (const RecoveryPart& part : finding.parts) {
+        std::error_code error;
+        if (!IsReadable(part)) continue;
+        const std::uintmax_t size = std::filesystem::file_size(NativePath(*part.path), error);
+        if (!error) total += BytesToRead(size, finding.set.files[part.file], reading.setDigests);
+    }
+    ReadCount count(reading.progress, total);
+    ParallelFor(finding.parts.size(), [&](std::size_t index) {
+        CheckPart(finding.set, finding.parts[index], reading, count);
+    });
+    count.tellEnd();
+}
+
+std::optional<RecoveryFinding> CheckWithRecovery(const PartSetMembers& members,
+                                                 std::stop_token stop) {
+    std::optional<RecoveryFinding> finding = FindRecoveryData(members, stop);
+    if (finding) CheckRecoveryParts(*finding, {stop, false, {}});
     return finding;
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
 
 #include "join/part_set.h"
+#include "platform/file_hasher.h"
 #include "recovery/par2_reader.h"
+#include "recovery/recovery_stopped.h"
 
 namespace karvelin {
 
@@ -19,6 +22,7 @@ struct RecoveryPart {
     std::optional<std::string> path;  // as on disk; nothing when missing
     bool intact = false;              // size, MD5 and every slice as recorded
     std::vector<bool> goodSlices;
+    std::optional<FileDigest> setDigest;  // of the whole part as read, when it was asked for
 };
 
 // What a set's recovery data says of its parts.
@@ -35,9 +39,6 @@ struct RecoveryFinding {
     bool enoughData() const { return slicesToRebuild() <= recoverySlices(); }
 };
 
-// Thrown when a stop ends a check or a repair with recovery data before anything was changed.
-struct RecoveryStopped {};
-
 // NAME.par2 and NAME.vol….par2 of the set, as on disk, in name order.
 std::vector<std::string> FindRecoveryFiles(const PartSetMembers& members);
 
@@ -45,9 +46,28 @@ std::vector<std::string> FindRecoveryFiles(const PartSetMembers& members);
 // Throws FileError when it cannot be read.
 bool RecoveryFileDescribesPartsOf(const std::string& path, const std::string& baseName);
 
-// Reads the set's recovery files and checks every part they describe, slice by slice, on all
-// cores. Nothing when there are none, or none describes a set of these parts' names. Throws
-// FileError when a file cannot be read, RecoveryStopped when `stop` ends it.
+// Bytes of the parts read so far, of all the check reads; called on the check's calling thread.
+using RecoveryProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
+
+struct RecoveryReading {
+    std::stop_token stop = {};
+    // Each part's set digest taken on the same reading, read to its end: a checksum file's
+    // check then needs no reading of its own.
+    bool setDigests = false;
+    RecoveryProgress progress = {};
+};
+
+// Reads the set's recovery files and finds the parts they describe, unread as yet. Nothing when
+// there are none, or none describes a set of these parts' names. Throws FileError when a file
+// cannot be read, RecoveryStopped when `stop` ends it.
+std::optional<RecoveryFinding> FindRecoveryData(const PartSetMembers& members,
+                                                std::stop_token stop = {});
+
+// Reads every part of `finding` and checks it slice by slice, on all cores. Throws FileError
+// when a part cannot be read, RecoveryStopped when the reading's stop ends it.
+void CheckRecoveryParts(RecoveryFinding& finding, const RecoveryReading& reading);
+
+// FindRecoveryData, then CheckRecoveryParts.
 std::optional<RecoveryFinding> CheckWithRecovery(const PartSetMembers& members,
                                                  std::stop_token stop = {});
 
