@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stop_token>
 
+#include "recovery/recovery_stopped.h"
 #include "support/recovery_set.h"
 #include "support/temp_folder.h"
 
@@ -99,6 +101,14 @@ TEST(Par2Reader, TruncatedOrGarbageFilesGiveWhatIsWholeInThem) {
     EXPECT_EQ(ReadRecoverySets(files).at(0).recoverySlices.size(), 1U);
     WriteFile(folder.file("garbage.par2"), PatternBytes(100'000, 9) + std::string(kMagic) + "xx");
     EXPECT_TRUE(ReadRecoverySets({folder.file("garbage.par2")}).empty());
+}
+
+TEST(Par2Reader, AStopEndsTheReading) {
+    TempFolder folder;
+    const auto files = SoundSet(folder);
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_THROW(ReadRecoverySets(files, stop.get_token()), RecoveryStopped);
 }
 
 }  // namespace

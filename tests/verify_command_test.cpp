@@ -178,5 +178,76 @@ TEST(VerifyCommand, TheAdviceAgreesWithWhetherTheRecoveryDataCanRepair) {
     }
 }
 
+// Beside recovery data the parts are read once, by the recovery check: each part is still judged
+// on all its bytes, against the checksum file, and one the recovery data do not describe is still
+// read. Progress runs once over the parts' bytes.
+TEST(VerifyCommand, WithRecoveryDataEveryPartIsJudgedOnAllItsBytesReadOnce) {
+    using enum PartState;
+    struct Case {
+        std::string what;
+        bool lastPartDescribed;
+        std::string changed;  // the part changed, "" for none
+        std::function<void(std::string&)> change;
+        std::vector<PartState> states;
+    };
+    const auto flip = [](std::string& bytes) { bytes[bytes.size() / 2] ^= 1; };
+    const auto append = [](std::string& bytes) { bytes += 'x'; };
+    const std::vector<Case> cases = {
+        {"intact", true, "", {}, {Ok, Ok, Ok, Ok, Ok}},
+        {"a flipped byte", true, "data.002", flip, {Ok, Damaged, Ok, Ok, Ok}},
+        {"a byte past the recorded length", true, "data.003", append, {Ok, Ok, Damaged, Ok, Ok}},
+        {"last part undescribed, intact", false, "", {}, {Ok, Ok, Ok, Ok, Ok}},
+        {"last part undescribed, flipped", false, "data.005", flip, {Ok, Ok, Ok, Ok, Damaged}},
+        {"last part undescribed, another flipped",
+         false,
+         "data.001",
+         flip,
+         {Damaged, Ok, Ok, Ok, Ok}},
+    };
+    constexpr std::int64_t kPartSize = 65536;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        WriteFile(folder.file("data.bin"), PatternBytes(4 * kPartSize + 500, 3));
+        test::SplitWithRecovery(folder.file("data.bin"), folder.path(), kPartSize, 1);
+        if (!c.lastPartDescribed) {
+            for (const auto& entry : fs::directory_iterator(NativePath(folder.path()))) {
+                if (entry.path().extension() == ".par2") fs::remove(entry.path());
+            }
+            std::vector<std::string> described;
+            for (int i = 1; i <= 4; ++i) {
+                described.push_back(ReadFile(folder.file("data.00" + std::to_string(i))));
+            }
+            test::WriteRecoverySet(folder.path(), "data", described,
+                                   test::SimpleLayout(kPartSize, 1));
+        }
+        std::int64_t partBytes = 4 * kPartSize + 500;
+        if (!c.changed.empty()) {
+            std::string bytes = ReadFile(folder.file(c.changed));
+            c.change(bytes);
+            partBytes += static_cast<std::int64_t>(bytes.size()) -
+                         static_cast<std::int64_t>(ReadFile(folder.file(c.changed)).size());
+            WriteFile(folder.file(c.changed), bytes);
+        }
+        std::vector<std::pair<std::int64_t, std::int64_t>> progress;
+        ScriptedPrompts prompts;
+        const VerifyOutcome outcome = RunVerify(
+            {folder.file("data.KVL")},
+            {prompts, SystemDrives(),
+             [&](std::int64_t done, std::int64_t total) { progress.emplace_back(done, total); }});
+        EXPECT_EQ(outcome.exit, c.changed.empty() ? ExitMeaning::Completed : ExitMeaning::Damaged)
+            << outcome.message;
+        std::vector<PartState> states;
+        for (const PartCheck& check : outcome.checks) states.push_back(check.state);
+        EXPECT_EQ(states, c.states) << outcome.message;
+        ASSERT_FALSE(progress.empty());
+        EXPECT_EQ(progress.back(), std::pair(partBytes, partBytes));
+        for (std::size_t i = 1; i < progress.size(); ++i) {
+            EXPECT_LE(progress[i - 1].first, progress[i].first);
+            EXPECT_EQ(progress[i].second, partBytes);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace karvelin

@@ -104,8 +104,7 @@ VerifyOutcome Verify(const std::string& file, const RunContext& context) {
             partPaths.push_back(members.findPart(i));
             if (partPaths.back() && !CheckedPart(recovery, i, *partPaths.back())) {
                 std::error_code error;
-                const std::uintmax_t size =
-                    fs::file_size(NativePath(*partPaths.back()), error);
+                const std::uintmax_t size = fs::file_size(NativePath(*partPaths.back()), error);
                 if (!error) restBytes += static_cast<std::int64_t>(size);
             }
         }

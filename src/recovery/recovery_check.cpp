@@ -94,9 +94,9 @@ void CheckPart(const par2::RecoverySet& set, RecoveryPart& part, const RecoveryR
     while (whole || offset < length) {
         if (reading.stop.stop_requested()) throw RecoveryStopped{};
         const std::size_t wanted =
-            whole ? buffer.size()
-                  : static_cast<std::size_t>(
-                        std::min<std::uint64_t>(length - offset, buffer.size()));
+            whole
+                ? buffer.size()
+                : static_cast<std::size_t>(std::min<std::uint64_t>(length - offset, buffer.size()));
         const std::size_t got =
             file.readAt(static_cast<std::int64_t>(offset), buffer.data(), wanted);
         if (got == 0) break;
