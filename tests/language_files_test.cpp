@@ -107,7 +107,7 @@ TEST(LanguageFiles, GermanFileRepeatsTheBuiltInMessages) {
 TEST(LanguageFiles, EnglishFileTranslatesEverything) {
     const ProfileFile english(kLanguageFolder + "english.lng");
     // Words that English spells the same way.
-    const std::vector<std::string> same = {"Information", "Name: %s"};
+    const std::vector<std::string> same = {"Information", "Name: %s", "Name"};
     for (const std::string& key : MessageKeys()) {
         if (std::find(same.begin(), same.end(), key) != same.end()) {
             EXPECT_EQ(english.readString("Messages", key, ""), key);
