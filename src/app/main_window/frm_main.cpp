@@ -22,9 +22,8 @@
 #include "app/main_window/busy_input_guard.h"
 #include "app/main_window/drop_target.h"
 #include "app/main_window/hint_names.h"
+#include "app/main_window/plan_fields.h"
 #include "app/main_window/splitter_position.h"
-#include "app/run/prompt_bridge.h"
-#include "app/run/run_thread.h"
 #include "app/version.h"
 #include "app/views/file_list.h"
 #include "app/views/folder_tree.h"
@@ -66,8 +65,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     : QMainWindow(parent),
       ownPrompts_(std::make_unique<QtPrompts>(this)),
       prompts_(ownPrompts_.get()),
-      bridge_(new PromptBridge(*prompts_, this)),
-      run_(new RunThread(this)),
+      run_(new CommandRun(*prompts_, SystemDrives(), this)),
       inputGuard_(new BusyInputGuard(*this)),
       drives_(&SystemDrives()),
       webAddress_(QString::fromUtf8(kWebAddressGerman)) {
@@ -82,6 +80,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     progressRedraw_->setInterval(100);
     connect(progressRedraw_, &QTimer::timeout, this, &TFrmMain::drawProgress);
     createControls();
+    planFields_ = std::make_unique<PlanFields>(*CbxDstSize, *CbxDstCount, *CbxDstExt);
     wireControls();
     new HintNames(*this);
 
@@ -113,11 +112,12 @@ void TFrmMain::wireControls() {
             [this] { busy_ ? stopRun() : BtnUnSplitClick(); });
     connect(BtnVerify, &QToolButton::clicked, this,
             [this] { busy_ ? stopRun() : BtnVerifyClick(); });
-    connect(run_, &RunThread::progress, this, &TFrmMain::showProgress);
-    connect(run_, &RunThread::bytes, this, &TFrmMain::showBytes);
+    connect(run_, &CommandRun::partBegun, this, &TFrmMain::showProgress);
+    connect(run_, &CommandRun::bytesDone, this, &TFrmMain::showBytes);
+    connect(run_, &CommandRun::finished, this, &TFrmMain::showOutcome);
     // After a question of the run another disk may be in the drive: the lists show what it holds,
     // still without following each file the run writes.
-    connect(bridge_, &PromptBridge::answered, this, [this] {
+    connect(run_, &CommandRun::questionAnswered, this, [this] {
         if (!busy_) return;
         LstSrc->refresh();
         LstDst->refresh();
@@ -202,12 +202,13 @@ void TFrmMain::setViewPrompts() {
 
 void TFrmMain::setPrompts(Prompts& prompts) {
     prompts_ = &prompts;
-    bridge_->setTarget(prompts);
+    run_->setPrompts(prompts);
     setViewPrompts();
 }
 
 void TFrmMain::setDrives(const Drives& drives) {
     drives_ = &drives;
+    run_->setDrives(drives);
     TreeDstChange();
     ShowFreeSpace(LblSrcDiskFree, TreeSrc->folder());
 }

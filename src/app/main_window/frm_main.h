@@ -2,15 +2,15 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stop_token>
 #include <string>
 
-#include "app/main_window/selected_source.h"
+#include "app/main_window/source_selection.h"
+#include "app/run/command_run.h"
 #include "commands/progress_meter.h"
-#include "join/join_facts.h"
 #include "settings/settings.h"
 
 class QCheckBox;
@@ -33,10 +33,9 @@ class BusyInputGuard;
 class Drives;
 class FileList;
 class FolderTree;
-class PromptBridge;
+class PlanFields;
 class Prompts;
 class QtPrompts;
-class RunThread;
 
 // The main window: the source side (folder tree, file list, facts about the selected file), the
 // target side (plan fields, target choice, folder tree and list), the toolbar and the progress
@@ -82,10 +81,10 @@ public:
     void takeSettings(const Settings& settings, SettingsReading reading);
     void giveSettings(Settings& settings) const;
 
-    // The commands of a start with a file: Split and Join with the part size and the target
-    // given as values (no target: the source folder). `finished` is told whether the run ended
-    // without an unexpected error.
-    void StartSplit(const QString& partSize, const std::optional<QString>& target,
+    // The commands of a start with a file: Split and Join of the selected file with the part
+    // size and the target given as values (no target: the source folder). `finished` is told
+    // whether the run ended without an unexpected error.
+    void StartSplit(std::optional<std::int64_t> partSize, const std::optional<QString>& target,
                     const std::function<void(bool ended)>& finished);
     void StartJoin(const std::optional<QString>& target,
                    const std::function<void(bool ended)>& finished);
@@ -160,23 +159,30 @@ private:
     // False when the list's selection has moved on since the controls were filled; they are
     // filled for it now, and a command waits for the user to see them.
     bool selectionEvaluated();
-    void clearPlanFields();
+    // The controls show selection_; `sameFile`: it is the file they showed before.
+    void showSelection(bool sameFile);
 
     // The selected source is still on disk, its size taken anew; when it is gone the user is
     // told and nothing stays selected.
     bool sourceStillThere();
-    std::int64_t sourceSize() const { return source_ ? source_->size : 0; }
+    std::int64_t sourceSize() const { return selection_.source ? selection_.source->size : 0; }
     QString selectedSourcePath() const;
     // The folder the commands write to: the source folder or the one chosen in TreeDst.
     QString chosenTargetFolder();
-    // Runs `work` on the run thread inside the busy state. On the UI thread afterwards, still
-    // busy: `completed` when `work` returned, else the refusal or error it threw is shown.
+    // The selected source split with the window's target choice and switches: in parts of
+    // `partSize` when one is given, else of the size the plan fields show.
+    void splitWith(std::optional<std::int64_t> partSize, CommandDone done);
+    // The selected set joined with the extension the window shows: into `target` when one is
+    // given, else as the window's target choice says. With `followTarget`, TreeDst moves to the
+    // folder of the joined file.
+    void joinInto(const std::optional<QString>& target, bool followTarget, CommandDone done);
+    // Runs `work` through run_ inside the busy state; the outcome is shown when it is over.
     // `stopButton` becomes the Stop button meanwhile; `partKey` ("Teil %d von %d") leads the
-    // progress line while the run reports parts.
-    void runWhileBusy(QToolButton* stopButton, const char* partKey, std::function<void()> work,
-                      std::function<void()> completed, CommandDone done);
-    // TreeDst moves to the folder written last when the target is the chosen folder.
-    void followTarget(const std::string& targetPath);
+    // progress line while the run reports parts. With `followTarget`, TreeDst moves to the
+    // folder of the file written.
+    void runWhileBusy(QToolButton* stopButton, const char* partKey, RunWork work, bool followTarget,
+                      CommandDone done);
+    void showOutcome(const RunOutcome& outcome);
     void showProgress(int part, int partCount);
     void showBytes(qint64 done, qint64 total);
     void drawProgress();
@@ -184,23 +190,20 @@ private:
     void holdViewsStill(bool still);
     void readViewsAgain();
 
-    // What the user may type into CbxDstExt; an extension read from a descriptor is shown whole.
-    static constexpr int kTypedExtensionLength = 15;
-
     std::unique_ptr<QtPrompts> ownPrompts_;
     Prompts* prompts_;
-    // The run's questions reach prompts_ on the UI thread through here.
-    PromptBridge* bridge_;
-    RunThread* run_;
+    CommandRun* run_;
     BusyInputGuard* inputGuard_;
     const Drives* drives_;
     QString webAddress_;
     std::function<bool()> closeHandler_;
     bool busy_ = false;
-    // The run's way to be stopped, its Stop button and what that button said before.
-    std::stop_source stop_;
+    // The run's Stop button and what that button said before.
     QToolButton* stopButton_ = nullptr;
     QString stopButtonCaption_;
+    // What the running command's end is told to, and whether TreeDst follows what it wrote.
+    CommandDone runDone_;
+    bool runFollowsTarget_ = false;
     // The user closed the window and stopped the run: it closes once the run is over.
     bool closeAfterRun_ = false;
     // The figures of the run's progress line.
@@ -218,9 +221,9 @@ private:
     // The selection the controls were last filled for.
     QString evaluatedPath_;
     // What that selection is: the source a split reads, and for a member of a part set the facts
-    // a join runs on. Nothing when no file (or no readable set) is selected.
-    std::optional<SelectedSource> source_;
-    std::optional<JoinFacts> joinFacts_;
+    // a join runs on.
+    SourceSelection selection_;
+    std::unique_ptr<PlanFields> planFields_;
 
     QWidget* PnlTop = nullptr;
     QToolButton* BtnSplit = nullptr;

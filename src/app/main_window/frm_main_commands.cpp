@@ -1,4 +1,5 @@
-// The Split and Join commands.
+// The Split, Join and Verify commands: the window gathers what they run with, runs them through
+// CommandRun and shows their progress and outcome.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,29 +10,23 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
-#include <algorithm>
 #include <memory>
-#include <stdexcept>
 #include <utility>
 #include <variant>
 
 #include "app/core_path.h"
 #include "app/main_window/frm_main.h"
-#include "app/run/prompt_bridge.h"
-#include "app/run/run_thread.h"
+#include "app/main_window/plan_fields.h"
+#include "app/run/window_commands.h"
 #include "app/views/file_list.h"
 #include "app/views/folder_tree.h"
 #include "commands/progress_text.h"
-#include "commands/verify_command.h"
 #include "join/join_run.h"
 #include "lang/message_text.h"
-#include "platform/gcc_false_warnings.h"
 #include "platform/paths.h"
 #include "platform/prompts.h"
-#include "recovery/set_repair.h"
 #include "split/split_plan.h"
 #include "split/split_run.h"
-#include "volumes/target_checks.h"
 
 namespace karvelin {
 
@@ -40,18 +35,21 @@ namespace {
 // Progress in bytes on a gauge of fixed steps: a set may be larger than an int counts.
 constexpr int kGaugeSteps = 1000;
 
-void ShowVerifyOutcome(Prompts& prompts, const VerifyOutcome& outcome) {
-    if (outcome.exit == ExitMeaning::UsageError || outcome.exit == ExitMeaning::FileError) {
-        prompts.show(MessageKind::Error, outcome.message, Buttons::Ok);
-        return;
+// The plan a split of `sourceSize` bytes in parts of `partSize` makes, or why there is none.
+std::variant<SplitPlan, PlanRefusal> PlanOf(std::int64_t sourceSize,
+                                            std::optional<std::int64_t> partSize) {
+    if (!partSize) return PlanRefusal::MissingSize;
+    const std::int64_t count = RunPartCount(sourceSize, *partSize);
+    if (count > kMaxParts) return PlanRefusal::TooManyParts;
+    return SplitPlan{*partSize, static_cast<int>(count)};
+}
+
+void Say(Prompts& prompts, const RunOutcome& outcome) {
+    if (outcome.lines) {
+        prompts.showList(outcome.kind, *outcome.lines, outcome.message);
+    } else if (!outcome.message.empty()) {
+        prompts.show(outcome.kind, outcome.message, Buttons::Ok);
     }
-    std::vector<std::string> lines;
-    for (const PartCheck& check : outcome.checks) lines.push_back(PartCheckLine(check));
-    const std::string text =
-        outcome.notice.empty() ? outcome.message : outcome.notice + '\r' + outcome.message;
-    prompts.showList(
-        outcome.exit == ExitMeaning::Damaged ? MessageKind::Warning : MessageKind::Information,
-        lines, text);
 }
 
 }  // namespace
@@ -93,7 +91,7 @@ void TFrmMain::drawProgress() {
 
 void TFrmMain::stopRun() {
     if (!busy_ || !stopButton_) return;
-    stop_.request_stop();
+    run_->stop();
     // Stopping takes a moment where a run takes back what it wrote.
     stopButton_->setEnabled(false);
 }
@@ -111,82 +109,83 @@ void TFrmMain::readViewsAgain() {
     ShowFreeSpace(LblDstDiskFree, TreeDst->folder());
 }
 
-void TFrmMain::runWhileBusy(QToolButton* stopButton, const char* partKey,
-                            std::function<void()> work, std::function<void()> completed,
-                            CommandDone done) {
+void TFrmMain::runWhileBusy(QToolButton* stopButton, const char* partKey, RunWork work,
+                            bool followTarget, CommandDone done) {
     stopButton_ = stopButton;
     stopButtonCaption_ = stopButton->text();
     meter_.reset();
     partKey_ = partKey;
     part_ = 0;
+    runDone_ = std::move(done);
+    runFollowsTarget_ = followTarget;
     SetBusy(true);
     Gauge->setMaximum(kGaugeSteps);
     Gauge->setValue(0);
-    run_->start(std::move(work), [this, completed = std::move(completed),
-                                  done = std::move(done)](std::exception_ptr thrown) {
-        // Behind the closing message the lists already show what the run wrote.
-        holdViewsStill(false);
-        readViewsAgain();
-        stopButton_->setText(stopButtonCaption_);
-        bool ended = true;
-        try {
-            if (thrown) std::rethrow_exception(thrown);
-            completed();
-        } catch (const SplitRefused& refusal) {
-            prompts_->show(MessageKind::Warning, refusal.what(), Buttons::Ok);
-        } catch (const JoinRefused& refusal) {
-            prompts_->show(MessageKind::Warning, refusal.what(), Buttons::Ok);
-        } catch (const std::exception& error) {
-            // A file error, with the system's own text; what was written stays.
-            prompts_->show(MessageKind::Error, error.what(), Buttons::Ok);
-            ended = false;
-        }
-        SetBusy(false);
-        stopButton_ = nullptr;
-        // The next run's hooks take their token from a fresh source.
-        stop_ = std::stop_source();
-        progressRedraw_->stop();
-        meter_.reset();
-        Gauge->setValue(0);
-        LblProgress->clear();
-        if (done) done(ended);
-        if (std::exchange(closeAfterRun_, false)) close();
-    });
+    run_->start(std::move(work));
 }
 
-void TFrmMain::followTarget(const std::string& targetPath) {
-    if (RadOtherDir->isChecked()) setTargetFolder(FromCorePath(FolderOf(targetPath)));
+void TFrmMain::showOutcome(const RunOutcome& outcome) {
+    // Behind the closing message the lists already show what the run wrote.
+    holdViewsStill(false);
+    readViewsAgain();
+    stopButton_->setText(stopButtonCaption_);
+    if (!outcome.saidWhenIdle) {
+        if (outcome.selectionUsedUp) LstSrc->clearFileSelection();
+        Say(*prompts_, outcome);
+        if (runFollowsTarget_ && !outcome.writtenPath.empty()) {
+            setTargetFolder(FromCorePath(FolderOf(outcome.writtenPath)));
+        }
+    }
+    SetBusy(false);
+    stopButton_ = nullptr;
+    progressRedraw_->stop();
+    meter_.reset();
+    Gauge->setValue(0);
+    LblProgress->clear();
+    // An unexpected error leaves an automatic command's window open.
+    const bool ended = outcome.exit != ExitMeaning::FileError;
+    if (outcome.saidWhenIdle) Say(*prompts_, outcome);
+    if (const CommandDone done = std::exchange(runDone_, nullptr)) done(ended);
+    if (std::exchange(closeAfterRun_, false)) close();
 }
 
 bool TFrmMain::sourceStillThere() {
-    const QFileInfo file(source_->path);
+    const QFileInfo file(selection_.source->path);
     if (!file.isFile()) {
-        prompts_->show(MessageKind::Warning,
-                       Message("Die Datei »%s« ist nicht vorhanden.", {ToCorePath(source_->path)}),
-                       Buttons::Ok);
+        prompts_->show(
+            MessageKind::Warning,
+            Message("Die Datei »%s« ist nicht vorhanden.", {ToCorePath(selection_.source->path)}),
+            Buttons::Ok);
         LstSrc->clearFileSelection();
         LbxSrcFileChange();
         return false;
     }
     // Grown or cut since it was selected: the split takes the file as it is now, so no byte
     // of it is left out.
-    if (file.size() != source_->size) {
-        source_->size = file.size();
-        LblSrcSize->setText(QString::number(source_->size));
+    if (file.size() != selection_.source->size) {
+        selection_.source->size = file.size();
+        LblSrcSize->setText(QString::number(selection_.source->size));
     }
     return true;
 }
 
-void TFrmMain::BtnSplitClick(CommandDone done) {
+void TFrmMain::BtnSplitClick(CommandDone done) { splitWith(std::nullopt, std::move(done)); }
+
+void TFrmMain::splitWith(std::optional<std::int64_t> partSize, CommandDone done) {
     const auto notStarted = [&done] {
         if (done) done(true);
     };
-    if (busy_ || !selectionEvaluated() || !source_ || !sourceStillThere()) return notStarted();
-    if (CbxDstSize->hasFocus()) CbxDstSizeExit();
-    if (CbxDstSize->currentText().isEmpty() && !CbxDstCount->currentText().isEmpty()) {
-        CbxDstCountExit();
+    if (busy_ || !selectionEvaluated() || !selection_.source || !sourceStillThere()) {
+        return notStarted();
     }
-    const auto plan = CheckSplitPlan(sourceSize(), CbxDstSize->currentText().toStdString());
+    if (!partSize) {
+        if (CbxDstSize->hasFocus()) CbxDstSizeExit();
+        if (CbxDstSize->currentText().isEmpty() && !CbxDstCount->currentText().isEmpty()) {
+            CbxDstCountExit();
+        }
+        partSize = planFields_->partSize();
+    }
+    const auto plan = PlanOf(sourceSize(), partSize);
     if (const auto* refusal = std::get_if<PlanRefusal>(&plan)) {
         prompts_->show(MessageKind::Warning, PlanRefusalMessage(*refusal), Buttons::Ok);
         (*refusal == PlanRefusal::MissingSize ? CbxDstSize : CbxDstCount)->setFocus();
@@ -195,150 +194,54 @@ void TFrmMain::BtnSplitClick(CommandDone done) {
     const QString folder = chosenTargetFolder();
     if (folder.isEmpty()) return notStarted();
 
-    auto request = std::make_shared<SplitRequest>();
-    request->sourcePath = ToCorePath(source_->path);
-    request->sourceSize = source_->size;
-    request->partSize = std::get<SplitPlan>(plan).partSize;
-    request->targetPath =
-        FolderWithBackslash(ToCorePath(folder)) + ToCorePath(QFileInfo(source_->path).fileName());
-    request->writeBatch = ChkBatch->isChecked();
-    request->writeChecksum = CbxChecksum->isChecked();
-    request->recoveryAmount = EdtRecovery->value();
-    request->webAddress = webAddress_.toStdString();
-
-    SplitHooks hooks;
-    hooks.checkTarget = [this](std::string& path, std::int64_t partSize,
-                               const std::vector<std::string>& keep) {
-        return CheckSplitTarget(path, partSize, keep, *bridge_, *drives_);
-    };
-    hooks.drives = drives_;
-    hooks.progress = [run = run_](int part, int partCount) {
-        run->reportProgress(part, partCount);
-    };
-    hooks.bytesDone = [run = run_](std::int64_t done, std::int64_t total) {
-        run->reportBytes(done, total);
-    };
-    hooks.stopRequested = [stop = stop_.get_token()] { return stop.stop_requested(); };
-    auto result = std::make_shared<SplitResult>();
-    // A file error mid-run, with what had been written by then.
-    auto failure = std::make_shared<std::string>();
-    runWhileBusy(
-        BtnSplit, "Teil %d von %d",
-        [request, result, failure, hooks = std::move(hooks)] {
-            try {
-                *result = RunSplit(*request, hooks);
-            } catch (const SplitFailed& failed) {
-                *result = failed.result();
-                *failure = failed.what();
-            }
-        },
-        [this, request, result, failure] {
-            // The system's text, then what stands of the set.
-            if (!failure->empty()) {
-                throw std::runtime_error(*failure + '\r' +
-                                         SplitEndedEarlyMessage(*request, *result));
-            }
-            if (!result->completed) {
-                // Stopped, or "No" at a target check: what stands, and that the set is not whole.
-                const bool nothingLeft = result->stopped && result->partPlaces.empty();
-                prompts_->show(nothingLeft ? MessageKind::Information : MessageKind::Warning,
-                               SplitEndedEarlyMessage(*request, *result), Buttons::Ok);
-                return;
-            }
-            // A file of an earlier set that stayed may still be taken for one of this set's.
-            prompts_->show(
-                result->earlierFilesKept.empty() ? MessageKind::Information : MessageKind::Warning,
-                SplitClosingMessage(*request, *result), Buttons::Ok);
-            followTarget(result->targetPath);
-        },
-        std::move(done));
+    SplitRequest request;
+    request.sourcePath = ToCorePath(selection_.source->path);
+    request.sourceSize = selection_.source->size;
+    request.partSize = std::get<SplitPlan>(plan).partSize;
+    request.targetPath = FolderWithBackslash(ToCorePath(folder)) +
+                         ToCorePath(QFileInfo(selection_.source->path).fileName());
+    request.writeBatch = ChkBatch->isChecked();
+    request.writeChecksum = CbxChecksum->isChecked();
+    request.recoveryAmount = EdtRecovery->value();
+    request.webAddress = webAddress_.toStdString();
+    runWhileBusy(BtnSplit, "Teil %d von %d", SplitWork(std::move(request)),
+                 RadOtherDir->isChecked(), std::move(done));
 }
 
 void TFrmMain::BtnUnSplitClick(CommandDone done) {
+    joinInto(std::nullopt, RadOtherDir->isChecked(), std::move(done));
+}
+
+void TFrmMain::joinInto(const std::optional<QString>& target, bool followTarget, CommandDone done) {
     const auto notStarted = [&done] {
         if (done) done(true);
     };
     if (busy_ || !selectionEvaluated()) return notStarted();
-    if (CbxDstExt->currentText().isEmpty()) {
+    if (planFields_->extension().isEmpty()) {
         prompts_->show(MessageKind::Information,
                        Message("Die Dateiendung für die Zieldatei muss angegeben werden."),
                        Buttons::Ok);
         if (CbxDstExt->isEnabled()) CbxDstExt->setFocus();
         return notStarted();
     }
-    if (!source_ || !joinFacts_) return notStarted();
-    const QString folder = chosenTargetFolder();
+    if (!selection_.source || !selection_.joinFacts) return notStarted();
+    const QString folder = target && !target->isEmpty() ? *target : chosenTargetFolder();
     if (folder.isEmpty()) return notStarted();
 
-    auto request = std::make_shared<JoinRequest>(JoinRequestFor(*joinFacts_));
-    request->extension = ToCorePath(CbxDstExt->currentText());
-    request->targetFolder = ToCorePath(folder);
-    request->deleteParts = ChkDelete->isChecked();
-
-    JoinHooks hooks;
-    hooks.checkTarget = [this](std::string& path, std::int64_t totalSize) {
-        return CheckJoinTarget(path, totalSize, *bridge_, *drives_);
-    };
-    hooks.drives = drives_;
-    hooks.progress = [run = run_](int part, int partCount) {
-        run->reportProgress(part, partCount);
-    };
-    hooks.bytesDone = [run = run_](std::int64_t done, std::int64_t total) {
-        run->reportBytes(done, total);
-    };
-    hooks.stopRequested = [stop = stop_.get_token()] { return stop.stop_requested(); };
-    auto result = std::make_shared<JoinResult>();
-    auto repair = std::make_shared<SetRepair>();
-    runWhileBusy(
-        BtnUnSplit, "Kitten: Teil %d von %d",
-        [this, request, result, repair, hooks = std::move(hooks)] {
-            // Missing or damaged parts that the set's recovery data can rebuild: offered first.
-            *repair = RepairSet(
-                PartSetMembers(request->sourceFolder, PartSetBaseName(request->selectedName)),
-                [this](const RecoveryFinding& finding) {
-                    return bridge_->show(MessageKind::Confirmation, RepairOfferText(finding),
-                                         Buttons::YesNo) == Answer::Yes;
-                });
-            if (repair->failed()) return;
-            *result = RunJoin(*request, *bridge_, hooks);
-            KARVELIN_GCC_BUG_105329_BEGIN
-            if (!repair->message().empty()) result->message += "\r" + repair->message();
-            KARVELIN_GCC_BUG_105329_END
-        },
-        [this, result, repair] {
-            if (repair->failed()) {
-                prompts_->show(MessageKind::Warning, repair->message(), Buttons::Ok);
-                return;
-            }
-            // A damaged set is no success: a warning, and the parts stay whatever ChkDelete says.
-            if (result->outcome == JoinOutcome::Damaged) {
-                prompts_->show(MessageKind::Warning, result->message, Buttons::Ok);
-            }
-            if (result->outcome == JoinOutcome::Stopped) {
-                prompts_->show(MessageKind::Information, JoinStoppedMessage(*result), Buttons::Ok);
-            }
-            if (result->outcome != JoinOutcome::Joined) return;
-            LstSrc->clearFileSelection();
-            // Joined, but a step after it failed: the message says which, as a warning.
-            prompts_->show(result->inDoubt ? MessageKind::Warning : MessageKind::Information,
-                           result->message, Buttons::Ok);
-            followTarget(result->targetPath);
-        },
-        [this, result, done = std::move(done)](bool ended) {
-            // A kept target is reported once the window is idle again.
-            if (ended && result->outcome == JoinOutcome::NotOverwritten) {
-                prompts_->show(MessageKind::Plain, result->message, Buttons::Ok);
-            }
-            if (done) done(ended);
-        });
+    JoinRequest request = JoinRequestFor(*selection_.joinFacts);
+    request.extension = ToCorePath(planFields_->extension());
+    request.targetFolder = ToCorePath(folder);
+    request.deleteParts = ChkDelete->isChecked();
+    runWhileBusy(BtnUnSplit, "Kitten: Teil %d von %d", JoinWork(std::move(request)), followTarget,
+                 std::move(done));
 }
 
 void TFrmMain::BtnVerifyClick(CommandDone done) {
-    if (busy_ || !source_) {
+    if (busy_ || !selection_.source) {
         if (done) done(true);
         return;
     }
-    verifyFile(source_->path, std::move(done));
+    verifyFile(selection_.source->path, std::move(done));
 }
 
 void TFrmMain::verifyFile(const QString& path, CommandDone done) {
@@ -346,16 +249,7 @@ void TFrmMain::verifyFile(const QString& path, CommandDone done) {
         if (done) done(true);
         return;
     }
-    auto outcome = std::make_shared<VerifyOutcome>();
-    const ProgressSink progress = [run = run_](std::int64_t hashed, std::int64_t total) {
-        run->reportBytes(hashed, total);
-    };
-    runWhileBusy(
-        BtnVerify, "",
-        [this, file = ToCorePath(path), outcome, progress, stop = stop_.get_token()] {
-            *outcome = RunVerify({file}, {*bridge_, *drives_, progress, stop});
-        },
-        [this, outcome] { ShowVerifyOutcome(*prompts_, *outcome); }, std::move(done));
+    runWhileBusy(BtnVerify, "", VerifyWork(ToCorePath(path)), false, std::move(done));
 }
 
 }  // namespace karvelin

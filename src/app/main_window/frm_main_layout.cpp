@@ -271,7 +271,6 @@ QWidget* TFrmMain::createTargetOptions() {
     CbxDstCount->lineEdit()->installEventFilter(digitsOnly);
     BtnRecalc = toolButton("BtnRecalc", "recalc", QStringLiteral("Dateigröße berechnen"));
     CbxDstExt = EditableBox("CbxDstExt", {"arj", "com", "doc", "exe", "txt", "zip"});
-    CbxDstExt->lineEdit()->setMaxLength(kTypedExtensionLength);
     CbxDstExt->setEnabled(false);
     ChkBatch = Named(new QCheckBox, "ChkBatch");
     ChkBatch->setChecked(true);

@@ -7,12 +7,10 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
-#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -20,16 +18,14 @@
 #include "app/core_path.h"
 #include "app/main_window/busy_input_guard.h"
 #include "app/main_window/frm_main.h"
+#include "app/main_window/plan_fields.h"
+#include "app/main_window/source_selection.h"
 #include "app/views/file_list.h"
 #include "app/views/folder_tree.h"
-#include "join/join_facts.h"
-#include "join/part_set.h"
 #include "lang/message_text.h"
 #include "platform/drives.h"
 #include "platform/paths.h"
 #include "platform/prompts.h"
-#include "split/split_descriptor.h"
-#include "split/split_plan.h"
 #include "volumes/target_checks.h"
 
 namespace karvelin {
@@ -43,18 +39,7 @@ void Enable(std::initializer_list<QWidget*> controls, bool enabled) {
     for (QWidget* control : controls) control->setEnabled(enabled);
 }
 
-void ClearBox(QComboBox* box) {
-    box->setCurrentIndex(-1);
-    box->clearEditText();
-}
-
 }  // namespace
-
-void TFrmMain::clearPlanFields() {
-    ClearBox(CbxDstSize);
-    ClearBox(CbxDstCount);
-    ClearBox(CbxDstExt);
-}
 
 QString TFrmMain::selectedSourcePath() const {
     QString selected = LstSrc->selectedFilePath();
@@ -63,91 +48,61 @@ QString TFrmMain::selectedSourcePath() const {
                         ToCorePath(QFileInfo(selected).fileName()));
 }
 
-namespace {
-
-// The facts of the set `path` belongs to; without a usable descriptor the user is told that the
-// extension must be typed. Nothing when a descriptor does not convert; that error has been shown.
-std::optional<JoinFacts> ReadSetFacts(const std::string& path, Prompts& prompts) {
-    try {
-        JoinFacts facts = ReadJoinFacts(FolderOf(path), FileNameOf(path));
-        if (!facts.descriptorPath) {
-            prompts.show(MessageKind::Information, UnreadableDescriptorMessage(), Buttons::Ok);
-        }
-        return facts;
-    } catch (const std::exception& error) {
-        prompts.show(MessageKind::Error, error.what(), Buttons::Ok);
-        return std::nullopt;
-    }
-}
-
-}  // namespace
-
 void TFrmMain::LbxSrcFileChange() {
     typeAhead_->stop();
     const bool sameFile = LstSrc->selectedFilePath() == evaluatedPath_;
     evaluatedPath_ = LstSrc->selectedFilePath();
-    const QString path = selectedSourcePath();
-    const QFileInfo file(path);
-    source_.reset();
-    joinFacts_.reset();
-    // A file deleted behind the list's back counts as no selection.
-    if (path.isEmpty() || !file.isFile()) {
+    selection_ = SelectSource(selectedSourcePath());
+    showSelection(sameFile);
+}
+
+void TFrmMain::showSelection(bool sameFile) {
+    Enable({BtnSplit, CbxDstSize, CbxDstCount, BtnRecalc, ChkBatch, CbxChecksum, EdtRecovery},
+           selection_.canSplit);
+    BtnUnSplit->setEnabled(selection_.canJoin);
+    BtnVerify->setEnabled(selection_.canVerify);
+    ChkDelete->setEnabled(selection_.canDeleteParts);
+    CbxDstExt->setEnabled(selection_.extensionTyped);
+    planFields_->setSourceSize(sourceSize());
+    if (!selection_.source) {
         LblFileName->clear();
-        Enable({BtnSplit, BtnUnSplit, BtnVerify, CbxDstSize, CbxDstCount, BtnRecalc, CbxDstExt,
-                ChkDelete, ChkBatch, CbxChecksum, EdtRecovery},
-               false);
         LblSrcSize->clear();
         LblSrcCount->clear();
-        clearPlanFields();
+        planFields_->clear();
         return;
     }
-
-    source_ = SelectedSource{path, file.size()};
-    LblFileName->setText(file.fileName());
-    LblSrcSize->setText(QString::number(source_->size));
+    LblFileName->setText(QFileInfo(selection_.source->path).fileName());
+    LblSrcSize->setText(QString::number(selection_.source->size));
     TreeDst->setEnabled(RadOtherDir->isChecked());
-
-    if (!IsJoinCandidateIn(ToCorePath(file.absolutePath()), ToCorePath(file.fileName()))) {
-        Enable({BtnSplit, CbxDstSize, CbxDstCount, BtnRecalc, ChkBatch, CbxChecksum, EdtRecovery},
-               true);
-        Enable({BtnUnSplit, BtnVerify, CbxDstExt, ChkDelete}, false);
-        clearPlanFields();
+    if (selection_.mode == SourceMode::Split) {
+        planFields_->clear();
         LblSrcCount->clear();
         return;
     }
 
-    Enable({BtnSplit, CbxDstSize, CbxDstCount, BtnRecalc, CbxDstExt, ChkBatch, CbxChecksum,
-            EdtRecovery},
-           false);
-    // Verify needs no descriptor: it goes by the checksum file.
-    Enable({BtnUnSplit, BtnVerify, ChkDelete}, true);
     ChkDelete->setChecked(false);
-    ClearBox(CbxDstSize);
-    CbxDstCount->setEditText(QStringLiteral("1"));
-    joinFacts_ = ReadSetFacts(ToCorePath(path), *prompts_);
-    if (!joinFacts_) {
-        // A descriptor that does not convert gives no join facts, so there is nothing to join;
-        // the facts of the file selected before must not stand for it.
-        BtnUnSplit->setEnabled(false);
+    const std::optional<JoinFacts>& facts = selection_.joinFacts;
+    if (facts) {
+        LblSrcCount->setText(QString::number(facts->count));
+        planFields_->showSet(facts->totalSize);
+    } else {
         LblSrcCount->clear();
-        ClearBox(CbxDstExt);
-        return;
+        planFields_->showSet(std::nullopt);
     }
-    LblSrcCount->setText(QString::number(joinFacts_->count));
-    CbxDstSize->setEditText(QString::number(joinFacts_->totalSize));
-    if (joinFacts_->descriptorPath) {
-        const QString extension = QString::fromStdString(joinFacts_->extension);
-        // Cut to the typing limit, the join would rebuild the file under another name.
-        CbxDstExt->lineEdit()->setMaxLength(
-            std::max(kTypedExtensionLength, static_cast<int>(extension.size())));
-        CbxDstExt->setEditText(extension);
-        return;
+    if (!facts) {
+        // The facts of the file selected before must not stand for this one.
+        planFields_->clearExtension();
+    } else if (facts->descriptorPath) {
+        planFields_->showRecordedExtension(facts->extension);
+    } else {
+        // What was typed for another set is no guess for this one.
+        planFields_->askForExtension(sameFile);
+        CbxDstExt->setFocus();
     }
-    CbxDstExt->lineEdit()->setMaxLength(kTypedExtensionLength);
-    // What was typed for another set is no guess for this one.
-    if (!sameFile) ClearBox(CbxDstExt);
-    CbxDstExt->setEnabled(true);
-    CbxDstExt->setFocus();
+    // Said last: while the box is open, the selection may be weighed anew.
+    if (const std::optional<SourceNotice> notice = selection_.notice) {
+        prompts_->show(notice->kind, notice->text, Buttons::Ok);
+    }
 }
 
 void TFrmMain::LstSrcRefilled() {
@@ -231,8 +186,9 @@ void TFrmMain::UpdateTargetFreeSpace() {
     const QString folder = RadOtherDir->isChecked() ? TreeDst->folder() : TreeSrc->folder();
     if (folder.isEmpty()) return;
     // Joining needs room for the whole file; splitting for the part size typed.
-    const std::int64_t amount =
-        joinFacts_ ? joinFacts_->totalSize : LeadingNumber(CbxDstSize->currentText().toStdString());
+    const std::int64_t amount = selection_.joinFacts
+                                    ? selection_.joinFacts->totalSize
+                                    : LeadingNumber(CbxDstSize->currentText().toStdString());
     const bool fits = HasRoom(drives_->freeSpace(ToCorePath(folder)), amount);
     const QColor colour = fits ? QApplication::palette(CbxDstSize).color(QPalette::Text) : Qt::red;
     QPalette text = CbxDstSize->palette();

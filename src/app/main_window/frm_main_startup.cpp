@@ -4,29 +4,30 @@
 #include <QRadioButton>
 
 #include "app/main_window/frm_main.h"
+#include "app/main_window/plan_fields.h"
 
 namespace karvelin {
 
-void TFrmMain::StartSplit(const QString& partSize, const std::optional<QString>& target,
+void TFrmMain::StartSplit(std::optional<std::int64_t> partSize,
+                          const std::optional<QString>& target,
                           const std::function<void(bool ended)>& finished) {
+    // The target choice stays as the split had it: the settings keep it.
     (target ? RadOtherDir : RadSameDir)->setChecked(true);
     if (target) setTargetFolder(*target);
-    // A media name becomes its byte count and the part count follows, as if typed.
-    CbxDstSize->setEditText(partSize);
-    CbxDstSizeExit();
-    BtnSplitClick(finished);
+    // The plan is shown as the user would have it, with its part count.
+    if (partSize) {
+        planFields_->showPartSize(*partSize);
+        UpdateTargetFreeSpace();
+    }
+    splitWith(partSize, finished);
 }
 
 void TFrmMain::StartJoin(const std::optional<QString>& target,
                          const std::function<void(bool ended)>& finished) {
-    // The window's own target choice is back once the join is over; only its folder follows.
-    const bool wasSameDir = RadSameDir->isChecked();
-    (target ? RadOtherDir : RadSameDir)->setChecked(true);
+    // Into the descriptor's own folder unless a join folder is given; the window's own target
+    // choice stays, and only its folder follows a join into the join folder.
     if (target) setTargetFolder(*target);
-    BtnUnSplitClick([this, wasSameDir, finished](bool ended) {
-        (wasSameDir ? RadSameDir : RadOtherDir)->setChecked(true);
-        finished(ended);
-    });
+    joinInto(target ? *target : sourceFolder(), target.has_value(), finished);
 }
 
 void TFrmMain::focusPartSize() {

@@ -23,6 +23,7 @@
 #include "platform/paths.h"
 #include "platform/prompts.h"
 #include "settings/settings_file.h"
+#include "split/split_plan.h"
 
 namespace karvelin {
 
@@ -159,7 +160,8 @@ void Program::RunStartupCommand(const StartupCommand& command, bool found) {
     }
     const auto finished = [this](bool ended) { CloseAfterCommand(ended); };
     if (command.kind == Kind::Split) {
-        frmMain_->StartSplit(QString::fromStdString(command.partSize), target, finished);
+        // The default part size is a preset name or a size: read once, it travels as bytes.
+        frmMain_->StartSplit(ReadPartSize(command.partSize).bytes, target, finished);
     } else {
         frmMain_->StartJoin(target, finished);
     }
