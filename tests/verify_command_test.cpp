@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "split/split_run.h"
 #include "support/fake_drives.h"
+#include "support/recovery_set.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 
@@ -142,6 +143,39 @@ TEST_F(VerifyCommandTest, NoSetMemberOrNoFileIsRefusedWithoutHashing) {
     const VerifyOutcome missing = verify("none.KVL");
     EXPECT_EQ(missing.exit, ExitMeaning::FileError);
     EXPECT_NE(missing.message.find("none.KVL"), std::string::npos) << missing.message;
+}
+
+// The advice follows what the recovery data can do: rebuild the damaged parts, or not.
+TEST(VerifyCommand, TheAdviceAgreesWithWhetherTheRecoveryDataCanRepair) {
+    struct Case {
+        std::vector<std::string> damaged;
+        bool copyAgain;
+        std::string lastLineEnd;
+    };
+    const std::vector<Case> cases = {
+        {{"data.002"}, false, "die Teile lassen sich wiederherstellen."},
+        {{"data.001", "data.002", "data.004"},
+         true,
+         "die Teile lassen sich nicht wiederherstellen."},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        constexpr std::int64_t kPartSize = 65536;
+        WriteFile(folder.file("data.bin"), test::PatternBytes(4 * kPartSize + 500, 5));
+        test::SplitWithRecovery(folder.file("data.bin"), folder.path(), kPartSize, 1);
+        for (const std::string& name : c.damaged) {
+            std::string bytes = test::ReadFile(folder.file(name));
+            bytes[100] ^= 1;
+            WriteFile(folder.file(name), bytes);
+        }
+        ScriptedPrompts prompts;
+        const VerifyOutcome outcome =
+            RunVerify({folder.file("data.KVL")}, {prompts, SystemDrives()});
+        EXPECT_EQ(outcome.exit, ExitMeaning::Damaged) << outcome.message;
+        EXPECT_EQ(outcome.message.find("Bitte kopieren Sie") != std::string::npos, c.copyAgain)
+            << outcome.message;
+        EXPECT_TRUE(outcome.message.ends_with(c.lastLineEnd)) << outcome.message;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_texts.h"
 #include "cli/command_arguments.h"
+#include "cli/terminal.h"
 #include "cli/terminal_prompts.h"
 #include "commands/repair_command.h"
 #include "commands/verify_command.h"
@@ -21,7 +22,8 @@ int RunRepairCommand(const std::vector<std::string>& args) {
         return kUsageError;
     }
     TerminalPrompts prompts;  // repair asks nothing
-    const RepairCommandOutcome outcome = RunRepair({files[0]}, {prompts, SystemDrives()});
+    const RepairCommandOutcome outcome =
+        RunRepair({files[0]}, {prompts, SystemDrives(), {}, StopSignalToken()});
     for (const PartCheck& check : outcome.checks) std::cout << PartCheckLine(check) << '\n';
     if (outcome.exit == ExitMeaning::UsageError || outcome.exit == ExitMeaning::FileError) {
         std::cerr << "karvelin-cli: " << TerminalText(outcome.message) << '\n';

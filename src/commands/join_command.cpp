@@ -1,5 +1,6 @@
 #include "commands/join_command.h"
 
+#include <functional>
 #include <variant>
 
 #include "commands/resolved_paths.h"
@@ -124,6 +125,8 @@ JoinCommandOutcome Reported(const JoinResult& result, const std::string& repairL
     return outcome;
 }
 
+using RepairConfirmation = std::function<bool(const RecoveryFinding&)>;
+
 JoinCommandOutcome Join(const JoinOptions& options, const RunContext& context) {
     const std::string file = ResolvedFilePath(options.file);
     RegularFileSize(file);
@@ -137,12 +140,17 @@ JoinCommandOutcome Join(const JoinOptions& options, const RunContext& context) {
     const JoinRequest& request = std::get<JoinRequest>(prepared);
 
     const PartSetMembers members(request.sourceFolder, PartSetBaseName(request.selectedName));
-    const auto confirm = [&context](const RecoveryFinding& finding) {
+    const RepairConfirmation confirm = [&context](const RecoveryFinding& finding) {
         return context.prompts.show(MessageKind::Confirmation, RepairOfferText(finding),
                                     Buttons::YesNo) == Answer::Yes;
     };
-    const SetRepair repair =
-        options.askBeforeRepair ? RepairSet(members, confirm) : RepairSet(members);
+    SetRepair repair;
+    try {
+        repair = RepairSet(members, options.askBeforeRepair ? confirm : RepairConfirmation(),
+                           context.stop);
+    } catch (const RecoveryStopped&) {
+        // The join ends on the same stop before it touches anything, and says so.
+    }
     if (repair.failed()) return Ended(ExitMeaning::Damaged, repair.message(), MessageKind::Warning);
 
     const JoinResult result = RunJoin(request, context.prompts, HooksFor(context));

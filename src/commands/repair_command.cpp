@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-RepairCommandOutcome Repair(const std::string& file) {
+RepairCommandOutcome Repair(const std::string& file, const std::stop_token& stop) {
     const std::string name = FileNameOf(file);
     if (!fs::is_regular_file(NativePath(file))) {
         throw FileError::FromErrno(file, fs::exists(NativePath(file)) ? EISDIR : ENOENT);
@@ -24,7 +24,7 @@ RepairCommandOutcome Repair(const std::string& file) {
         return {ExitMeaning::UsageError, {}, NotASetMember(file)};
     }
     const PartSetMembers members(FolderOf(file), SetBaseNameOf(name));
-    const SetRepair repair = RepairSet(members);
+    const SetRepair repair = RepairSet(members, {}, stop);
     if (!repair.finding) {
         return {ExitMeaning::Stopped,
                 {},
@@ -48,9 +48,13 @@ RepairCommandOutcome Repair(const std::string& file) {
 
 }  // namespace
 
-RepairCommandOutcome RunRepair(const RepairOptions& options, const RunContext&) {
+RepairCommandOutcome RunRepair(const RepairOptions& options, const RunContext& context) {
     try {
-        return Repair(ResolvedFilePath(options.file));
+        return Repair(ResolvedFilePath(options.file), context.stop);
+    } catch (const RecoveryStopped&) {
+        return {ExitMeaning::Stopped,
+                {},
+                Message("Das Wiederherstellen wurde abgebrochen; es wurde nichts verändert.")};
     } catch (const FileError& error) {
         return {ExitMeaning::FileError, {}, error.what()};
     }

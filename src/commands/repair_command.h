@@ -20,7 +20,7 @@ struct RepairCommandOutcome {
 
 // Rebuilds the set's missing and damaged parts from its recovery files, in place, without
 // joining (see RepairSet). A set it cannot repair is Damaged and left as it was; one without
-// recovery data is Stopped.
+// recovery data is Stopped, and so is a run `context.stop` ends, with nothing changed.
 RepairCommandOutcome RunRepair(const RepairOptions& options, const RunContext& context);
 
 }  // namespace karvelin

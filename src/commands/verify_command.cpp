@@ -78,7 +78,7 @@ VerifyOutcome Verify(const std::string& file, const RunContext& context) {
                      Message("Die Teildateien wurden nicht geprüft, da %s keine von ihnen nennt.",
                              {*checksums.usersOwn}));
     }
-    const std::optional<RecoveryFinding> recovery = CheckWithRecovery(members);
+    const std::optional<RecoveryFinding> recovery = CheckWithRecovery(members, context.stop);
     if (!checksums.file && recovery) {
         // The recovery data's checksums serve instead.
         VerifyOutcome outcome =
@@ -161,6 +161,8 @@ VerifyOutcome Verify(const std::string& file, const RunContext& context) {
 VerifyOutcome RunVerify(const VerifyOptions& options, const RunContext& context) {
     try {
         return Verify(ResolvedFilePath(options.file), context);
+    } catch (const RecoveryStopped&) {
+        return Ended(ExitMeaning::Stopped, Message("Das Prüfen wurde abgebrochen."));
     } catch (const FileError& error) {
         if (context.stop.stop_requested()) {
             return Ended(ExitMeaning::Stopped, Message("Das Prüfen wurde abgebrochen."));

@@ -39,7 +39,7 @@ bool DescribesPartsOf(const par2::RecoverySet& set, const std::string& baseName)
     return std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end();
 }
 
-void CheckPart(const par2::RecoverySet& set, RecoveryPart& part) {
+void CheckPart(const par2::RecoverySet& set, RecoveryPart& part, const std::stop_token& stop) {
     const par2::RecoverySetFile& expected = set.files[part.file];
     part.goodSlices.assign(expected.slices.size(), false);
     if (!part.path) return;
@@ -52,6 +52,7 @@ void CheckPart(const par2::RecoverySet& set, RecoveryPart& part) {
     SliceFeed feed(set.sliceSize, nullptr, 0);
     std::vector<char> buffer(kReadBytes);
     for (std::uint64_t offset = 0; offset < length;) {
+        if (stop.stop_requested()) throw RecoveryStopped{};
         const auto wanted =
             static_cast<std::size_t>(std::min<std::uint64_t>(length - offset, buffer.size()));
         const std::size_t got =
@@ -117,7 +118,8 @@ bool RecoveryFileDescribesPartsOf(const std::string& path, const std::string& ba
     });
 }
 
-std::optional<RecoveryFinding> CheckWithRecovery(const PartSetMembers& members) {
+std::optional<RecoveryFinding> CheckWithRecovery(const PartSetMembers& members,
+                                                 std::stop_token stop) {
     const std::vector<std::string> files = FindRecoveryFiles(members);
     if (files.empty()) return std::nullopt;
     std::vector<par2::RecoverySet> sets = par2::ReadRecoverySets(files);
@@ -138,7 +140,7 @@ std::optional<RecoveryFinding> CheckWithRecovery(const PartSetMembers& members) 
     std::sort(finding.parts.begin(), finding.parts.end(),
               [](const RecoveryPart& a, const RecoveryPart& b) { return a.number < b.number; });
     ParallelFor(finding.parts.size(),
-                [&](std::size_t index) { CheckPart(finding.set, finding.parts[index]); });
+                [&](std::size_t index) { CheckPart(finding.set, finding.parts[index], stop); });
     return finding;
 }
 

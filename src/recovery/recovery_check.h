@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct RecoveryFinding {
     bool enoughData() const { return slicesToRebuild() <= recoverySlices(); }
 };
 
+// Thrown when a stop ends a check or a repair with recovery data before anything was changed.
+struct RecoveryStopped {};
+
 // NAME.par2 and NAME.vol….par2 of the set, as on disk, in name order.
 std::vector<std::string> FindRecoveryFiles(const PartSetMembers& members);
 
@@ -43,7 +47,8 @@ bool RecoveryFileDescribesPartsOf(const std::string& path, const std::string& ba
 
 // Reads the set's recovery files and checks every part they describe, slice by slice, on all
 // cores. Nothing when there are none, or none describes a set of these parts' names. Throws
-// FileError when a file cannot be read.
-std::optional<RecoveryFinding> CheckWithRecovery(const PartSetMembers& members);
+// FileError when a file cannot be read, RecoveryStopped when `stop` ends it.
+std::optional<RecoveryFinding> CheckWithRecovery(const PartSetMembers& members,
+                                                 std::stop_token stop = {});
 
 }  // namespace karvelin

@@ -81,8 +81,10 @@ void ReadSliceRange(const File& file, std::uint64_t sliceSize, std::size_t slice
 
 class Rebuild {
 public:
-    Rebuild(const RecoveryFinding& finding, std::vector<InputSlice> lost, Equations equations)
+    Rebuild(const RecoveryFinding& finding, std::vector<InputSlice> lost, Equations equations,
+            std::stop_token stop)
         : finding_(finding),
+          stop_(std::move(stop)),
           lost_(std::move(lost)),
           equations_(std::move(equations)),
           logs_(par2::InputSliceLogs(finding.set.inputSliceCount())),
@@ -126,6 +128,7 @@ private:
             std::optional<File> opened;
             for (std::size_t slice = 0; slice < part.goodSlices.size(); ++slice, ++index) {
                 if (!part.goodSlices[slice]) continue;
+                if (stop_.stop_requested()) throw RecoveryStopped{};
                 if (!opened) opened = File::OpenForReading(*part.path);
                 ReadSliceRange(*opened, set.sliceSize, slice, offset, buffer.region(0), length);
                 for (std::size_t r = 0; r < lost_.size(); ++r) {
@@ -151,6 +154,7 @@ private:
     }
 
     const RecoveryFinding& finding_;
+    const std::stop_token stop_;
     std::vector<InputSlice> lost_;
     Equations equations_;
     std::vector<std::uint32_t> logs_;
@@ -167,7 +171,8 @@ struct RebuiltPart {
 
 RebuiltPart WriteRebuiltPart(const RecoveryFinding& finding, std::size_t index,
                              const Rebuild& rebuild, const PartSetMembers& members,
-                             const std::optional<ChecksumList>& checksums) {
+                             const std::optional<ChecksumList>& checksums,
+                             const std::stop_token& stop) {
     const RecoveryPart& part = finding.parts[index];
     const par2::RecoverySetFile& recorded = finding.set.files[part.file];
     const std::uint64_t sliceSize = finding.set.sliceSize;
@@ -181,6 +186,7 @@ RebuiltPart WriteRebuiltPart(const RecoveryFinding& finding, std::size_t index,
     Sha256 sha256;
     std::vector<std::uint8_t> buffer;
     for (std::size_t slice = 0; slice < part.goodSlices.size(); ++slice) {
+        if (stop.stop_requested()) throw RecoveryStopped{};
         const auto length = static_cast<std::size_t>(
             std::min(sliceSize, recorded.description.length - slice * sliceSize));
         const char* bytes = nullptr;
@@ -210,7 +216,7 @@ RebuiltPart WriteRebuiltPart(const RecoveryFinding& finding, std::size_t index,
 }  // namespace
 
 RepairResult RepairParts(const RecoveryFinding& finding, const PartSetMembers& members,
-                         const std::optional<ChecksumList>& checksums) {
+                         const std::optional<ChecksumList>& checksums, std::stop_token stop) {
     RepairResult result;
     if (finding.allIntact()) return result;
     if (!finding.enoughData()) {
@@ -240,13 +246,13 @@ RepairResult RepairParts(const RecoveryFinding& finding, const PartSetMembers& m
         result.outcome = RepairOutcome::Singular;
         return result;
     }
-    Rebuild rebuild(finding, std::move(lost), std::move(*equations));
+    Rebuild rebuild(finding, std::move(lost), std::move(*equations), stop);
     rebuild.solve();
 
     std::vector<RebuiltPart> parts;
     for (std::size_t index = 0; index < finding.parts.size(); ++index) {
         if (finding.parts[index].intact) continue;
-        parts.push_back(WriteRebuiltPart(finding, index, rebuild, members, checksums));
+        parts.push_back(WriteRebuiltPart(finding, index, rebuild, members, checksums, stop));
         if (!parts.back().matches) {
             result.outcome = RepairOutcome::Mismatch;
             result.mismatch = finding.parts[index].name;
@@ -258,6 +264,8 @@ RepairResult RepairParts(const RecoveryFinding& finding, const PartSetMembers& m
         part.file->flush();
         part.file->setPermissions(kNewFilePermissions);
     }
+    // Once the first part is in place, the others follow: a stop would leave the set half mended.
+    if (stop.stop_requested()) throw RecoveryStopped{};
     for (RebuiltPart& part : parts) {
         part.file->commit(true);
         part.file->flushName();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,10 @@ struct RepairResult {
 // temporary file beside the set, checks it against the recovery data's MD5 and, where the set's
 // checksum file lists it, its SHA-256, and only when all of them pass puts them in place (on
 // the disk, then renamed over a damaged part). Anything short of that changes nothing. The
-// arithmetic runs on all cores. Throws FileError.
+// arithmetic runs on all cores. Throws FileError, and RecoveryStopped when `stop` ends it before
+// the first part is put in place.
 RepairResult RepairParts(const RecoveryFinding& finding, const PartSetMembers& members,
-                         const std::optional<ChecksumList>& checksums);
+                         const std::optional<ChecksumList>& checksums, std::stop_token stop = {});
 
 // What the outcome tells the user; "" for NothingToDo.
 std::string RepairMessage(const RepairResult& result, const RecoveryFinding& finding);

@@ -18,9 +18,10 @@ std::string SetRepair::message() const {
 }
 
 SetRepair RepairSet(const PartSetMembers& members,
-                    const std::function<bool(const RecoveryFinding&)>& confirm) {
+                    const std::function<bool(const RecoveryFinding&)>& confirm,
+                    std::stop_token stop) {
     SetRepair repair;
-    repair.finding = CheckWithRecovery(members);
+    repair.finding = CheckWithRecovery(members, stop);
     if (!repair.finding || repair.finding->allIntact()) return repair;
     // A split killed over an older set leaves the older recovery data beside its new parts:
     // rebuilding from them would bring back parts of the older file.
@@ -36,7 +37,7 @@ SetRepair RepairSet(const PartSetMembers& members,
     if (confirm && !confirm(*repair.finding)) return repair;
     std::optional<ChecksumList> checksums;
     if (lookup.file) checksums = lookup.file->list;
-    repair.result = RepairParts(*repair.finding, members, checksums);
+    repair.result = RepairParts(*repair.finding, members, checksums, stop);
     return repair;
 }
 

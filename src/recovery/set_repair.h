@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -31,10 +32,12 @@ struct SetRepair {
 // Checks the set of `members` with its recovery files and, when parts are missing or damaged
 // and the recovery data suffice, rebuilds them in place (see RepairParts), checked against the
 // set's checksum file too. With too little data nothing changes: parts on other disks may be
-// what is missing; nor does it on a set marked unfinished. Throws FileError.
+// what is missing; nor does it on a set marked unfinished. Throws FileError, and
+// RecoveryStopped when `stop` ends it with nothing changed.
 // With `confirm`, a repair begins only when it says yes.
 SetRepair RepairSet(const PartSetMembers& members,
-                    const std::function<bool(const RecoveryFinding&)>& confirm = {});
+                    const std::function<bool(const RecoveryFinding&)>& confirm = {},
+                    std::stop_token stop = {});
 
 // The question before a repair: what is wrong and that the data suffice.
 std::string RepairOfferText(const RecoveryFinding& finding);

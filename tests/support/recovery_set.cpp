@@ -1,5 +1,6 @@
 #include "support/recovery_set.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,8 +9,10 @@
 #include <string_view>
 
 #include "platform/file.h"
+#include "platform/paths.h"
 #include "recovery/recovery_writer.h"
 #include "split/split_plan.h"
+#include "split/split_run.h"
 #include "support/temp_folder.h"
 
 namespace karvelin::test {
@@ -71,6 +74,18 @@ std::vector<std::size_t> SliceOrder(const std::string& baseName,
         return pair.front() == id(a) && id(a) != id(b);
     });
     return order;
+}
+
+void SplitWithRecovery(const std::string& source, const std::string& partsFolder,
+                       std::int64_t partSize, int recoveryAmount) {
+    SplitRequest request;
+    request.sourcePath = source;
+    request.sourceSize = static_cast<std::int64_t>(ReadFile(source).size());
+    request.partSize = partSize;
+    request.targetPath = FolderWithBackslash(partsFolder) + FileNameOf(source);
+    request.writeBatch = false;
+    request.recoveryAmount = recoveryAmount;
+    ASSERT_TRUE(RunSplit(request, {}).completed);
 }
 
 std::string Par2Program() {

@@ -23,6 +23,11 @@ RecoveryLayout SimpleLayout(std::uint64_t sliceSize, std::uint32_t volumes);
 std::vector<std::size_t> SliceOrder(const std::string& baseName,
                                     const std::vector<std::string>& contents);
 
+// Splits the file at `source` into `partsFolder` in parts of `partSize`, with its descriptor,
+// its checksum file and recovery data for `recoveryAmount` lost parts, without a batch file.
+void SplitWithRecovery(const std::string& source, const std::string& partsFolder,
+                       std::int64_t partSize, int recoveryAmount);
+
 // The par2 program found on PATH, "" when there is none.
 std::string Par2Program();
 

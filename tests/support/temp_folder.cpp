@@ -72,6 +72,14 @@ std::set<std::string> FileNames(const std::string& folder) {
     return names;
 }
 
+std::map<std::string, std::string> FolderContents(const std::string& folder) {
+    std::map<std::string, std::string> contents;
+    for (const std::string& name : FileNames(folder)) {
+        contents[name] = ReadFile(FolderWithBackslash(folder) + name);
+    }
+    return contents;
+}
+
 std::string PatternBytes(std::int64_t size, unsigned seed) {
     std::mt19937 generator(seed);
     std::string bytes(static_cast<std::size_t>(size), '\0');

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 
@@ -29,6 +30,8 @@ void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 // The names of the entries of `folder`, sorted.
 std::set<std::string> FileNames(const std::string& folder);
+// Every file of `folder` by name with its bytes, to tell that a run changed nothing there.
+std::map<std::string, std::string> FolderContents(const std::string& folder);
 // `size` bytes of a repeatable pattern that differs from byte to byte position.
 std::string PatternBytes(std::int64_t size, unsigned seed = 1);
 
