@@ -574,8 +574,9 @@ TEST_F(CliJoinTest, AReportThatCannotBeWrittenIsAFileError) {
         shell.insert(shell.end(), args.begin(), args.end());
         const ProgramRun run = RunProgram("/bin/sh", shell, parts.path());
         EXPECT_EQ(run.exitCode, 3);
+        // No hint to choose another target folder: the report failed, not the target.
         EXPECT_NE(run.err.find("Die Ausgabe konnte nicht geschrieben werden: " +
-                               std::string(SystemErrorText(ENOSPC))),
+                               SystemErrorCause(ENOSPC) + "\n"),
                   std::string::npos)
             << run.err;
     }

@@ -60,7 +60,7 @@ int WithOutputWritten(int exitCode) {
     const int error = errno;
     std::cerr << "karvelin-cli: "
               << Message("Die Ausgabe konnte nicht geschrieben werden: %s",
-                         {SystemErrorText(error)})
+                         {SystemErrorCause(error)})
               << '\n';
     return karvelin::cli::kFileError;
 }

@@ -24,7 +24,14 @@ FileError FileError::FromCode(const std::string& path, const std::error_code& er
     return FileError(path, error.message());
 }
 
-std::string SystemErrorText(int errorNumber) {
+namespace {
+
+struct ErrorWords {
+    const char* what = nullptr;  // nullptr: none of the common ones
+    const char* hint = nullptr;
+};
+
+ErrorWords CommonErrorWords(int errorNumber) {
     const char* what = nullptr;
     const char* hint = nullptr;
     switch (errorNumber) {
@@ -65,10 +72,24 @@ std::string SystemErrorText(int errorNumber) {
             hint = "Wählen Sie einen kürzeren Namen oder einen Ordner mit kürzerem Pfad.";
             break;
         default:
-            // strerror is not thread-safe; the runs report errors from their hashing threads too.
-            return std::generic_category().message(errorNumber);
+            break;
     }
-    return Message(what) + " " + Message(hint);
+    return {what, hint};
+}
+
+}  // namespace
+
+std::string SystemErrorText(int errorNumber) {
+    const ErrorWords words = CommonErrorWords(errorNumber);
+    if (!words.what) return SystemErrorCause(errorNumber);
+    return Message(words.what) + " " + Message(words.hint);
+}
+
+std::string SystemErrorCause(int errorNumber) {
+    const ErrorWords words = CommonErrorWords(errorNumber);
+    // strerror is not thread-safe; the runs report errors from their hashing threads too.
+    if (!words.what) return std::generic_category().message(errorNumber);
+    return Message(words.what);
 }
 
 }  // namespace karvelin

@@ -28,4 +28,8 @@ private:
 // short hint what to do; any other in the system's own words.
 std::string SystemErrorText(int errorNumber);
 
+// The same without the hint, for an error that no choice of the user's caused (the program's
+// own output failing): "no space left on the disk", not "choose another target folder".
+std::string SystemErrorCause(int errorNumber);
+
 }  // namespace karvelin
