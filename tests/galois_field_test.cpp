@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "recovery/galois_region.h"
@@ -63,6 +64,34 @@ TEST(GaloisField, EveryRegionKernelAddsTheSameProducts) {
                     kernel(source.data() + offset, target.data() + offset, factor, bytes);
                     ASSERT_EQ(target, expected) << factor << " " << bytes << " " << offset;
                 }
+            }
+        }
+    }
+}
+
+TEST(GaloisField, PairsAddBothProductsInOnePass) {
+    std::vector<detail::RegionMultiplyAddPair> kernels{MultiplyAddPair};
+    if (detail::VectorMultiplyAddPair() != nullptr) {
+        kernels.push_back(detail::VectorMultiplyAddPair());
+    }
+    std::mt19937 random(9);
+    std::vector<std::uint8_t> first(4096 + 16), second(first.size()), target(first.size());
+    for (std::uint8_t& byte : first) byte = static_cast<std::uint8_t>(random());
+    for (std::uint8_t& byte : second) byte = static_cast<std::uint8_t>(random());
+    for (const detail::RegionMultiplyAddPair kernel : kernels) {
+        for (const auto& [firstFactor, secondFactor] :
+             std::vector<std::pair<std::uint16_t, std::uint16_t>>{
+                 {0, 0}, {1, 0}, {0, 0x8000}, {0x1234, 0xFFFF}}) {
+            for (const std::size_t bytes : {0, 2, 62, 64, 66, 4096}) {
+                for (std::uint8_t& byte : target) byte = static_cast<std::uint8_t>(random());
+                std::vector<std::uint8_t> expected = target;
+                detail::PortableMultiplyAdd(first.data() + 6, expected.data() + 6, firstFactor,
+                                            bytes);
+                detail::PortableMultiplyAdd(second.data() + 6, expected.data() + 6, secondFactor,
+                                            bytes);
+                kernel(first.data() + 6, firstFactor, second.data() + 6, secondFactor,
+                       target.data() + 6, bytes);
+                ASSERT_EQ(target, expected) << firstFactor << " " << secondFactor << " " << bytes;
             }
         }
     }

@@ -153,6 +153,14 @@ INSTANTIATE_TEST_SUITE_P(
                  RepairOutcome::NotEnoughData},
         LossCase{
             "ShortLastPartLost", 9 * 20'000 + 1'001, 20'000, 1, {10}, {}, RepairOutcome::Repaired},
+        // Its first slice whole, its second short and odd.
+        LossCase{"LastPartEndingInItsSecondSliceLost",
+                 9 * 20'000 + 15'001,
+                 20'000,
+                 1,
+                 {10},
+                 {},
+                 RepairOutcome::Repaired},
         LossCase{"DamagedAndMissing", 10 * 20'000, 20'000, 2, {4}, {7}, RepairOutcome::Repaired},
         LossCase{"DamagedPartsCostOnlyTheirSlices",
                  10 * 20'000,

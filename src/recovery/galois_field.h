@@ -22,6 +22,10 @@ inline constexpr std::size_t kRegionAlignment = 16;
 
 // target += factor * source, word by word, the words 16-bit little-endian; `bytes` is even.
 void MultiplyAdd(const void* source, void* target, std::uint16_t factor, std::size_t bytes);
+// target += firstFactor * first + secondFactor * second: one pass over a large target instead of
+// two. All three lie alike modulo the alignment.
+void MultiplyAddPair(const void* first, std::uint16_t firstFactor, const void* second,
+                     std::uint16_t secondFactor, void* target, std::size_t bytes);
 
 // The inverse of the n × n matrix `rows` (row after row); nothing when it is singular.
 std::optional<std::vector<std::uint16_t>> Invert(std::vector<std::uint16_t> rows, std::size_t n);

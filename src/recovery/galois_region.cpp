@@ -12,4 +12,15 @@ void MultiplyAdd(const void* source, void* target, std::uint16_t factor, std::si
     kernel(source, target, factor, bytes);
 }
 
+void MultiplyAddPair(const void* first, std::uint16_t firstFactor, const void* second,
+                     std::uint16_t secondFactor, void* target, std::size_t bytes) {
+    static const detail::RegionMultiplyAddPair kernel = detail::VectorMultiplyAddPair();
+    if (kernel != nullptr) {
+        kernel(first, firstFactor, second, secondFactor, target, bytes);
+    } else {
+        MultiplyAdd(first, target, firstFactor, bytes);
+        MultiplyAdd(second, target, secondFactor, bytes);
+    }
+}
+
 }  // namespace karvelin::gf16

@@ -49,52 +49,85 @@ KARVELIN_AVX512_GFNI inline __m512i EachQuarter(std::uint64_t high, std::uint64_
     return _mm512_set_epi64(h, l, h, l, h, l, h, l);
 }
 
-KARVELIN_AVX512_GFNI inline __attribute__((always_inline)) __m512i ProductOf(
+// The product, its bytes still sorted.
+KARVELIN_AVX512_GFNI inline __attribute__((always_inline)) __m512i SortedProduct(
     __m512i words, const Avx512Matrices& matrices) {
     const __m512i sorted = _mm512_shuffle_epi8(words, matrices.sortBytes);
     const __m512i turned = _mm512_shuffle_epi8(words, matrices.turnBytes);
-    const __m512i sum = _mm512_xor_si512(_mm512_gf2p8affine_epi64_epi8(sorted, matrices.sorted, 0),
-                                         _mm512_gf2p8affine_epi64_epi8(turned, matrices.turned, 0));
-    return _mm512_shuffle_epi8(sum, matrices.unsortBytes);
+    return _mm512_xor_si512(_mm512_gf2p8affine_epi64_epi8(sorted, matrices.sorted, 0),
+                            _mm512_gf2p8affine_epi64_epi8(turned, matrices.turned, 0));
+}
+
+KARVELIN_AVX512_GFNI Avx512Matrices MatricesOf(std::uint16_t factor) {
+    // Per 16 bytes, sorted: [low bytes | high bytes]; turned: [high bytes | low bytes]; and back.
+    return {EachQuarter(0x0F0D0B0907050301, 0x0E0C0A0806040200),
+            EachQuarter(0x0E0C0A0806040200, 0x0F0D0B0907050301),
+            EachQuarter(0x0F070E060D050C04, 0x0B030A0209010800),
+            EachQuarter(ByteMatrix(factor, 8, 8), ByteMatrix(factor, 0, 0)),
+            EachQuarter(ByteMatrix(factor, 0, 8), ByteMatrix(factor, 8, 0))};
+}
+
+// target += Σ factor_i · source_i over `Sources` regions in one pass, as the target is what
+// costs: the recovery slices are far larger than the caches.
+template <std::size_t Sources>
+KARVELIN_AVX512_GFNI inline __attribute__((always_inline)) void SumInto(
+    const std::array<const std::uint8_t*, Sources>& from,
+    const std::array<Avx512Matrices, Sources>& matrices, std::uint8_t* to, std::size_t bytes) {
+    const auto sumAt = [&](std::size_t at, __mmask64 mask) KARVELIN_AVX512_GFNI {
+        __m512i sum = _mm512_setzero_si512();
+        for (std::size_t i = 0; i < Sources; ++i) {
+            sum = _mm512_xor_si512(
+                sum, SortedProduct(_mm512_maskz_loadu_epi8(mask, from[i] + at), matrices[i]));
+        }
+        return _mm512_shuffle_epi8(sum, matrices[0].unsortBytes);
+    };
+    std::size_t at = 0;
+    for (; at + kVectorBytes <= bytes; at += kVectorBytes) {
+        // Fetched ahead, the target comes at half again the speed.
+        _mm_prefetch(reinterpret_cast<const char*>(to + at + kPrefetchBytes), _MM_HINT_T0);
+        const __m512i sum = sumAt(at, ~__mmask64{0});
+        _mm512_storeu_si512(to + at, _mm512_xor_si512(_mm512_loadu_si512(to + at), sum));
+    }
+    if (at < bytes) {
+        const __mmask64 tail = (std::uint64_t{1} << (bytes - at)) - 1;
+        const __m512i sum = sumAt(at, tail);
+        _mm512_mask_storeu_epi8(to + at, tail,
+                                _mm512_xor_si512(_mm512_maskz_loadu_epi8(tail, to + at), sum));
+    }
 }
 
 KARVELIN_AVX512_GFNI void MultiplyAddAvx512(const void* source, void* target, std::uint16_t factor,
                                             std::size_t bytes) {
     if (factor == 0 || bytes == 0) return;
-    // Per 16 bytes, sorted: [low bytes | high bytes]; turned: [high bytes | low bytes]; and back.
-    const Avx512Matrices matrices{EachQuarter(0x0F0D0B0907050301, 0x0E0C0A0806040200),
-                                  EachQuarter(0x0E0C0A0806040200, 0x0F0D0B0907050301),
-                                  EachQuarter(0x0F070E060D050C04, 0x0B030A0209010800),
-                                  EachQuarter(ByteMatrix(factor, 8, 8), ByteMatrix(factor, 0, 0)),
-                                  EachQuarter(ByteMatrix(factor, 0, 8), ByteMatrix(factor, 8, 0))};
+    SumInto<1>({static_cast<const std::uint8_t*>(source)}, {MatricesOf(factor)},
+               static_cast<std::uint8_t*>(target), bytes);
+}
 
-    const auto* from = static_cast<const std::uint8_t*>(source);
-    auto* to = static_cast<std::uint8_t*>(target);
-    std::size_t at = 0;
-    for (; at + kVectorBytes <= bytes; at += kVectorBytes) {
-        // The recovery slices are far larger than the caches; fetched ahead, they come at half
-        // again the speed.
-        _mm_prefetch(reinterpret_cast<const char*>(to + at + kPrefetchBytes), _MM_HINT_T0);
-        const __m512i product = ProductOf(_mm512_loadu_si512(from + at), matrices);
-        _mm512_storeu_si512(to + at, _mm512_xor_si512(_mm512_loadu_si512(to + at), product));
-    }
-    if (at < bytes) {
-        const __mmask64 tail = (std::uint64_t{1} << (bytes - at)) - 1;
-        const __m512i product = ProductOf(_mm512_maskz_loadu_epi8(tail, from + at), matrices);
-        _mm512_mask_storeu_epi8(to + at, tail,
-                                _mm512_xor_si512(_mm512_maskz_loadu_epi8(tail, to + at), product));
-    }
+KARVELIN_AVX512_GFNI void MultiplyAddPairAvx512(const void* first, std::uint16_t firstFactor,
+                                                const void* second, std::uint16_t secondFactor,
+                                                void* target, std::size_t bytes) {
+    if (bytes == 0) return;
+    SumInto<2>({static_cast<const std::uint8_t*>(first), static_cast<const std::uint8_t*>(second)},
+               {MatricesOf(firstFactor), MatricesOf(secondFactor)},
+               static_cast<std::uint8_t*>(target), bytes);
 }
 
 }  // namespace
 
-RegionMultiplyAdd VectorMultiplyAdd() {
+namespace {
+
+bool HasAvx512Gfni() {
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-        __builtin_cpu_supports("gfni")) {
-        return MultiplyAddAvx512;
-    }
-    return nullptr;
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("gfni");
+}
+
+}  // namespace
+
+RegionMultiplyAdd VectorMultiplyAdd() { return HasAvx512Gfni() ? MultiplyAddAvx512 : nullptr; }
+
+RegionMultiplyAddPair VectorMultiplyAddPair() {
+    return HasAvx512Gfni() ? MultiplyAddPairAvx512 : nullptr;
 }
 
 }  // namespace karvelin::gf16::detail

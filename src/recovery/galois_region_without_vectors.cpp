@@ -6,4 +6,6 @@ namespace karvelin::gf16::detail {
 
 RegionMultiplyAdd VectorMultiplyAdd() { return nullptr; }
 
+RegionMultiplyAddPair VectorMultiplyAddPair() { return nullptr; }
+
 }  // namespace karvelin::gf16::detail

@@ -30,26 +30,47 @@ RecoveryEncoder::RecoveryEncoder(std::uint64_t sliceSize, std::uint32_t count,
       slices_(count, sliceSize),
       stripes_(std::make_unique<std::mutex[]>(sliceSize / kStripeBytes + 1)) {}
 
-void RecoveryEncoder::add(std::uint64_t index, std::uint64_t offset, const std::uint8_t* bytes,
-                          std::size_t length) {
-    if (index >= logs_.size() || offset + length > sliceSize_ || length % 2 != 0) {
+template <typename Sum>
+void RecoveryEncoder::addUnderLocks(std::uint64_t offset, std::size_t length, const Sum& sum) {
+    if (offset + length > sliceSize_ || length % 2 != 0) {
         throw std::logic_error("recovery input out of its slice");
     }
-    while (length > 0) {
-        const std::uint64_t stripe = offset / kStripeBytes;
+    for (std::size_t done = 0; done < length;) {
+        const std::uint64_t stripe = (offset + done) / kStripeBytes;
         const auto step = static_cast<std::size_t>(
-            std::min<std::uint64_t>(length, (stripe + 1) * kStripeBytes - offset));
-        {
-            std::lock_guard lock(stripes_[stripe]);
-            for (std::uint32_t exponent = 0; exponent < count_; ++exponent) {
-                gf16::MultiplyAdd(bytes, slices_.region(exponent) + offset,
-                                  par2::SliceFactor(logs_[index], exponent), step);
-            }
+            std::min<std::uint64_t>(length - done, (stripe + 1) * kStripeBytes - offset - done));
+        std::lock_guard lock(stripes_[stripe]);
+        for (std::uint32_t exponent = 0; exponent < count_; ++exponent) {
+            sum(exponent, slices_.region(exponent) + offset + done, done, step);
         }
-        bytes += step;
-        offset += step;
-        length -= step;
+        done += step;
     }
+}
+
+void RecoveryEncoder::add(std::uint64_t index, std::uint64_t offset, const std::uint8_t* bytes,
+                          std::size_t length) {
+    if (index >= logs_.size()) throw std::logic_error("recovery input out of its slice");
+    addUnderLocks(
+        offset, length,
+        [&](std::uint32_t exponent, std::uint8_t* target, std::size_t done, std::size_t step) {
+            gf16::MultiplyAdd(bytes + done, target, par2::SliceFactor(logs_[index], exponent),
+                              step);
+        });
+}
+
+void RecoveryEncoder::addPair(std::uint64_t firstIndex, std::uint64_t secondIndex,
+                              std::uint64_t offset, const std::uint8_t* firstBytes,
+                              const std::uint8_t* secondBytes, std::size_t length) {
+    if (firstIndex >= logs_.size() || secondIndex >= logs_.size()) {
+        throw std::logic_error("recovery input out of its slice");
+    }
+    addUnderLocks(
+        offset, length,
+        [&](std::uint32_t exponent, std::uint8_t* target, std::size_t done, std::size_t step) {
+            gf16::MultiplyAddPair(firstBytes + done, par2::SliceFactor(logs_[firstIndex], exponent),
+                                  secondBytes + done,
+                                  par2::SliceFactor(logs_[secondIndex], exponent), target, step);
+        });
 }
 
 }  // namespace karvelin

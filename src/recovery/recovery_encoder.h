@@ -33,11 +33,21 @@ public:
     void add(std::uint64_t index, std::uint64_t offset, const std::uint8_t* bytes,
              std::size_t length);
 
+    // Adds the same stretch of two input slices in one pass over the recovery slices.
+    void addPair(std::uint64_t firstIndex, std::uint64_t secondIndex, std::uint64_t offset,
+                 const std::uint8_t* firstBytes, const std::uint8_t* secondBytes,
+                 std::size_t length);
+
     std::uint64_t sliceSize() const { return sliceSize_; }
     std::uint32_t count() const { return count_; }
     const std::uint8_t* slice(std::uint32_t exponent) const { return slices_.region(exponent); }
 
 private:
+    // Calls `sum(exponent, target, done, step)` for each recovery slice and each stretch of it
+    // under one lock: `step` bytes at `target`, `done` bytes of the input into it.
+    template <typename Sum>
+    void addUnderLocks(std::uint64_t offset, std::size_t length, const Sum& sum);
+
     std::uint64_t sliceSize_;
     std::uint32_t count_;
     std::vector<std::uint32_t> logs_;

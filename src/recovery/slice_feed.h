@@ -31,13 +31,17 @@ public:
 private:
     void flushStage();
     void endSlice();
+    // Adds the held first slice's bytes [from, to) alone and lets go of it.
+    void addHeld(std::uint64_t from, std::uint64_t to);
 
     std::uint64_t sliceSize_;
     RecoveryEncoder* encoder_;
+    std::uint64_t firstSlice_;             // the file's first input slice
     std::uint64_t slice_;                  // the input slice being fed
     std::uint64_t inSlice_ = 0;            // its bytes fed so far
     std::uint64_t staged_ = 0;             // of them, waiting in the stage for the encoder
     std::optional<AlignedRegions> stage_;  // only with an encoder
+    std::optional<AlignedRegions> held_;   // the first slice, summed with the second
     Md5 whole_;
     Md5 sliceMd5_;  // of the slice being fed, but for the file's first
     std::uint32_t sliceCrc_;
