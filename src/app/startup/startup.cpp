@@ -60,7 +60,6 @@ void Program::FormCreate() {
     frmInfo_->Img->setPixmap(QApplication::windowIcon().pixmap(32, 32));
 
     connect(frmInfo_.get(), &TFrmInfo::languageLoaded, this, [this](int index) {
-        if (ownPrompts_) ownPrompts_->setLanguageIndex(index);
         helpLanguage_ = LanguageFromIndex(index);
         frmMain_->setLanguage(helpLanguage_);
     });
