@@ -60,10 +60,8 @@ void Program::FormCreate() {
     frmInfo_->Img->setPixmap(QApplication::windowIcon().pixmap(32, 32));
 
     connect(frmInfo_->EdtWWW, &QLineEdit::textChanged, frmMain_.get(), &TFrmMain::setWebAddress);
-    connect(frmInfo_.get(), &TFrmInfo::languageLoaded, this, [this](int index) {
-        if (ownPrompts_) ownPrompts_->setLanguageIndex(index);
-        helpLanguage_ = LanguageFromIndex(index);
-    });
+    connect(frmInfo_.get(), &TFrmInfo::languageLoaded, this,
+            [this](int index) { helpLanguage_ = LanguageFromIndex(index); });
     connect(frmMain_.get(), &TFrmMain::infoRequested, this, &Program::BtnInfoClick);
     connect(frmInfo_.get(), &QDialog::finished, this, &Program::FrmInfoClosed);
     const auto showHelp = [this](QWidget* parent, int context) {
