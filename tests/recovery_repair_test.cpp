@@ -205,10 +205,11 @@ TEST(RecoveryRepair, DamagedRecoveryFilesGiveOnlyTheirSoundSlices) {
 RecoveryFinding Counted(int missing, int damaged, int slices, int lost) {
     RecoveryFinding finding;
     finding.set.recoverySlices.resize(static_cast<std::size_t>(slices));
-    for (int i = 0; i < missing; ++i) finding.parts.push_back({.goodSlices = {false}});
-    for (int i = 0; i < damaged; ++i) {
-        finding.parts.push_back({.path = "part", .goodSlices = {false}});
-    }
+    RecoveryPart part;
+    part.goodSlices = {false};
+    for (int i = 0; i < missing; ++i) finding.parts.push_back(part);
+    part.path = "part";
+    for (int i = 0; i < damaged; ++i) finding.parts.push_back(part);
     for (int i = missing + damaged; i < lost; ++i) finding.parts.back().goodSlices.push_back(false);
     return finding;
 }
@@ -249,7 +250,9 @@ TEST(RecoveryRepair, CountsAreSaidInTheSingularOrThePlural) {
         const RecoveryFinding finding = Counted(c.missing, c.damaged, c.slices, c.lost);
         const auto message = [&] {
             if (!c.repairing) return RepairabilityMessage(finding);
-            return RepairMessage({.outcome = RepairOutcome::NotEnoughData}, finding);
+            RepairResult notEnough;
+            notEnough.outcome = RepairOutcome::NotEnoughData;
+            return RepairMessage(notEnough, finding);
         };
         EXPECT_EQ(message(), c.german);
         const test::ScopedMessageLanguage english(KARVELIN_SOURCE_DIR "/src/lang/english.lng");
