@@ -59,7 +59,7 @@ TEST_F(CliRepair, VerifySaysRepairableAndRepairRebuildsInPlace) {
 
     const ProgramRun verify = RunCli({"verify", folder.file("film.001")});
     EXPECT_EQ(verify.exitCode, 4);
-    EXPECT_NE(verify.out.find("1 Teildateien fehlen, 1 sind beschädigt; die 4 "
+    EXPECT_NE(verify.out.find("1 Teildatei fehlt, 1 ist beschädigt; die 4 "
                               "Wiederherstellungsblöcke reichen für die 3 verlorenen Blöcke: die "
                               "Teile lassen sich wiederherstellen."),
               std::string::npos)

@@ -107,7 +107,7 @@ TEST(LanguageFiles, GermanFileRepeatsTheBuiltInMessages) {
 TEST(LanguageFiles, EnglishFileTranslatesEverything) {
     const ProfileFile english(kLanguageFolder + "english.lng");
     // Words that English spells the same way.
-    const std::vector<std::string> same = {"Information", "Name: %s"};
+    const std::vector<std::string> same = {"Information", "Name: %s", "Name"};
     for (const std::string& key : MessageKeys()) {
         if (std::find(same.begin(), same.end(), key) != same.end()) {
             EXPECT_EQ(english.readString("Messages", key, ""), key);
@@ -212,11 +212,18 @@ TEST(LanguageFiles, HoldEveryMessageTheCodeLooksUp) {
         R"re(\b(?:Message|Key|MessageText)\(\s*((?:"(?:[^"\\]|\\.)*"\s*)+)[,)])re");
     const ProfileFile german(kLanguageFolder + "deutsch.lng");
     const ProfileFile english(kLanguageFolder + "english.lng");
+    // Or a choice between two such keys (a singular and a plural).
+    static const std::regex choice(
+        R"re(\b(?:Message|Key|MessageText)\([^"();]*\?\s*((?:"(?:[^"\\]|\\.)*"\s*)+):\s*((?:"(?:[^"\\]|\\.)*"\s*)+)[,)])re");
     std::vector<std::string> keys;
     for (const std::string& text : Sources()) {
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), call);
-             it != std::sregex_iterator(); ++it) {
-            if (auto key = JoinedLiterals((*it)[1].str())) keys.push_back(*key);
+        for (const std::regex* pattern : {&call, &choice}) {
+            for (auto it = std::sregex_iterator(text.begin(), text.end(), *pattern);
+                 it != std::sregex_iterator(); ++it) {
+                for (std::size_t group = 1; group < it->size(); ++group) {
+                    if (auto key = JoinedLiterals((*it)[group].str())) keys.push_back(*key);
+                }
+            }
         }
     }
     EXPECT_GT(keys.size(), MessageKeys().size() / 2) << "the sources were not read";

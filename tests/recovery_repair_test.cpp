@@ -12,6 +12,7 @@
 #include "split/checksum_file.h"
 #include "split/split_plan.h"
 #include "split/split_run.h"
+#include "support/message_language.h"
 #include "support/recovery_set.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
@@ -197,6 +198,66 @@ TEST(RecoveryRepair, DamagedRecoveryFilesGiveOnlyTheirSoundSlices) {
               "Wiederherstellungsblöcke reichen nicht aus, um 4 verlorene Blöcke zu ersetzen. Es "
               "wurde nichts verändert.");
     EXPECT_EQ(Snapshot(folder), before);
+}
+
+// A finding with `missing` parts gone, `damaged` parts with a bad slice each, further bad slices
+// on the last part until `lost` slices are lost, and `slices` recovery slices.
+RecoveryFinding Counted(int missing, int damaged, int slices, int lost) {
+    RecoveryFinding finding;
+    finding.set.recoverySlices.resize(static_cast<std::size_t>(slices));
+    RecoveryPart part;
+    part.goodSlices = {false};
+    for (int i = 0; i < missing; ++i) finding.parts.push_back(part);
+    part.path = "part";
+    for (int i = 0; i < damaged; ++i) finding.parts.push_back(part);
+    for (int i = missing + damaged; i < lost; ++i) finding.parts.back().goodSlices.push_back(false);
+    return finding;
+}
+
+// One of a kind is said in the singular, in both languages; none and several in the plural.
+TEST(RecoveryRepair, CountsAreSaidInTheSingularOrThePlural) {
+    struct Case {
+        bool repairing;  // what repair says when it cannot, else what verify says
+        int missing, damaged, slices, lost;
+        std::string german, english;
+    };
+    const std::vector<Case> cases = {
+        {true, 1, 1, 1, 3,
+         "Es fehlt 1 Teildatei und 1 ist beschädigt; der 1 vorhandene Wiederherstellungsblock "
+         "reicht nicht aus, um 3 verlorene Blöcke zu ersetzen. Es wurde nichts verändert.",
+         "1 part file is missing and 1 is damaged; the 1 recovery slice present is not enough to "
+         "replace 3 lost slices. Nothing was changed."},
+        {true, 1, 0, 0, 1,
+         "Es fehlt 1 Teildatei und 0 sind beschädigt; die 0 vorhandenen Wiederherstellungsblöcke "
+         "reichen nicht aus, um 1 verlorenen Block zu ersetzen. Es wurde nichts verändert.",
+         "1 part file is missing and 0 are damaged; the 0 recovery slices present are not enough "
+         "to replace 1 lost slice. Nothing was changed."},
+        {false, 1, 0, 1, 1,
+         "1 Teildatei fehlt, 0 sind beschädigt; der 1 Wiederherstellungsblock reicht für den 1 "
+         "verlorenen Block: die Teile lassen sich wiederherstellen.",
+         "1 part file is missing, 0 are damaged; the 1 recovery slice suffices for the 1 lost "
+         "slice: the parts can be repaired."},
+        {false, 2, 1, 1, 3,
+         "2 Teildateien fehlen, 1 ist beschädigt; der 1 Wiederherstellungsblock reicht nicht für "
+         "die 3 verlorenen Blöcke: die Teile lassen sich nicht wiederherstellen.",
+         "2 part files are missing, 1 is damaged; the 1 recovery slice does not suffice for the 3 "
+         "lost slices: the parts cannot be repaired."},
+        {false, 0, 0, 1, 0, "Wiederherstellungsdaten: 1 Block, alle Teildateien sind unversehrt.",
+         "Recovery data: 1 slice, every part file is intact."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.german);
+        const RecoveryFinding finding = Counted(c.missing, c.damaged, c.slices, c.lost);
+        const auto message = [&] {
+            if (!c.repairing) return RepairabilityMessage(finding);
+            RepairResult notEnough;
+            notEnough.outcome = RepairOutcome::NotEnoughData;
+            return RepairMessage(notEnough, finding);
+        };
+        EXPECT_EQ(message(), c.german);
+        const test::ScopedMessageLanguage english(KARVELIN_SOURCE_DIR "/src/lang/english.lng");
+        EXPECT_EQ(message(), c.english);
+    }
 }
 
 TEST(RecoveryRepair, NineHundredNinetyNinePartsLosingFarApartParts) {

@@ -213,6 +213,22 @@ RebuiltPart WriteRebuiltPart(const RecoveryFinding& finding, std::size_t index,
     return rebuilt;
 }
 
+// The numbers a message about a set's recovery names, in the order it names them; each picks
+// the singular or the plural of its words.
+struct Counts {
+    explicit Counts(const RecoveryFinding& finding)
+        : missing(finding.missingParts()),
+          damaged(finding.damagedParts()),
+          slices(static_cast<std::int64_t>(finding.recoverySlices())),
+          lost(static_cast<std::int64_t>(finding.slicesToRebuild())) {}
+    std::vector<MessageArg> args() const { return {missing, damaged, slices, lost}; }
+
+    std::int64_t missing;
+    std::int64_t damaged;
+    std::int64_t slices;
+    std::int64_t lost;
+};
+
 }  // namespace
 
 RepairResult RepairParts(const RecoveryFinding& finding, const PartSetMembers& members,
@@ -285,14 +301,22 @@ std::string RepairMessage(const RepairResult& result, const RecoveryFinding& fin
                 names += (names.empty() ? "" : ", ") + name;
             return Message("Aus den Wiederherstellungsdaten neu erstellt: %s", {names});
         }
-        case RepairOutcome::NotEnoughData:
-            return Message(
-                "Es fehlen %d Teildateien und %d sind beschädigt; die %d vorhandenen "
-                "Wiederherstellungsblöcke reichen nicht aus, um %d verlorene Blöcke zu ersetzen. "
-                "Es wurde nichts verändert.",
-                {std::int64_t{finding.missingParts()}, std::int64_t{finding.damagedParts()},
-                 static_cast<std::int64_t>(finding.recoverySlices()),
-                 static_cast<std::int64_t>(finding.slicesToRebuild())});
+        case RepairOutcome::NotEnoughData: {
+            const Counts counts(finding);
+            return ComposeMessage(
+                {Key(counts.missing == 1 ? "Es fehlt %d Teildatei" : "Es fehlen %d Teildateien"),
+                 Fixed(" "),
+                 Key(counts.damaged == 1 ? "und %d ist beschädigt;" : "und %d sind beschädigt;"),
+                 Fixed(" "),
+                 Key(counts.slices == 1
+                         ? "der %d vorhandene Wiederherstellungsblock reicht nicht aus,"
+                         : "die %d vorhandenen Wiederherstellungsblöcke reichen nicht aus,"),
+                 Fixed(" "),
+                 Key(counts.lost == 1 ? "um %d verlorenen Block zu ersetzen."
+                                      : "um %d verlorene Blöcke zu ersetzen."),
+                 Fixed(" "), Key("Es wurde nichts verändert.")},
+                counts.args());
+        }
         case RepairOutcome::Singular:
             return Message(
                 "Mit den vorhandenen Wiederherstellungsblöcken lassen sich diese verlorenen Blöcke "
@@ -312,24 +336,29 @@ std::string RepairMessage(const RepairResult& result, const RecoveryFinding& fin
 }
 
 std::string RepairabilityMessage(const RecoveryFinding& finding) {
+    const Counts counts(finding);
     if (finding.allIntact()) {
-        return Message("Wiederherstellungsdaten: %d Blöcke, alle Teildateien sind unversehrt.",
-                       {static_cast<std::int64_t>(finding.recoverySlices())});
-    }
-    if (finding.enoughData()) {
         return Message(
-            "%d Teildateien fehlen, %d sind beschädigt; die %d Wiederherstellungsblöcke reichen "
-            "für die %d verlorenen Blöcke: die Teile lassen sich wiederherstellen.",
-            {std::int64_t{finding.missingParts()}, std::int64_t{finding.damagedParts()},
-             static_cast<std::int64_t>(finding.recoverySlices()),
-             static_cast<std::int64_t>(finding.slicesToRebuild())});
+            counts.slices == 1
+                ? "Wiederherstellungsdaten: %d Block, alle Teildateien sind unversehrt."
+                : "Wiederherstellungsdaten: %d Blöcke, alle Teildateien sind unversehrt.",
+            {counts.slices});
     }
-    return Message(
-        "%d Teildateien fehlen, %d sind beschädigt; die %d Wiederherstellungsblöcke reichen nicht "
-        "für die %d verlorenen Blöcke: die Teile lassen sich nicht wiederherstellen.",
-        {std::int64_t{finding.missingParts()}, std::int64_t{finding.damagedParts()},
-         static_cast<std::int64_t>(finding.recoverySlices()),
-         static_cast<std::int64_t>(finding.slicesToRebuild())});
+    const bool enough = finding.enoughData();
+    const std::string slices = counts.slices == 1
+                                   ? (enough ? "der %d Wiederherstellungsblock reicht für"
+                                             : "der %d Wiederherstellungsblock reicht nicht für")
+                                   : (enough ? "die %d Wiederherstellungsblöcke reichen für"
+                                             : "die %d Wiederherstellungsblöcke reichen nicht für");
+    return ComposeMessage(
+        {Key(counts.missing == 1 ? "%d Teildatei fehlt," : "%d Teildateien fehlen,"), Fixed(" "),
+         Key(counts.damaged == 1 ? "%d ist beschädigt;" : "%d sind beschädigt;"), Fixed(" "),
+         Key(slices), Fixed(" "),
+         Key(counts.lost == 1 ? "den %d verlorenen Block:" : "die %d verlorenen Blöcke:"),
+         Fixed(" "),
+         Key(enough ? "die Teile lassen sich wiederherstellen."
+                    : "die Teile lassen sich nicht wiederherstellen.")},
+        counts.args());
 }
 
 }  // namespace karvelin

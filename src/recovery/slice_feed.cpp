@@ -25,10 +25,13 @@ SliceFeed::SliceFeed(std::uint64_t sliceSize, RecoveryEncoder* encoder, std::uin
       slice_(firstSlice),
       sliceCrc_(0) {
     if (encoder_) stage_.emplace(1, kStageBytes + kStageLead + 2);
-    if (encoder_ && sliceSize_ <= kMaxHeldSlice) held_.emplace(1, sliceSize_);
 }
 
 void SliceFeed::feed(const char* bytes, std::size_t length) {
+    // Taken once the file's hash runs, not while it waits in the queue.
+    if (length_ == 0 && length > 0 && encoder_ && sliceSize_ <= kMaxHeldSlice) {
+        held_.emplace(1, sliceSize_);
+    }
     while (length > 0) {
         std::uint64_t step = std::min<std::uint64_t>(length, sliceSize_ - inSlice_);
         if (encoder_) step = std::min(step, kStageBytes - staged_);

@@ -627,8 +627,11 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
 
 std::string RecoveryNote(const SplitResult& result) {
     std::string note = Message(
-        "Die Wiederherstellungsdaten in %d Dateien (%s …) ersetzen bis zu %d verlorene "
-        "Teildateien.",
+        result.recoveryAmount == 1
+            ? "Die Wiederherstellungsdaten in %d Dateien (%s …) ersetzen bis zu %d verlorene "
+              "Teildatei."
+            : "Die Wiederherstellungsdaten in %d Dateien (%s …) ersetzen bis zu %d verlorene "
+              "Teildateien.",
         {static_cast<std::int64_t>(result.recoveryFiles.size()),
          FileNameOf(result.recoveryFiles.front()), std::int64_t{result.recoveryAmount}});
     if (result.recoveryFirstDisk == 0) return note;

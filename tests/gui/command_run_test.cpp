@@ -34,9 +34,9 @@ TEST_F(CommandRunTest, TheWorkRunsOffTheUiThreadAndItsQuestionsAreAskedOnIt) {
     QSignalSpy bytes(&run, &CommandRun::bytesDone);
     QSignalSpy parts(&run, &CommandRun::partBegun);
     std::atomic<QThread*> workedOn = nullptr;
-    ASSERT_TRUE(run.start([&](const RunContext& context, const PartSink& part) {
+    ASSERT_TRUE(run.start([&](const RunContext& context) {
         workedOn = QThread::currentThread();
-        part(1, 2);
+        context.partBegun(1, 2);
         context.progress(5, 10);
         RunOutcome done;
         done.message = context.prompts.show(MessageKind::Confirmation, "Weiter?", Buttons::YesNo) ==
@@ -63,11 +63,11 @@ TEST_F(CommandRunTest, TheWorkRunsOffTheUiThreadAndItsQuestionsAreAskedOnIt) {
 
 TEST_F(CommandRunTest, OneRunAtATime) {
     std::atomic<bool> release = false;
-    ASSERT_TRUE(run.start([&](const RunContext&, const PartSink&) {
+    ASSERT_TRUE(run.start([&](const RunContext&) {
         while (!release) QThread::msleep(1);
         return RunOutcome{};
     }));
-    EXPECT_FALSE(run.start([](const RunContext&, const PartSink&) { return RunOutcome{}; }));
+    EXPECT_FALSE(run.start([](const RunContext&) { return RunOutcome{}; }));
     release = true;
     outcome();
     EXPECT_TRUE(finished.isEmpty()) << "the refused start ran nothing";
@@ -75,7 +75,7 @@ TEST_F(CommandRunTest, OneRunAtATime) {
 
 // A stop reaches the run it was asked of, and the next run starts unstopped.
 TEST_F(CommandRunTest, StopEndsTheRunningWorkOnly) {
-    const RunWork untilStopped = [](const RunContext& context, const PartSink&) {
+    const RunWork untilStopped = [](const RunContext& context) {
         RunOutcome ended;
         for (int waited = 0; !context.stop.stop_requested() && waited < 5000; ++waited) {
             QThread::msleep(1);
@@ -89,7 +89,7 @@ TEST_F(CommandRunTest, StopEndsTheRunningWorkOnly) {
     EXPECT_TRUE(run.stopping());
     EXPECT_EQ(outcome().exit, ExitMeaning::Stopped);
 
-    ASSERT_TRUE(run.start([](const RunContext& context, const PartSink&) {
+    ASSERT_TRUE(run.start([](const RunContext& context) {
         RunOutcome ended;
         ended.exit = context.stop.stop_requested() ? ExitMeaning::Stopped : ExitMeaning::Completed;
         return ended;
@@ -98,7 +98,7 @@ TEST_F(CommandRunTest, StopEndsTheRunningWorkOnly) {
 }
 
 TEST_F(CommandRunTest, AnErrorThrownOutOfTheWorkIsAFileErrorWithItsText) {
-    ASSERT_TRUE(run.start([](const RunContext&, const PartSink&) -> RunOutcome {
+    ASSERT_TRUE(run.start([](const RunContext&) -> RunOutcome {
         throw std::runtime_error("data.001: Keine Berechtigung");
     }));
     const RunOutcome ended = outcome();

@@ -20,6 +20,7 @@
 #include <filesystem>
 
 #include "app/dialogs/qt_prompts.h"
+#include "support/message_language.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 
@@ -31,6 +32,8 @@ using test::ReadFile;
 using test::ScriptedPrompts;
 using test::TempFolder;
 using test::WriteFile;
+
+const std::string kLanguageFolder = KARVELIN_SOURCE_DIR "/src/lang/";
 
 // A text as the user reads it: without the invisible joiners that keep a path whole.
 QString Shown(QString text) {
@@ -52,9 +55,8 @@ protected:
     }
 
     // Shown without a modal loop of its own, so the test can click.
-    std::unique_ptr<TFrmDeleteFiles> shown(int languageIndex = 0,
-                                           const std::vector<std::string>& keep = {}) {
-        auto dialog = std::make_unique<TFrmDeleteFiles>(prompts, languageIndex);
+    std::unique_ptr<TFrmDeleteFiles> shown(const std::vector<std::string>& keep = {}) {
+        auto dialog = std::make_unique<TFrmDeleteFiles>(prompts);
         dialog->setFolder(disk, keep);
         dialog->show();
         return dialog;
@@ -123,7 +125,7 @@ TEST_F(DeleteFilesDialogTest, ThePathStaysInOnePieceAndTheColumnsShowWhole) {
     const std::string deep = disk + "/a-rather-long-folder-name/and-another-one/and-a-third";
     fs::create_directories(deep);
     const std::vector<std::string> keep = {disk + "/movie.001"};
-    auto dialog = std::make_unique<TFrmDeleteFiles>(prompts, 0);
+    auto dialog = std::make_unique<TFrmDeleteFiles>(prompts);
     dialog->setFolder(deep, keep);
     WriteFile(deep + "/movie.001", "part");
     dialog->setFolder(deep, {deep + "/movie.001"});
@@ -159,7 +161,7 @@ TEST_F(DeleteFilesDialogTest, TheDeletionsConfirmationIsStackedAboveTheDialog) {
     QWidget mainWindow;
     mainWindow.show();
     QtPrompts boxes(&mainWindow);
-    TFrmDeleteFiles dialog(boxes, 0, &mainWindow);
+    TFrmDeleteFiles dialog(boxes, &mainWindow);
     dialog.setFolder(disk);
     dialog.open();
     ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
@@ -186,17 +188,18 @@ TEST_F(DeleteFilesDialogTest, TheDeletionsConfirmationIsStackedAboveTheDialog) {
     EXPECT_EQ(left().size(), 4u);
 }
 
-TEST_F(DeleteFilesDialogTest, ButtonTextsFollowTheLanguageIndex) {
+TEST_F(DeleteFilesDialogTest, ButtonTextsFollowTheLanguageFile) {
     struct Case {
-        int index;
+        std::string languageFile;  // "" for none
         QString yes, no, hint;
     };
-    for (const Case& c : {Case{0, "&Ja", "&Nein", "Ansicht aktualisieren [F5]"},
-                          Case{1, "&Yes", "&No", "Refresh [F5]"},
-                          Case{-1, "&Ja", "&Nein", "Ansicht aktualisieren [F5]"},
-                          Case{2, "&Ja", "&Nein", "Ansicht aktualisieren [F5]"}}) {
-        SCOPED_TRACE(c.index);
-        const auto dialog = shown(c.index);
+    for (const Case& c : {Case{"deutsch.lng", "&Ja", "&Nein", "Ansicht aktualisieren [F5]"},
+                          Case{"english.lng", "&Yes", "&No", "Refresh [F5]"},
+                          Case{"", "&Ja", "&Nein", "Ansicht aktualisieren [F5]"}}) {
+        SCOPED_TRACE(c.languageFile);
+        const test::ScopedMessageLanguage language(
+            c.languageFile.empty() ? "" : kLanguageFolder + c.languageFile);
+        const auto dialog = shown();
         EXPECT_EQ(dialog->BtnYes->text(), c.yes);
         EXPECT_EQ(dialog->BtnNo->text(), c.no);
         EXPECT_EQ(dialog->BtnAktualisieren->toolTip(), c.hint);
@@ -225,7 +228,8 @@ TEST_F(DeleteFilesDialogTest, TheRunsFilesAreListedAsKeptAndStay) {
     WriteFile(disk + "/movie.KVL", "avi\r\n3\r\n9\r\n");
     const std::vector<std::string> keep = {disk + "/sub/movie.avi", disk + "/movie.KVL",
                                            disk + "/movie.001"};
-    const auto dialog = shown(1, keep);
+    const test::ScopedMessageLanguage english(kLanguageFolder + "english.lng");
+    const auto dialog = shown(keep);
     for (int i = 0; i < dialog->ShellList->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = dialog->ShellList->topLevelItem(i);
         SCOPED_TRACE(item->text(0).toStdString());

@@ -138,7 +138,7 @@ TEST_F(CommandsTest, RecoveryDataFromTheWindowRebuildsAMissingPartAtTheJoin) {
     ASSERT_TRUE(idle());
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_NE(prompts.shown[0].text.find("Die Wiederherstellungsdaten in 3 Dateien (film.par2 …) "
-                                         "ersetzen bis zu 1 verlorene Teildateien."),
+                                         "ersetzen bis zu 1 verlorene Teildatei."),
               std::string::npos)
         << prompts.shown[0].text;
     fs::remove(source.file("film.avi"));

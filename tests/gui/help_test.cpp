@@ -121,6 +121,8 @@ TEST(ShowHelp, OpensTheShippedDocumentOfTheLanguageAtEachWindowsTopic) {
              Case{Language::English, kHelpContents, "Contents", true, english},
          }) {
         SCOPED_TRACE(c.heading.toStdString());
+        const test::ScopedMessageLanguage language(KARVELIN_SOURCE_DIR "/src/lang/" +
+                                                   LanguageFileName(c.language));
         ShowHelp(nullptr, c.context, c.language, kShippedHelp);
         QTextBrowser* browser = HelpWindowShown();
         ASSERT_NE(browser, nullptr);

@@ -56,8 +56,7 @@ QString HelpFileName(Language language) {
 
 void ShowHelp(QWidget* parent, int context, Language language, const QString& folder) {
     QTextBrowser* window = HelpWindow(parent);
-    window->setWindowTitle(language == Language::English ? QStringLiteral("Karvelin – Help")
-                                                         : QStringLiteral("Karvelin – Hilfe"));
+    window->setWindowTitle(QString::fromStdString(Message("Karvelin – Hilfe")));
     window->setSearchPaths({folder});
     window->setHtml(HelpText(QDir(folder).filePath(HelpFileName(language))));
     window->show();

@@ -34,51 +34,6 @@ namespace karvelin {
 
 namespace {
 
-// The dialog's texts follow the language choice itself, not the language file.
-struct DialogTexts {
-    const char* yes;
-    const char* no;
-    const char* refreshHint;
-    QStringList columns;
-    const char* kept;
-    const char* keptInPart;
-    const char* confirmOne;
-    const char* confirmMany;  // %1: the number of entries
-    const char* deleting;
-    const char* cancel;
-    const char* notDeleted;
-};
-
-const DialogTexts& TextsFor(int languageIndex) {
-    static const DialogTexts german = {
-        "&Ja",
-        "&Nein",
-        "Ansicht aktualisieren [F5]",
-        {"Name", "Größe", "Geändert am", "Hinweis"},
-        "bleibt erhalten",
-        "enthält Dateien, die erhalten bleiben",
-        "Soll dieser Eintrag endgültig gelöscht werden?",
-        "Sollen diese %1 Einträge endgültig gelöscht werden?",
-        "Einträge werden gelöscht …",
-        "Abbrechen",
-        "Folgendes konnte nicht gelöscht werden:",
-    };
-    static const DialogTexts english = {
-        "&Yes",
-        "&No",
-        "Refresh [F5]",
-        {"Name", "Size", "Modified", "Note"},
-        "kept",
-        "holds kept files",
-        "Permanently delete this item?",
-        "Permanently delete these %1 items?",
-        "Deleting items …",
-        "Cancel",
-        "These could not be deleted:",
-    };
-    return languageIndex == 1 ? english : german;
-}
-
 enum Column { NameColumn, SizeColumn, ModifiedColumn, NoteColumn };
 
 // Between the question mark and the question.
@@ -131,12 +86,11 @@ protected:
 
 }  // namespace
 
-TFrmDeleteFiles::TFrmDeleteFiles(Prompts& prompts, int languageIndex, QWidget* parent)
+TFrmDeleteFiles::TFrmDeleteFiles(Prompts& prompts, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint |
                           Qt::WindowStaysOnTopHint),
-      prompts_(prompts),
-      languageIndex_(languageIndex) {
+      prompts_(prompts) {
     setObjectName(QStringLiteral("FrmDeleteFiles"));
     // No title text; an empty one would be shown as the program's name.
     setWindowTitle(QStringLiteral(" "));
@@ -226,10 +180,9 @@ int TFrmDeleteFiles::listedWidth() const {
 }
 
 void TFrmDeleteFiles::FormShow() {
-    const DialogTexts& texts = TextsFor(languageIndex_);
-    BtnYes->setText(QString::fromUtf8(texts.yes));
-    BtnNo->setText(QString::fromUtf8(texts.no));
-    BtnAktualisieren->setToolTip(QString::fromUtf8(texts.refreshHint));
+    BtnYes->setText(QString::fromStdString(Message("&Ja")));
+    BtnNo->setText(QString::fromStdString(Message("&Nein")));
+    BtnAktualisieren->setToolTip(QString::fromStdString(Message("Ansicht aktualisieren [F5]")));
     // The path is one piece: broken at a slash or a hyphen it would read as several folders.
     const QString path = Unbreakable(FromCorePath(listFolder_));
     LblConfirmation->setText(QString::fromStdString(
@@ -265,9 +218,11 @@ void TFrmDeleteFiles::BtnYesClick() {
 }
 
 void TFrmDeleteFiles::fillList() {
-    const DialogTexts& texts = TextsFor(languageIndex_);
     ShellList->clear();
-    ShellList->setHeaderLabels(texts.columns);
+    ShellList->setHeaderLabels({QString::fromStdString(Message("Name")),
+                                QString::fromStdString(Message("Größe")),
+                                QString::fromStdString(Message("Geändert am")),
+                                QString::fromStdString(Message("Hinweis"))});
     const QFileIconProvider icons;
     const QString folder = FromCorePath(FolderWithBackslash(listFolder_));
     auto entries = ListFolderEntries(listFolder_, keep_);
@@ -292,10 +247,11 @@ void TFrmDeleteFiles::fillList() {
                           QLocale().toString(info.lastModified(), QLocale::ShortFormat));
         }
         if (entry.kept) {
-            item->setText(NoteColumn, QString::fromUtf8(texts.kept));
+            item->setText(NoteColumn, QString::fromStdString(Message("bleibt erhalten")));
             item->setDisabled(true);  // never selected, never deleted
         } else if (entry.keptInPart) {
-            item->setText(NoteColumn, QString::fromUtf8(texts.keptInPart));
+            item->setText(NoteColumn,
+                          QString::fromStdString(Message("enthält Dateien, die erhalten bleiben")));
         }
     }
     for (int column = NameColumn; column <= NoteColumn; ++column) {
@@ -304,19 +260,19 @@ void TFrmDeleteFiles::fillList() {
 }
 
 void TFrmDeleteFiles::deleteListedEntries() {
-    const DialogTexts& texts = TextsFor(languageIndex_);
-    const int count = static_cast<int>(ShellList->selectedItems().size());
+    const auto count = static_cast<std::int64_t>(ShellList->selectedItems().size());
     if (count == 0) return;
-    const QString question = count == 1 ? QString::fromUtf8(texts.confirmOne)
-                                        : QString::fromUtf8(texts.confirmMany).arg(count);
-    if (prompts_.show(MessageKind::Confirmation, question.toStdString(), Buttons::YesNo) !=
-        Answer::Yes) {
+    const std::string question =
+        count == 1 ? Message("Soll dieser Eintrag endgültig gelöscht werden?")
+                   : Message("Sollen diese %d Einträge endgültig gelöscht werden?", {count});
+    if (prompts_.show(MessageKind::Confirmation, question, Buttons::YesNo) != Answer::Yes) {
         return;
     }
 
     // Deleting makes the folder report changes; the list is refilled once at the end.
     watcher_.blockSignals(true);
-    QProgressDialog progress(QString::fromUtf8(texts.deleting), QString::fromUtf8(texts.cancel), 0,
+    QProgressDialog progress(QString::fromStdString(Message("Einträge werden gelöscht …")),
+                             QString::fromStdString(Message("Abbrechen")), 0,
                              ShellList->topLevelItemCount(), this);
     progress.setWindowModality(Qt::WindowModal);
     // Over this dialog, which is kept on top.
@@ -333,7 +289,7 @@ void TFrmDeleteFiles::deleteListedEntries() {
     fillList();
 
     if (failures.empty()) return;
-    std::string report = texts.notDeleted;
+    std::string report = Message("Folgendes konnte nicht gelöscht werden:");
     for (std::size_t i = 0; i < failures.size() && i < kFailuresShown; ++i) {
         report += '\r' + failures[i];
     }

@@ -20,9 +20,8 @@ class TFrmDeleteFiles : public QDialog {
     Q_OBJECT
 
 public:
-    // `languageIndex` is the settings dialog's language choice (0 German, 1 English; any other
-    // reads as German). The deletion's own confirmation and its failures go to `prompts`.
-    TFrmDeleteFiles(Prompts& prompts, int languageIndex, QWidget* parent = nullptr);
+    // The deletion's own confirmation and its failures go to `prompts`.
+    explicit TFrmDeleteFiles(Prompts& prompts, QWidget* parent = nullptr);
 
     // Points the list at `folder`. `keep` names files that stay: they are listed as kept, and
     // so is a folder that holds one.
@@ -53,7 +52,6 @@ private:
     void deleteListedEntries();
 
     Prompts& prompts_;
-    int languageIndex_;
     std::string listFolder_;
     std::vector<std::string> keep_;
     std::string folderPath_;

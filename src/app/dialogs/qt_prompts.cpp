@@ -173,7 +173,7 @@ void QtPrompts::showList(MessageKind kind, const std::vector<std::string>& items
 
 bool QtPrompts::confirmDeleteFiles(const std::string& folder,
                                    const std::vector<std::string>& keep) {
-    TFrmDeleteFiles dialog(*this, languageIndex_, askingWindow());
+    TFrmDeleteFiles dialog(*this, askingWindow());
     dialog.setFolder(folder, keep);
     return dialog.exec() == QDialog::Accepted;
 }

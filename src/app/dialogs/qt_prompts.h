@@ -17,8 +17,6 @@ public:
 
     void setParent(QWidget* parent) { parent_ = parent; }
     QWidget* parent() const { return parent_; }
-    // The language of the delete-files dialog: 0 German, 1 English.
-    void setLanguageIndex(int index) { languageIndex_ = index; }
 
     Answer show(MessageKind kind, const std::string& text, Buttons buttons) override;
     std::optional<std::string> chooseFolder(const std::string& preset) override;
@@ -37,7 +35,6 @@ public:
 
 private:
     QWidget* parent_;
-    int languageIndex_ = 0;
     QString lastFolder_;
 };
 

@@ -28,7 +28,6 @@
 #include "app/views/file_list.h"
 #include "app/views/folder_tree.h"
 #include "lang/message_text.h"
-#include "lang/product_links.h"
 #include "platform/drives.h"
 
 namespace karvelin {
@@ -67,8 +66,7 @@ TFrmMain::TFrmMain(QWidget* parent)
       prompts_(ownPrompts_.get()),
       run_(new CommandRun(*prompts_, SystemDrives(), this)),
       inputGuard_(new BusyInputGuard(*this)),
-      drives_(&SystemDrives()),
-      webAddress_(QString::fromUtf8(kWebAddressGerman)) {
+      drives_(&SystemDrives()) {
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(QStringLiteral("Karvelin %1").arg(QLatin1String(kVersion)));
     typeAhead_ = new QTimer(this);
@@ -220,8 +218,6 @@ void TFrmMain::setSourceFolder(const QString& folder) { TreeSrc->setFolder(folde
 QString TFrmMain::targetFolder() const { return TreeDst->folder(); }
 
 void TFrmMain::setTargetFolder(const QString& folder) { TreeDst->setFolder(folder); }
-
-void TFrmMain::setWebAddress(const QString& address) { webAddress_ = address; }
 
 void TFrmMain::setCloseHandler(std::function<bool()> handler) {
     closeHandler_ = std::move(handler);

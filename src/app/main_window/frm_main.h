@@ -11,6 +11,7 @@
 #include "app/main_window/source_selection.h"
 #include "app/run/command_run.h"
 #include "commands/progress_meter.h"
+#include "lang/language_choice.h"
 #include "settings/settings.h"
 
 class QCheckBox;
@@ -63,8 +64,8 @@ public:
     // named exactly so, the first one whose name begins with it is taken.
     void selectSourceFile(const QString& path, std::function<void(bool found)> done);
 
-    // The web address written into the batch file.
-    void setWebAddress(const QString& address);
+    // The language the files a split writes are for: the batch file names its web page.
+    void setLanguage(Language language) { language_ = language; }
     // Asked when the window is about to close; false keeps it open.
     void setCloseHandler(std::function<bool()> handler);
 
@@ -195,7 +196,7 @@ private:
     CommandRun* run_;
     BusyInputGuard* inputGuard_;
     const Drives* drives_;
-    QString webAddress_;
+    Language language_ = Language::German;
     std::function<bool()> closeHandler_;
     bool busy_ = false;
     // The run's Stop button and what that button said before.

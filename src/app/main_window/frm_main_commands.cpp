@@ -21,12 +21,10 @@
 #include "app/views/file_list.h"
 #include "app/views/folder_tree.h"
 #include "commands/progress_text.h"
-#include "join/join_run.h"
 #include "lang/message_text.h"
 #include "platform/paths.h"
 #include "platform/prompts.h"
 #include "split/split_plan.h"
-#include "split/split_run.h"
 
 namespace karvelin {
 
@@ -34,15 +32,6 @@ namespace {
 
 // Progress in bytes on a gauge of fixed steps: a set may be larger than an int counts.
 constexpr int kGaugeSteps = 1000;
-
-// The plan a split of `sourceSize` bytes in parts of `partSize` makes, or why there is none.
-std::variant<SplitPlan, PlanRefusal> PlanOf(std::int64_t sourceSize,
-                                            std::optional<std::int64_t> partSize) {
-    if (!partSize) return PlanRefusal::MissingSize;
-    const std::int64_t count = RunPartCount(sourceSize, *partSize);
-    if (count > kMaxParts) return PlanRefusal::TooManyParts;
-    return SplitPlan{*partSize, static_cast<int>(count)};
-}
 
 void Say(Prompts& prompts, const RunOutcome& outcome) {
     if (outcome.lines) {
@@ -185,7 +174,8 @@ void TFrmMain::splitWith(std::optional<std::int64_t> partSize, CommandDone done)
         }
         partSize = planFields_->partSize();
     }
-    const auto plan = PlanOf(sourceSize(), partSize);
+    // Refused at once, before the busy state, so the user can mend the field that was wrong.
+    const auto plan = CheckSplitPlan(sourceSize(), partSize ? std::to_string(*partSize) : "");
     if (const auto* refusal = std::get_if<PlanRefusal>(&plan)) {
         prompts_->show(MessageKind::Warning, PlanRefusalMessage(*refusal), Buttons::Ok);
         (*refusal == PlanRefusal::MissingSize ? CbxDstSize : CbxDstCount)->setFocus();
@@ -194,17 +184,15 @@ void TFrmMain::splitWith(std::optional<std::int64_t> partSize, CommandDone done)
     const QString folder = chosenTargetFolder();
     if (folder.isEmpty()) return notStarted();
 
-    SplitRequest request;
-    request.sourcePath = ToCorePath(selection_.source->path);
-    request.sourceSize = selection_.source->size;
-    request.partSize = std::get<SplitPlan>(plan).partSize;
-    request.targetPath = FolderWithBackslash(ToCorePath(folder)) +
-                         ToCorePath(QFileInfo(selection_.source->path).fileName());
-    request.writeBatch = ChkBatch->isChecked();
-    request.writeChecksum = CbxChecksum->isChecked();
-    request.recoveryAmount = EdtRecovery->value();
-    request.webAddress = webAddress_.toStdString();
-    runWhileBusy(BtnSplit, "Teil %d von %d", SplitWork(std::move(request)),
+    SplitOptions options;
+    options.source = ToCorePath(selection_.source->path);
+    options.sizeText = std::to_string(std::get<SplitPlan>(plan).partSize);
+    options.targetFolder = FolderWithBackslash(ToCorePath(folder));
+    options.writeBatch = ChkBatch->isChecked();
+    options.writeChecksum = CbxChecksum->isChecked();
+    options.recoveryAmount = EdtRecovery->value();
+    options.language = language_;
+    runWhileBusy(BtnSplit, "Teil %d von %d", SplitWork(std::move(options)),
                  RadOtherDir->isChecked(), std::move(done));
 }
 
@@ -228,11 +216,13 @@ void TFrmMain::joinInto(const std::optional<QString>& target, bool followTarget,
     const QString folder = target && !target->isEmpty() ? *target : chosenTargetFolder();
     if (folder.isEmpty()) return notStarted();
 
-    JoinRequest request = JoinRequestFor(*selection_.joinFacts);
-    request.extension = ToCorePath(planFields_->extension());
-    request.targetFolder = ToCorePath(folder);
-    request.deleteParts = ChkDelete->isChecked();
-    runWhileBusy(BtnUnSplit, "Kitten: Teil %d von %d", JoinWork(std::move(request)), followTarget,
+    JoinOptions options;
+    options.file = ToCorePath(selection_.source->path);
+    options.targetFolder = FolderWithBackslash(ToCorePath(folder));
+    options.deleteParts = ChkDelete->isChecked();
+    options.extension = ToCorePath(planFields_->extension());
+    options.askBeforeRepair = true;
+    runWhileBusy(BtnUnSplit, "Kitten: Teil %d von %d", JoinWork(std::move(options)), followTarget,
                  std::move(done));
 }
 

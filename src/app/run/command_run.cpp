@@ -33,28 +33,27 @@ bool CommandRun::start(RunWork work) {
     // Each run takes its token from a fresh source: a stop is for the run it was asked of.
     stop_ = std::stop_source();
     auto outcome = std::make_shared<RunOutcome>();
-    const RunContext context{*bridge_, *drives_,
-                             [thread = thread_](std::int64_t done, std::int64_t total) {
-                                 thread->reportBytes(done, total);
-                             },
-                             stop_.get_token()};
-    const PartSink parts = [thread = thread_](int part, int partCount) {
+    RunContext context{*bridge_, *drives_};
+    context.progress = [thread = thread_](std::int64_t done, std::int64_t total) {
+        thread->reportBytes(done, total);
+    };
+    context.stop = stop_.get_token();
+    context.partBegun = [thread = thread_](int part, int partCount) {
         thread->reportProgress(part, partCount);
     };
-    thread_->start(
-        [work = std::move(work), context, parts, outcome] { *outcome = work(context, parts); },
-        [this, outcome](std::exception_ptr thrown) {
-            try {
-                if (thrown) std::rethrow_exception(thrown);
-            } catch (const std::exception& error) {
-                // A file error, with the system's own text; what was written stays.
-                *outcome = RunOutcome{};
-                outcome->exit = ExitMeaning::FileError;
-                outcome->kind = MessageKind::Error;
-                outcome->message = error.what();
-            }
-            emit finished(*outcome);
-        });
+    thread_->start([work = std::move(work), context, outcome] { *outcome = work(context); },
+                   [this, outcome](std::exception_ptr thrown) {
+                       try {
+                           if (thrown) std::rethrow_exception(thrown);
+                       } catch (const std::exception& error) {
+                           // A file error, with the system's own text; what was written stays.
+                           *outcome = RunOutcome{};
+                           outcome->exit = ExitMeaning::FileError;
+                           outcome->kind = MessageKind::Error;
+                           outcome->message = error.what();
+                       }
+                       emit finished(*outcome);
+                   });
     return true;
 }
 

@@ -14,10 +14,8 @@ class PromptBridge;
 class Prompts;
 class RunThread;
 
-// Part `part` of `partCount` is begun; called on the run's thread.
-using PartSink = std::function<void(int part, int partCount)>;
 // A command as a run carries it out, on the run's thread.
-using RunWork = std::function<RunOutcome(const RunContext& context, const PartSink& parts)>;
+using RunWork = std::function<RunOutcome(const RunContext& context)>;
 
 // One split, join or verify at a time off the UI thread: its questions are asked on the UI
 // thread and the run waits for the answers; its progress and its outcome reach the UI thread as

@@ -59,10 +59,9 @@ void Program::FormCreate() {
         frmInfo_->LblVersion->text().replace(QStringLiteral("%s"), QLatin1String(kVersion)));
     frmInfo_->Img->setPixmap(QApplication::windowIcon().pixmap(32, 32));
 
-    connect(frmInfo_->EdtWWW, &QLineEdit::textChanged, frmMain_.get(), &TFrmMain::setWebAddress);
     connect(frmInfo_.get(), &TFrmInfo::languageLoaded, this, [this](int index) {
-        if (ownPrompts_) ownPrompts_->setLanguageIndex(index);
         helpLanguage_ = LanguageFromIndex(index);
+        frmMain_->setLanguage(helpLanguage_);
     });
     connect(frmMain_.get(), &TFrmMain::infoRequested, this, &Program::BtnInfoClick);
     connect(frmInfo_.get(), &QDialog::finished, this, &Program::FrmInfoClosed);
@@ -88,7 +87,6 @@ void Program::FormCreate() {
     frmMain_->takeSettings(settings_, SettingsReading::StartUp);
     frmInfo_->takeSettings(settings_);
     frmInfo_->LoadLanguage(settings_.language.value_or(kDefaultLanguage));
-    frmMain_->setWebAddress(frmInfo_->EdtWWW->text());
     ApplyDisplayOptions();
 }
 
