@@ -8,6 +8,7 @@
 #include "platform/file_error.h"
 #include "platform/paths.h"
 #include "recovery/set_repair.h"
+#include "split/set_names.h"
 
 namespace karvelin {
 
@@ -20,7 +21,8 @@ RepairCommandOutcome Repair(const std::string& file, const std::stop_token& stop
     if (!fs::is_regular_file(NativePath(file))) {
         throw FileError::FromErrno(file, fs::exists(NativePath(file)) ? EISDIR : ENOENT);
     }
-    if (!IsJoinCandidate(name) && !SameNameIgnoringCase(ExtensionOf(name), ".par2")) {
+    if (!IsJoinCandidate(name) &&
+        !SameNameIgnoringCase(ExtensionOf(name), std::string(kRecoveryExtension))) {
         return {ExitMeaning::UsageError, {}, NotASetMember(file)};
     }
     const PartSetMembers members(FolderOf(file), SetBaseNameOf(name));

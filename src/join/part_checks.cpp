@@ -4,6 +4,7 @@
 
 #include "lang/message_text.h"
 #include "platform/paths.h"
+#include "split/set_names.h"
 
 namespace karvelin {
 
@@ -88,7 +89,7 @@ int HighestListedPart(const ChecksumList& list, const std::string& baseName) {
     int highest = 0;
     for (const ChecksumLine& line : list.lines) {
         const int number = ListedPartNumber(line.fileName, baseName).value_or(0);
-        if (number <= 999) highest = std::max(highest, number);
+        if (number <= kMaxParts) highest = std::max(highest, number);
     }
     return highest;
 }

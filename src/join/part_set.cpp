@@ -22,18 +22,6 @@ constexpr int kFirstOwnNumber = 100;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The number of a part extension written ".NNN" (three digits, `lowest` to 999).
-std::optional<int> ThreeDigitNumber(const std::string& extension, int lowest = 1) {
-    if (extension.size() != 4 || extension[0] != '.') return std::nullopt;
-    int value = 0;
-    for (std::size_t i = 1; i < 4; ++i) {
-        if (!IsDigit(extension[i])) return std::nullopt;
-        value = value * 10 + (extension[i] - '0');
-    }
-    if (value < lowest) return std::nullopt;
-    return value;
-}
-
 // The older, looser form: ".0" and the leading digits among the three characters after the dot
 // giving 1 to 99 (".05", ".017x").
 std::optional<int> LooseNumber(const std::string& extension) {
@@ -63,17 +51,18 @@ std::vector<std::string> EntryNames(const std::string& folder) {
 std::optional<int> PartNumberIn(const std::string& name, const std::string& foldedBase,
                                 int lowest) {
     const std::string folded = CaseFolded(name);
-    if (folded.size() != foldedBase.size() + 4 || !folded.starts_with(foldedBase)) {
+    if (folded.size() != foldedBase.size() + 1 + kPartNumberDigits ||
+        !folded.starts_with(foldedBase)) {
         return std::nullopt;
     }
-    return ThreeDigitNumber(folded.substr(foldedBase.size()), lowest);
+    return PartExtensionNumber(folded.substr(foldedBase.size()), lowest);
 }
 
 // Whether `folder` holds a part spelt `spelling` followed by ".NNN".
 bool HasPartsSpelt(const std::string& folder, const std::string& spelling) {
     for (const std::string& entry : EntryNames(folder)) {
-        if (entry.size() == spelling.size() + 4 && entry.starts_with(spelling) &&
-            ThreeDigitNumber(entry.substr(spelling.size()))) {
+        if (entry.size() == spelling.size() + 1 + kPartNumberDigits &&
+            entry.starts_with(spelling) && PartExtensionNumber(entry.substr(spelling.size()))) {
             return true;
         }
     }
@@ -117,7 +106,7 @@ bool IsJoinCandidateIn(const std::string& folder, const std::string& fileName) {
 
 std::optional<int> PartNumberOf(const std::string& fileName) {
     const std::string extension = ExtensionOf(fileName);
-    if (auto number = ThreeDigitNumber(extension)) return number;
+    if (auto number = PartExtensionNumber(extension)) return number;
     return LooseNumber(extension);
 }
 

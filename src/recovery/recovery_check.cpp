@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 #include "recovery/parallel_for.h"
 #include "recovery/slice_feed.h"
+#include "split/set_names.h"
 
 namespace karvelin {
 
@@ -16,11 +17,12 @@ namespace {
 constexpr std::size_t kReadBytes = std::size_t{1} << 20;
 
 bool IsRecoveryFileOf(const std::string& name, const std::string& baseName) {
-    if (SameNameIgnoringCase(name, baseName + ".par2")) return true;
-    const std::string volume = baseName + ".vol";
-    return name.size() > volume.size() + 5 &&
+    const std::string extension(kRecoveryExtension);
+    if (SameNameIgnoringCase(name, baseName + extension)) return true;
+    const std::string volume = baseName + std::string(kRecoveryVolumeMark);
+    return name.size() > volume.size() + extension.size() &&
            SameNameIgnoringCase(name.substr(0, volume.size()), volume) &&
-           SameNameIgnoringCase(name.substr(name.size() - 5), ".par2");
+           SameNameIgnoringCase(name.substr(name.size() - extension.size()), extension);
 }
 
 // Whether every file of the set is a part of `baseName`: a set of other files is not this one's.

@@ -5,6 +5,7 @@
 #include "lang/message_text.h"
 #include "platform/paths.h"
 #include "recovery/par2_packets.h"
+#include "split/set_names.h"
 
 namespace karvelin {
 
@@ -91,7 +92,7 @@ std::string RecoveryRefusalMessage(RecoveryRefusal refusal) {
 std::string RecoveryCreator() { return "Karvelin 5.33"; }
 
 std::string RecoveryIndexPath(const std::string& targetPath) {
-    return ReplaceExtension(targetPath, ".par2");
+    return ReplaceExtension(targetPath, std::string(kRecoveryExtension));
 }
 
 std::string RecoveryVolumePath(const std::string& targetPath, std::uint32_t firstExponent,
@@ -102,8 +103,8 @@ std::string RecoveryVolumePath(const std::string& targetPath, std::uint32_t firs
         std::string text = std::to_string(number);
         return std::string(width - std::min(width, text.size()), '0') + text;
     };
-    return ReplaceExtension(targetPath,
-                            ".vol" + padded(firstExponent) + "+" + padded(count) + ".par2");
+    return ReplaceExtension(targetPath, std::string(kRecoveryVolumeMark) + padded(firstExponent) +
+                                            "+" + padded(count) + std::string(kRecoveryExtension));
 }
 
 }  // namespace karvelin

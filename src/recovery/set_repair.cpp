@@ -3,6 +3,7 @@
 #include "join/set_checksum_file.h"
 #include "lang/message_text.h"
 #include "platform/paths.h"
+#include "split/set_names.h"
 
 namespace karvelin {
 
@@ -59,13 +60,17 @@ std::vector<PartCheck> RecoveryPartChecks(const RecoveryFinding& finding) {
 }
 
 std::string SetBaseNameOf(const std::string& fileName) {
-    if (!SameNameIgnoringCase(ExtensionOf(fileName), ".par2")) return PartSetBaseName(fileName);
+    if (!SameNameIgnoringCase(ExtensionOf(fileName), std::string(kRecoveryExtension))) {
+        return PartSetBaseName(fileName);
+    }
     const std::string stem = ReplaceExtension(fileName, "");
     const std::string extension = ExtensionOf(stem);
     // ".vol" and the exponent and count, as par2 and the split name volumes.
-    const bool volume = extension.size() > 4 &&
-                        SameNameIgnoringCase(extension.substr(0, 4), ".vol") &&
-                        extension.find_first_not_of("0123456789+", 4) == std::string::npos;
+    const std::size_t mark = kRecoveryVolumeMark.size();
+    const bool volume =
+        extension.size() > mark &&
+        SameNameIgnoringCase(extension.substr(0, mark), std::string(kRecoveryVolumeMark)) &&
+        extension.find_first_not_of("0123456789+", mark) == std::string::npos;
     return volume ? ReplaceExtension(stem, "") : stem;
 }
 

@@ -32,7 +32,8 @@ std::vector<std::string> PartNames(const PartSetMembers& members) {
          it.increment(error)) {
         const std::string name = Utf8Path(it->path().filename());
         const std::optional<int> number = PartNumberOf(name);
-        if (number && *number <= 999 && name == members.partName(*number)) names.push_back(name);
+        if (number && *number <= kMaxParts && name == members.partName(*number))
+            names.push_back(name);
     }
     return names;
 }

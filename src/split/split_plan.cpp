@@ -9,12 +9,6 @@
 
 namespace karvelin {
 
-std::string PartNumberText(int n) {
-    std::string digits = std::to_string(n);
-    if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
-    return digits;
-}
-
 std::string PartFileName(const std::string& basePath, int n) {
     KARVELIN_GCC_BUG_105329_BEGIN
     return ReplaceExtension(basePath, "." + PartNumberText(n));

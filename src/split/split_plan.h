@@ -5,12 +5,9 @@
 #include <string>
 #include <variant>
 
+#include "split/set_names.h"
+
 namespace karvelin {
-
-constexpr int kMaxParts = 999;
-
-// "001" for 1, "042" for 42, "1000" for 1000: at least three digits.
-std::string PartNumberText(int n);
 
 // `basePath` with its extension replaced by "." and PartNumberText(n).
 std::string PartFileName(const std::string& basePath, int n);

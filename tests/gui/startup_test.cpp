@@ -22,6 +22,7 @@
 #include "app/language/language.h"
 #include "app/main_window/frm_main.h"
 #include "lang/message_text.h"
+#include "lang/product_links.h"
 #include "platform/ansi_codec.h"
 #include "platform/profile_file.h"
 #include "support/fake_drives.h"
@@ -286,6 +287,24 @@ TEST_F(StartupTest, AutomaticSplitGoesIntoTheSplitFolderAndTheProgramEnds) {
     EXPECT_TRUE(QFile::exists(Q(parts + "/data.KVL")));
     EXPECT_EQ(Setting("Paths", "Dst"), parts);
     EXPECT_EQ(Setting("Paths", "SrcDst"), "0");
+}
+
+// The batch file names the web page of the language in force, as the settings dialog shows it.
+TEST_F(StartupTest, TheBatchFileOfAnAutomaticSplitNamesTheWebPageOfTheLanguage) {
+    for (const char* language : {"0", "1"}) {
+        SCOPED_TRACE(language);
+        test::WriteFile(data.file("data.bin"), test::PatternBytes(2500));
+        WriteSettings(
+            std::string("[Options]\r\nAutomatic=1\r\nBatch=1\r\nDstSize=1000\r\nLanguage=") +
+            language + "\r\n");
+        Program& program = StartShown({Q(data.file("data.bin"))});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !program.FrmMain().isVisible(); }, 5000));
+        const std::string batch = test::ReadFile(data.file("data.bat"));
+        EXPECT_NE(batch.find(program.FrmInfo().EdtWWW->text().toStdString()), std::string::npos)
+            << batch;
+        EXPECT_NE(batch.find(language == std::string("1") ? kWebAddressEnglish : kWebAddressGerman),
+                  std::string::npos);
+    }
 }
 
 TEST_F(StartupTest, AutomaticSplitTakesAMediaNameAsItsBytes) {

@@ -82,22 +82,21 @@ void TFrmMain::showSelection(bool sameFile) {
 
     ChkDelete->setChecked(false);
     const std::optional<JoinFacts>& facts = selection_.joinFacts;
-    if (facts) {
-        LblSrcCount->setText(QString::number(facts->count));
-        planFields_->showSet(facts->totalSize);
-    } else {
-        LblSrcCount->clear();
-        planFields_->showSet(std::nullopt);
-    }
     if (!facts) {
         // The facts of the file selected before must not stand for this one.
+        LblSrcCount->clear();
+        planFields_->showSet(std::nullopt);
         planFields_->clearExtension();
-    } else if (facts->descriptorPath) {
-        planFields_->showRecordedExtension(facts->extension);
     } else {
-        // What was typed for another set is no guess for this one.
-        planFields_->askForExtension(sameFile);
-        CbxDstExt->setFocus();
+        LblSrcCount->setText(QString::number(facts->count));
+        planFields_->showSet(facts->totalSize);
+        if (facts->descriptorPath) {
+            planFields_->showRecordedExtension(facts->extension);
+        } else {
+            // What was typed for another set is no guess for this one.
+            planFields_->askForExtension(sameFile);
+            CbxDstExt->setFocus();
+        }
     }
     // Said last: while the box is open, the selection may be weighed anew.
     if (const std::optional<SourceNotice> notice = selection_.notice) {
