@@ -14,6 +14,9 @@ template <typename... Cases>
 struct Overloaded : Cases... {
     using Cases::operator()...;
 };
+// Clang before 17 deduces no aggregate's arguments by itself.
+template <typename... Cases>
+Overloaded(Cases...) -> Overloaded<Cases...>;
 
 // Nothing for a missing key or one that holds no whole number of the integer range.
 std::optional<int> ReadInteger(const ProfileSnapshot& file, const SettingKey& key) {
