@@ -120,6 +120,20 @@ TEST_F(VerifyCommandTest, ProgressCountsTheBytesHashed) {
               "5 von 5 Teildateien sind in Ordnung.\rDer Satz ist vollständig und unbeschädigt.");
 }
 
+TEST(VerifyCommand, ASetOfOnePartIsCountedInTheSingular) {
+    TempFolder folder;
+    WriteFile(folder.file("one.bin"), PatternBytes(10, 3));
+    SplitRequest request;
+    request.sourcePath = request.targetPath = folder.file("one.bin");
+    request.sourceSize = 10;
+    request.partSize = 100;
+    request.writeBatch = false;
+    ASSERT_TRUE(RunSplit(request, {}).completed);
+    ScriptedPrompts prompts;
+    EXPECT_EQ(RunVerify({folder.file("one.KVL")}, {prompts, SystemDrives()}).message,
+              "1 von 1 Teildatei ist in Ordnung.\rDer Satz ist vollständig und unbeschädigt.");
+}
+
 TEST_F(VerifyCommandTest, AStopBeforeOrDuringTheRunEndsItAsStopped) {
     for (const bool midway : {false, true}) {
         std::stop_source stop;

@@ -184,8 +184,11 @@ VerifyOutcome Verify(const std::string& file, const RunContext& context) {
             intact = false;
         }
     }
-    AddLine(outcome.message, Message("%d von %d Teildateien sind in Ordnung.",
-                                     {std::int64_t{okParts}, std::int64_t{extent.count}}));
+    AddLine(outcome.message,
+            extent.count == 1
+                ? Message("%d von 1 Teildatei ist in Ordnung.", {std::int64_t{okParts}})
+                : Message("%d von %d Teildateien sind in Ordnung.",
+                          {std::int64_t{okParts}, std::int64_t{extent.count}}));
     // Where the recovery data can rebuild the parts, their line says so instead of a new copy.
     const bool repairable = recovery && !recovery->allIntact() && recovery->enoughData();
     if (intact) {
