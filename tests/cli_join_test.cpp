@@ -430,6 +430,27 @@ TEST_F(CliJoinTest, CtrlCMidJoinLeavesNoFileAndChangesNothing) {
     }
 }
 
+// However the signal lands, at once with the question or on another thread, the question is
+// given up rather than waited on, and nothing changes.
+TEST_F(CliJoinTest, CtrlCAtAQuestionGivesItUpAndChangesNothing) {
+    SplitIntoParts("small.iso", PatternBytes(3000, 4), 1000);
+    const auto set = Contents(parts.path());
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        WriteFile(target.file("small.iso"), "an earlier small.iso");
+        const SignalledRun run = SignalWhenSaid(
+            parts.path(), {"join", "small.KVL", "--to", target.path()}, "[j/N] ", signal);
+
+        EXPECT_EQ(run.exitCode, 1) << run.said;
+        EXPECT_NE(run.said.find("Die Datei " + target.file("small.iso") +
+                                " wurde nicht zusammengesetzt."),
+                  std::string::npos)
+            << run.said;
+        EXPECT_EQ(ReadFile(target.file("small.iso")), "an earlier small.iso");
+        EXPECT_TRUE(Contents(parts.path()) == set) << "the set changed";
+    }
+}
+
 TEST_F(CliJoinTest, AKilledJoinLeavesNoPartialFileAndNothingTheNextJoinTripsOver) {
     constexpr std::int64_t kBigPart = 4 << 20;
     const std::string big = PatternBytes(8 * kBigPart, 5);

@@ -18,6 +18,9 @@ void PrepareTerminal();
 void CatchStopSignals();
 // Whether such a stop was asked for.
 bool StopWasAsked();
+// Waits until standard input has an answer to read (or its end): false when such a stop comes
+// first or came already, on whichever thread its signal landed, so a question never outwaits it.
+bool AwaitAnswerOrStop();
 // Stopped once such a stop was asked for. Its callbacks run on a thread of their own, never in
 // a signal handler, so they may take locks.
 std::stop_token StopSignalToken();

@@ -16,10 +16,11 @@ std::string TerminalText(const std::string& message) {
 }
 
 TerminalPrompts::TerminalPrompts()
-    : TerminalPrompts(std::cin, std::cerr, StandardInputIsTerminal()) {}
+    : TerminalPrompts(std::cin, std::cerr, StandardInputIsTerminal(), AwaitAnswerOrStop) {}
 
-TerminalPrompts::TerminalPrompts(std::istream& in, std::ostream& out, bool interactive)
-    : in_(in), out_(out), interactive_(interactive) {}
+TerminalPrompts::TerminalPrompts(std::istream& in, std::ostream& out, bool interactive,
+                                 bool (*awaitAnswer)())
+    : in_(in), out_(out), interactive_(interactive), awaitAnswer_(awaitAnswer) {}
 
 std::optional<std::string> TerminalPrompts::ask(const std::string& question) {
     out_ << question;
@@ -30,7 +31,8 @@ std::optional<std::string> TerminalPrompts::ask(const std::string& question) {
     }
     out_.flush();
     std::string line;
-    if (!std::getline(in_, line)) {
+    // A stop gives the question up as the end of input does.
+    if ((awaitAnswer_ && !awaitAnswer_()) || !std::getline(in_, line)) {
         out_ << '\n';
         unanswered_ = true;
         return std::nullopt;

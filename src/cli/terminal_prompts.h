@@ -15,7 +15,9 @@ class TerminalPrompts : public Prompts {
 public:
     // Reads stdin and writes stderr; interactive when stdin is a terminal.
     TerminalPrompts();
-    TerminalPrompts(std::istream& in, std::ostream& out, bool interactive);
+    // `awaitAnswer`, when given, waits before each answer is read; false gives the question up.
+    TerminalPrompts(std::istream& in, std::ostream& out, bool interactive,
+                    bool (*awaitAnswer)() = nullptr);
 
     Answer show(MessageKind kind, const std::string& text, Buttons buttons) override;
     std::optional<std::string> chooseFolder(const std::string& preset) override;
@@ -36,6 +38,7 @@ private:
     std::istream& in_;
     std::ostream& out_;
     bool interactive_;
+    bool (*awaitAnswer_)();
     bool unanswered_ = false;
 };
 

@@ -134,6 +134,9 @@ void CatchStopSignals() {
 
 bool StopWasAsked() { return stopAsked.load(); }
 
+// A stop asked for already gives the question up; one during it reaches the console's reading.
+bool AwaitAnswerOrStop() { return !StopWasAsked(); }
+
 std::stop_token StopSignalToken() { return StopSource().get_token(); }
 
 }  // namespace karvelin::cli
