@@ -54,9 +54,21 @@ protected:
         request.totalSize = kParts * kPartSize;
         request.targetFolder = target.path();
         hooks.progress = [this](int part, int count) {
-            progressSeen.push_back(part);
+            partBegun(part);
             EXPECT_EQ(count, kParts);
         };
+    }
+
+    void partBegun(int part) {
+        progressSeen.push_back(part);
+        if (stopAtPart > 0 && part >= stopAtPart) stopper.request_stop();
+    }
+
+    // The user stops the join once part `part` is begun.
+    void stopWhenPartBegins(int part) {
+        stopper = std::stop_source{};
+        hooks.stop = stopper.get_token();
+        stopAtPart = part;
     }
 
     std::string part(int i) const { return source.file("data." + PartNumberText(i)); }
@@ -78,6 +90,8 @@ protected:
     JoinHooks hooks;
     ScriptedPrompts prompts;
     std::vector<int> progressSeen;
+    std::stop_source stopper;
+    int stopAtPart = 0;  // 0: no stop
 };
 
 TEST_F(JoinRunTest, JoinsEveryPartInOrderWhicheverMemberIsSelected) {
@@ -291,7 +305,7 @@ TEST_F(JoinRunTest, AStopAfterTheEarlierFileMadeRoomStillEndsWithTheJoinedFile) 
     FakeDrives drives;
     drives.set(target.path(), kParts * kPartSize - 10);
     hooks.drives = &drives;
-    hooks.stopRequested = [this] { return progressSeen.size() >= 2; };
+    stopWhenPartBegins(2);
     prompts.answer(Answer::Yes).answer(Answer::Yes);
 
     const JoinResult result = join();
@@ -318,7 +332,7 @@ TEST_F(JoinRunTest, AnEarlierLinkOrSharedFileIsNotDeletedForRoomItDoesNotGive) {
         drives.set(target.path(), kParts * kPartSize - 10);
         hooks.drives = &drives;
         progressSeen.clear();
-        hooks.stopRequested = [this] { return progressSeen.size() >= 2; };
+        stopWhenPartBegins(2);
         prompts.answer(Answer::Yes);
 
         EXPECT_EQ(join().outcome, JoinOutcome::Stopped);
@@ -593,8 +607,7 @@ TEST_F(JoinRunTest, EitherTheWholeFileIsInPlaceOrEverythingIsAsBefore) {
          JoinOutcome::Damaged,
          part(3) + " hat sich während des Kittens geändert (vorher 1000 Bytes, jetzt 1 Bytes).",
          "data.003"},
-        {"a stopped join", [&] { hooks.stopRequested = [&] { return progressSeen.size() >= 3; }; },
-         JoinOutcome::Stopped, ""},
+        {"a stopped join", [&] { stopWhenPartBegins(3); }, JoinOutcome::Stopped, ""},
         {"a file error mid-join",
          [&] {
              hooks.progress = [&](int i, int) {
@@ -617,7 +630,8 @@ TEST_F(JoinRunTest, EitherTheWholeFileIsInPlaceOrEverythingIsAsBefore) {
         WriteFile(target.file("data.zip"), oldTarget);
         hooks = {};
         progressSeen.clear();
-        hooks.progress = [this](int i, int) { progressSeen.push_back(i); };
+        stopAtPart = 0;
+        hooks.progress = [this](int i, int) { partBegun(i); };
         fs::remove(source.file("away"));
         request.deleteParts = true;
         c.spoil();

@@ -269,11 +269,13 @@ TEST(RunSplit, AStopMidPartTakesBackWhatTheRunWroteAndKeepsAnEarlierSetsFiles) {
         const SplitRequest request = Request(src.file("x.ext"), kStoppablePart, dst.path());
         std::vector<std::int64_t> reported;
         SplitHooks hooks;
+        std::stop_source stopper;
+        hooks.stop = stopper.get_token();
         hooks.bytesDone = [&](std::int64_t done, std::int64_t total) {
             EXPECT_EQ(total, request.sourceSize);
             reported.push_back(done);
+            if (done > kStoppablePart) stopper.request_stop();
         };
-        hooks.stopRequested = [&] { return !reported.empty() && reported.back() > kStoppablePart; };
 
         const SplitResult result = RunSplit(request, hooks);
 
@@ -312,9 +314,11 @@ TEST(RunSplit, AStopAfterADiskWasTakenOutNamesTheDiskThatHoldsParts) {
     };
     SplitHooks hooks = recorder.hooks();
     hooks.drives = &drives;
-    std::int64_t done = 0;
-    hooks.bytesDone = [&](std::int64_t bytes, std::int64_t) { done = bytes; };
-    hooks.stopRequested = [&] { return done > kStoppablePart; };
+    std::stop_source stopper;
+    hooks.stop = stopper.get_token();
+    hooks.bytesDone = [&](std::int64_t bytes, std::int64_t) {
+        if (bytes > kStoppablePart) stopper.request_stop();
+    };
 
     const SplitResult result = RunSplit(request, hooks);
 

@@ -645,9 +645,7 @@ private:
         if (stopAsked()) throw StopSignal{};
     }
 
-    bool stopAsked() const {
-        return hooks_.stop.stop_requested() || (hooks_.stopRequested && hooks_.stopRequested());
-    }
+    bool stopAsked() const { return hooks_.stop.stop_requested(); }
 
     // The kept target's message is shown by the caller once the window is idle again.
     JoinResult notOverwritten() {

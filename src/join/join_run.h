@@ -48,9 +48,8 @@ struct JoinHooks {
     // write-back has started. Called between chunks of a copy.
     std::function<void(std::int64_t done, std::int64_t total)> bytesDone;
     CopyPulse pulse;
-    // Asked between parts and between chunks of a copy; true stops the join.
-    std::function<bool()> stopRequested;
-    // Stops the join as stopRequested does, and also ends the hashes it waits for.
+    // Heeded between parts, between chunks of a copy and in the hashes it waits for: the join
+    // stops.
     std::stop_token stop;
 };
 
@@ -59,7 +58,7 @@ enum class JoinOutcome {
     NotOverwritten,  // the user kept an existing target
     TargetRefused,   // the user gave up at the free-space question
     Cancelled,       // the user cancelled at a missing part
-    Stopped,         // stopRequested said so
+    Stopped,         // `stop` said so
     Damaged,         // a part or the whole has the wrong size; nothing was replaced or deleted
 };
 
@@ -99,7 +98,7 @@ private:
 // `prompts`; throws FileError on a file error and JoinRefused on a request it cannot carry out.
 JoinResult RunJoin(const JoinRequest& request, Prompts& prompts, const JoinHooks& hooks);
 
-// What a join stopped by stopRequested leaves: no joined file, and nothing else changed.
+// What a stopped join leaves: no joined file, and nothing else changed.
 std::string JoinStoppedMessage(const JoinResult& result);
 
 }  // namespace karvelin

@@ -484,9 +484,7 @@ SplitResult RunSplit(const SplitRequest& request, const SplitHooks& hooks) {
     writing.refuseIfTooLarge(result.targetPath, std::min(request.partSize, request.sourceSize));
     EarlierSetRemoval removal;
     std::vector<OwnFile> own;
-    const auto stopAsked = [&hooks] {
-        return hooks.stop.stop_requested() || (hooks.stopRequested && hooks.stopRequested());
-    };
+    const auto stopAsked = [&hooks] { return hooks.stop.stop_requested(); };
     const CopyPulse stopIfAsked = [&stopAsked] {
         if (stopAsked()) throw StopSignal{};
     };

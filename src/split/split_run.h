@@ -39,11 +39,8 @@ struct SplitHooks {
     // bytes whose write-back has started. Called between chunks of a copy.
     std::function<void(std::int64_t done, std::int64_t total)> bytesDone;
     CopyPulse pulse;
-    // Asked before every part and between chunks of a copy; true stops the run, which then takes
-    // back what it wrote.
-    std::function<bool()> stopRequested;
-    // Stops the run as stopRequested does, and also reaches the hashing of the parts and the
-    // writing of the recovery files.
+    // Heeded before every part, between chunks of a copy, in the hashing of the parts and the
+    // writing of the recovery files: the run stops and takes back what it wrote.
     std::stop_token stop;
     // The file the run writes next, a part or a recovery file, named before its target check.
     std::function<void(const std::string& path)> fileAhead;
@@ -60,8 +57,8 @@ struct PartPlace {
 };
 
 struct SplitResult {
-    bool completed = false;  // false: the user stopped at a target check or with stopRequested
-    bool stopped = false;    // stopRequested ended it; what it wrote and could reach is gone again
+    bool completed = false;  // false: the user stopped at a target check or with `stop`
+    bool stopped = false;    // `stop` ended it; what it wrote and could reach is gone again
     bool tookBack = false;   // and there was something to take back
     int partCount = 0;       // N
     int partsWritten = 0;
