@@ -351,10 +351,10 @@ TEST_F(CommandsTest, WhileARunIsBusyOnlyItsStopButtonTakesInputAndClosingAsks) {
     ASSERT_TRUE(select("data.bin"));
     type("CbxDstSize", "400");
 
-    const char* locked[] = {"BtnAktualisieren", "BtnOptimize", "BtnInfo",   "BtnHelp",
-                            "BtnClose",         "BtnUnSplit",  "BtnVerify", "CbxDstSize",
-                            "CbxDstCount",      "BtnRecalc",   "ChkBatch",  "CbxChecksum",
-                            "RadSameDir",       "RadOtherDir"};
+    const char* locked[] = {"BtnAktualisieren", "BtnOptimize", "BtnInfo",    "BtnHelp",
+                            "BtnClose",         "BtnUnSplit",  "BtnVerify",  "CbxDstSize",
+                            "CbxDstCount",      "BtnRecalc",   "ChkBatch",   "CbxChecksum",
+                            "EdtRecovery",      "RadSameDir",  "RadOtherDir"};
     bool lockedDuringRun = false;
     bool waitCursor = false;
     bool closed = true;

@@ -158,7 +158,7 @@ void TFrmMain::SetBusy(bool busy) {
     // becomes the Stop button.
     if (busy) {
         Enable({BtnSplit, BtnUnSplit, BtnVerify, CbxDstSize, CbxDstCount, BtnRecalc, CbxDstExt,
-                ChkDelete, ChkBatch, CbxChecksum, BtnNewFolder},
+                ChkDelete, ChkBatch, CbxChecksum, EdtRecovery, BtnNewFolder},
                false);
     }
     Enable({RadSameDir, RadOtherDir}, !busy);
