@@ -161,6 +161,29 @@ TEST_F(SplitCommandTest, WholeRunsAndRefusals) {
     }
 }
 
+TEST_F(SplitCommandTest, APartSizeReadAlreadyIsTakenAsItIsAndTheTextsAreNotRead) {
+    struct Case {
+        std::int64_t partSize;
+        std::optional<PlanRefusal> refusal;
+    };
+    for (const Case& c : {Case{1000, std::nullopt}, Case{0, PlanRefusal::MissingSize},
+                          Case{1, PlanRefusal::TooManyParts}}) {
+        SCOPED_TRACE(c.partSize);
+        TempFolder target;
+        SplitOptions given = options("x.ext", 2500);
+        given.targetFolder = target.path();
+        given.sizeText = "abc";
+        given.countText = "0";
+        given.partSize = c.partSize;
+
+        const SplitOutcome outcome = split(given);
+
+        EXPECT_EQ(outcome.planRefusal, c.refusal);
+        EXPECT_EQ(outcome.exit, c.refusal ? ExitMeaning::Stopped : ExitMeaning::Completed);
+        EXPECT_EQ(FileNames(target.path()).contains("x.003"), !c.refusal);
+    }
+}
+
 TEST_F(SplitCommandTest, BesideTheSourceWhenNoTargetFolderIsGiven) {
     SplitOptions given = options("x.ext", 25);
     given.targetFolder.reset();

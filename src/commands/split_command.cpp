@@ -124,8 +124,10 @@ SplitOutcome Split(const SplitOptions& options, const RunContext& context) {
     CheckTargetFolder(folder);
 
     std::string countWarning;
-    const auto plan =
-        CheckSplitPlan(request.sourceSize, PartSizeText(options, request.sourceSize, countWarning));
+    const auto plan = options.partSize
+                          ? CheckSplitPlan(request.sourceSize, options.partSize)
+                          : CheckSplitPlan(request.sourceSize,
+                                           PartSizeText(options, request.sourceSize, countWarning));
     if (const auto* refusal = std::get_if<PlanRefusal>(&plan)) {
         const std::string refused = PlanRefusalMessage(*refusal);
         SplitOutcome outcome =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,9 @@ struct SplitOptions {
     // ("3.5\" HD"). When it is empty, the number of parts in `countText` decides it.
     std::string sizeText;
     std::string countText;
+    // The part size in bytes where the caller has read it already (the window's plan fields);
+    // then neither text is read.
+    std::optional<std::int64_t> partSize;
     std::optional<std::string> targetFolder;  // nothing: the source's own folder
     bool writeBatch = true;
     bool writeChecksum = true;

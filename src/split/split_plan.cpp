@@ -54,7 +54,11 @@ std::int64_t RunPartCount(std::int64_t sourceSize, std::int64_t partSize) {
 
 std::variant<SplitPlan, PlanRefusal> CheckSplitPlan(std::int64_t sourceSize,
                                                     const std::string& partSizeText) {
-    std::optional<std::int64_t> partSize = ParseWholeNumber(partSizeText);
+    return CheckSplitPlan(sourceSize, ParseWholeNumber(partSizeText));
+}
+
+std::variant<SplitPlan, PlanRefusal> CheckSplitPlan(std::int64_t sourceSize,
+                                                    std::optional<std::int64_t> partSize) {
     if (!partSize || *partSize <= 0) return PlanRefusal::MissingSize;
     std::int64_t count = RunPartCount(sourceSize, *partSize);
     if (count > kMaxParts) return PlanRefusal::TooManyParts;

@@ -51,6 +51,10 @@ enum class PlanRefusal {
 std::variant<SplitPlan, PlanRefusal> CheckSplitPlan(std::int64_t sourceSize,
                                                     const std::string& partSizeText);
 
+// The same for a part size already read; nothing stands for a field that held no number.
+std::variant<SplitPlan, PlanRefusal> CheckSplitPlan(std::int64_t sourceSize,
+                                                    std::optional<std::int64_t> partSize);
+
 // The warning for a refused plan, through the message lookup.
 std::string PlanRefusalMessage(PlanRefusal refusal);
 

@@ -175,7 +175,7 @@ void TFrmMain::splitWith(std::optional<std::int64_t> partSize, CommandDone done)
         partSize = planFields_->partSize();
     }
     // Refused at once, before the busy state, so the user can mend the field that was wrong.
-    const auto plan = CheckSplitPlan(sourceSize(), partSize ? std::to_string(*partSize) : "");
+    const auto plan = CheckSplitPlan(sourceSize(), partSize);
     if (const auto* refusal = std::get_if<PlanRefusal>(&plan)) {
         prompts_->show(MessageKind::Warning, PlanRefusalMessage(*refusal), Buttons::Ok);
         (*refusal == PlanRefusal::MissingSize ? CbxDstSize : CbxDstCount)->setFocus();
@@ -186,7 +186,7 @@ void TFrmMain::splitWith(std::optional<std::int64_t> partSize, CommandDone done)
 
     SplitOptions options;
     options.source = ToCorePath(selection_.source->path);
-    options.sizeText = std::to_string(std::get<SplitPlan>(plan).partSize);
+    options.partSize = std::get<SplitPlan>(plan).partSize;
     options.targetFolder = FolderWithBackslash(ToCorePath(folder));
     options.writeBatch = ChkBatch->isChecked();
     options.writeChecksum = CbxChecksum->isChecked();
