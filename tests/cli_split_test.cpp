@@ -96,6 +96,11 @@ TEST(CliSplit, BadInputGetsAClearMessageAndWritesNothing) {
         // 2000 div 1999 + 1 = 2 bytes a part: 1000 parts.
         {{"split", "SRC", "--count", "1999"}, 1, "Sie können die Datei in maximal 999 splitten."},
         {{"split", "SRC", "--count", "0"}, 1, "Der Wert muss größer als 0 sein.\nGröße oder"},
+        {{"split", "SRC", "--count", "x"},
+         2,
+         "karvelin-cli: ungültige Anzahl: 'x'; siehe karvelin-cli split --help\n"},
+        {{"split", "SRC", "--count", "-3"}, 2, "ungültige Anzahl: '-3'"},
+        {{"split", "SRC", "--count", "3 parts"}, 2, "ungültige Anzahl: '3 parts'"},
         {{"split", "SRC"}, 2, "Aufruf: karvelin-cli split"},
         {{"split", "SRC", "--size", "10", "--count", "3"}, 2, "Aufruf: karvelin-cli split"},
         {{"split", "SRC", "--size"}, 2, "die Option --size braucht einen Wert"},

@@ -58,6 +58,14 @@ std::variant<SplitOptions, int> ReadSplitArguments(const std::vector<std::string
                                       "split");
         return kUsageError;
     }
+    // A count that is no number is a wrong call; a number that makes no plan is refused later.
+    if (parsed.has("--count") &&
+        (options.countText.empty() ||
+         options.countText.find_first_not_of("0123456789") != std::string::npos)) {
+        std::cerr << UsageProblemText(Message("ungültige Anzahl: '%s'", {options.countText}),
+                                      "split");
+        return kUsageError;
+    }
     if (const std::optional<std::string> recovery = parsed.value("--recovery")) {
         const std::optional<int> amount = RecoveryAmountOf(*recovery);
         if (!amount) {
