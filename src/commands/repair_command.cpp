@@ -1,26 +1,21 @@
 #include "commands/repair_command.h"
 
-#include <filesystem>
-
 #include "commands/resolved_paths.h"
 #include "join/part_set.h"
 #include "lang/message_text.h"
 #include "platform/file_error.h"
 #include "platform/paths.h"
 #include "recovery/set_repair.h"
+#include "split/regular_file.h"
 #include "split/set_names.h"
 
 namespace karvelin {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 RepairCommandOutcome Repair(const std::string& file, const std::stop_token& stop) {
     const std::string name = FileNameOf(file);
-    if (!fs::is_regular_file(NativePath(file))) {
-        throw FileError::FromErrno(file, fs::exists(NativePath(file)) ? EISDIR : ENOENT);
-    }
+    RegularFileSize(file);
     if (!IsJoinCandidate(name) &&
         !SameNameIgnoringCase(ExtensionOf(name), std::string(kRecoveryExtension))) {
         return {ExitMeaning::UsageError, {}, NotASetMember(file)};

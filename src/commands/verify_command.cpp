@@ -15,6 +15,7 @@
 #include "platform/paths.h"
 #include "recovery/set_repair.h"
 #include "split/checksum_file.h"
+#include "split/regular_file.h"
 #include "split/set_names.h"
 #include "split/split_descriptor.h"
 
@@ -74,9 +75,7 @@ VerifyOutcome Ended(ExitMeaning exit, std::string message) {
 
 VerifyOutcome Verify(const std::string& file, const RunContext& context) {
     const std::string name = FileNameOf(file);
-    if (!fs::is_regular_file(NativePath(file))) {
-        throw FileError::FromErrno(file, fs::exists(NativePath(file)) ? EISDIR : ENOENT);
-    }
+    RegularFileSize(file);
     if (!IsJoinCandidate(name)) return Ended(ExitMeaning::UsageError, NotASetMember(file));
     const PartSetMembers members(FolderOf(file), PartSetBaseName(name));
     const ChecksumFileLookup checksums = FindSetChecksumFile(members);
