@@ -116,8 +116,7 @@ int RunSplitCommand(const std::vector<std::string>& args, Prompts& prompts) {
         StopSignalToken(),
         [&progress](int part, int partCount) { progress.part("Teil %d von %d", part, partCount); },
         // The next-disk question names the file it waits for.
-        [&progress, &runPrompts](const std::string& path) {
-            progress.erase();
+        [&runPrompts](const std::string& path) {
             runPrompts.setAwaitedPart(
                 [path] { return Message("Als Nächstes wird %s geschrieben.", {path}); });
         }};
