@@ -18,6 +18,7 @@
 #include "split/checksum_file.h"
 #include "split/split_descriptor.h"
 #include "support/fake_drives.h"
+#include "support/run_program.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 
@@ -29,6 +30,7 @@ using test::FakeDrives;
 using test::FileNames;
 using test::PatternBytes;
 using test::ReadFile;
+using test::RunProgram;
 using test::TempFolder;
 using test::WriteFile;
 
@@ -294,6 +296,37 @@ TEST(RunSplit, AStopMidPartTakesBackWhatTheRunWroteAndKeepsAnEarlierSetsFiles) {
                   "Das Splitten von x.ext wurde abgebrochen.\rDie Teildateien und die KVL-Datei "
                   "dieses Laufs wurden wieder entfernt.");
     }
+}
+
+TEST(RunSplit, AStopThatCannotRemoveTheDescriptorSaysSoInsteadOfCallingItRemoved) {
+    TempFolder src, dst;
+    WriteFile(src.file("x.ext"), PatternBytes(3 * kStoppablePart - 100));
+    const SplitRequest request = Request(src.file("x.ext"), kStoppablePart, dst.path());
+    SplitHooks hooks;
+    std::stop_source stopper;
+    hooks.stop = stopper.get_token();
+    bool pinned = false;
+    hooks.bytesDone = [&](std::int64_t done, std::int64_t) {
+        if (done <= kStoppablePart || stopper.stop_requested()) return;
+        pinned = RunProgram("/usr/bin/chattr", {"+i", dst.file("x.KVL")}).exitCode == 0;
+        stopper.request_stop();
+    };
+
+    const SplitResult result = RunSplit(request, hooks);
+    RunProgram("/usr/bin/chattr", {"-i", dst.file("x.KVL")});
+    if (!pinned) GTEST_SKIP() << "chattr +i is not permitted here";
+
+    EXPECT_TRUE(result.stopped);
+    ASSERT_EQ(result.notTakenBack.size(), 1u);
+    EXPECT_EQ(result.notTakenBack[0].path, dst.file("x.KVL"));
+    const std::string message = SplitEndedEarlyMessage(request, result);
+    EXPECT_EQ(message.find("wieder entfernt"), std::string::npos) << message;
+    EXPECT_EQ(message.rfind("Das Splitten von x.ext wurde abgebrochen.\rAber diese Dateien wurden "
+                            "nicht gelöscht:\r" +
+                                dst.file("x.KVL") + ": ",
+                            0),
+              0u)
+        << message;
 }
 
 TEST(RunSplit, AStopAfterADiskWasTakenOutNamesTheDiskThatHoldsParts) {

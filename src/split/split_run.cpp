@@ -408,10 +408,14 @@ void TakeBackStoppedRun(const std::vector<OwnFile>& own, WrittenFolders& folders
     std::map<int, PartPlace> left;
     for (const OwnFile& file : own) {
         std::error_code error;
-        const bool removed =
-            StillOurs(file) && std::filesystem::remove(NativePath(file.path), error);
+        const bool ours = StillOurs(file);
+        const bool removed = ours && std::filesystem::remove(NativePath(file.path), error);
         if (removed) std::erase(result.recoveryFiles, file.path);
         const std::optional<int> part = PartNumberOf(FileNameOf(file.path));
+        // A part that stays is named among the parts left; the other files by themselves.
+        if (ours && error && !part) {
+            result.notTakenBack.push_back({file.path, SystemErrorText(error.value())});
+        }
         if (!removed && part && result.partPlaces.contains(*part)) {
             left[*part] = result.partPlaces[*part];
         }
@@ -702,7 +706,14 @@ std::string SplitEndedEarlyMessage(const SplitRequest& request, const SplitResul
         result.stopped ? Message("Das Splitten von %s wurde abgebrochen.", {source})
                        : Message("Das Splitten von %s wurde nach %s beendet.",
                                  {source, PartsOfText(result.partsWritten, result.partCount)});
+    if (!result.notTakenBack.empty()) {
+        message += gap + Message("Aber diese Dateien wurden nicht gelöscht:");
+        for (const RemovalFailure& kept : result.notTakenBack) {
+            message += gap + kept.path + ": " + kept.systemText;
+        }
+    }
     if (have == 0) {
+        if (!result.notTakenBack.empty()) return message;
         return message + gap +
                (result.tookBack
                     ? Message("Die Teildateien und die KVL-Datei dieses Laufs wurden wieder "

@@ -60,7 +60,10 @@ struct SplitResult {
     bool completed = false;  // false: the user stopped at a target check or with `stop`
     bool stopped = false;    // `stop` ended it; what it wrote and could reach is gone again
     bool tookBack = false;   // and there was something to take back
-    int partCount = 0;       // N
+    // Files of this run besides its parts (descriptor, recovery files) that a stop found still
+    // its own but could not remove, with the reason.
+    std::vector<RemovalFailure> notTakenBack;
+    int partCount = 0;  // N
     int partsWritten = 0;
     // By part number from 1: where each part written went. After a stop, only the parts that
     // stayed (on a disk already taken out, or one that could not be removed).
