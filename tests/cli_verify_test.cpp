@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
@@ -71,6 +72,14 @@ TEST_F(CliVerify, AFreshSetPassesHereAndWithSha256sum) {
                                "Der Satz ist vollständig und unbeschädigt.\n")
             << member;
     }
+}
+
+TEST_F(CliVerify, APipeNamedLikeAPartIsNamedAsWhatItIs) {
+    // Not taken for a folder, nor for a file that is missing.
+    ASSERT_EQ(mkfifo(folder.file("pipe.001").c_str(), 0600), 0);
+    const ProgramRun run = RunCli({"verify", folder.file("pipe.001")});
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_NE(run.err.find("Keine gewöhnliche Datei"), std::string::npos) << run.err;
 }
 
 TEST_F(CliVerify, AFlippedByteNamesItsPartAndWritesNothing) {

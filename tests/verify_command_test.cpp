@@ -1,7 +1,6 @@
 #include "commands/verify_command.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -158,11 +157,6 @@ TEST_F(VerifyCommandTest, NoSetMemberOrNoFileIsRefusedWithoutHashing) {
     const VerifyOutcome missing = verify("none.KVL");
     EXPECT_EQ(missing.exit, ExitMeaning::FileError);
     EXPECT_NE(missing.message.find("none.KVL"), std::string::npos) << missing.message;
-    // A pipe is named as what it is, not taken for a folder.
-    ASSERT_EQ(mkfifo(folder.file("pipe.001").c_str(), 0600), 0);
-    const VerifyOutcome pipe = verify("pipe.001");
-    EXPECT_EQ(pipe.exit, ExitMeaning::FileError);
-    EXPECT_NE(pipe.message.find("Keine gewöhnliche Datei"), std::string::npos) << pipe.message;
 }
 
 // The advice follows what the recovery data can do: rebuild the damaged parts, or not.
